@@ -1,0 +1,81 @@
+#include "app/led_color_test.h"
+
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QStackedWidget>
+
+#include "settings/config_file.h"
+#include "settings/json_values.h"
+#include "settings/param_file.h"
+
+namespace app {
+
+QPoint window_position(int pos_x, int pos_y, QSize screen) {
+    if (pos_x < screen.width() && pos_y < screen.height())
+        return {pos_x, pos_y};
+    return {100, 100};
+}
+
+LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& params)
+    : config_(config), params_(params) {
+    // The link starts as no link with an empty message (SerialLink's own start state), before
+    // any page exists: the color check page's first output step looks at it.
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screen_size = screen ? screen->geometry().size() : QSize(0, 0);
+    // A position of another type than a number cannot be used: the default takes its place.
+    move(window_position(settings::json_whole_or(config_.pos_x, 100),
+                         settings::json_whole_or(config_.pos_y, 100), screen_size));
+
+    setWindowTitle(QStringLiteral("CorviluxLib"));
+
+    container_ = new QStackedWidget(this);
+    setCentralWidget(container_);
+
+    // Pages in stack order; each later one lies above the earlier ones.
+    // (The pages are added here as they come into being.)
+
+    // The window takes the size of its largest page and cannot be resized.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    show_frame(settings::json_whole(config_.startpage) == 1 ? PageKind::ColorCheckPage
+                                                            : PageKind::ConfigurationPage);
+}
+
+LEDColorTest::~LEDColorTest() = default;
+
+void LEDColorTest::show_frame(PageKind page) {
+    const auto it = frames.find(page);
+    if (it != frames.end())
+        container_->setCurrentWidget(it->second);
+}
+
+PageKind LEDColorTest::current_page() const {
+    for (const auto& [kind, widget] : frames) {
+        if (widget == container_->currentWidget())
+            return kind;
+    }
+    return PageKind::ConfigurationPage;
+}
+
+void LEDColorTest::cancel() {
+    config_.pos_x = x();
+    config_.pos_y = y();
+    config_.save();  // a failure ends the exit here: the window stays open
+    close();
+}
+
+bool LEDColorTest::connect() {
+    // A port name of another type than a text cannot be opened: it counts as no device.
+    const QString port =
+        settings::json_text(config_.serportname).value_or(QStringLiteral("NO DEVICE"));
+    return link_.connect(port, this);
+}
+
+void LEDColorTest::disconnect() {
+    link_.disconnect();
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#include "colorpage/color_math.h"
+
+#include <cmath>
+
+#include "settings/json_values.h"
+
+namespace colorpage {
+
+namespace {
+int clip(double x) {
+    if (x < 0)
+        return 0;
+    if (x > 255)
+        return 255;
+    return static_cast<int>(x);  // truncation toward zero
+}
+}  // namespace
+
+picker::Rgb _convert_K_to_RGB(int colour_temperature) {
+    int kelvin = colour_temperature;
+    if (kelvin < 1000)
+        kelvin = 1000;
+    if (kelvin > 40000)
+        kelvin = 40000;
+    const double t = kelvin / 100.0;
+
+    int red = 255;
+    if (t > 66)
+        red = clip(329.698727446 * std::pow(t - 60, -0.1332047592));
+
+    int green;
+    if (t <= 66) {
+        green = clip(99.4708025861 * std::log(t) - 161.1195681661);
+    } else {
+        green = clip(288.1221695283 * std::pow(t - 60, -0.0755148492));
+    }
+
+    int blue;
+    if (t >= 66) {
+        blue = 255;
+    } else if (t <= 19) {
+        blue = 0;
+    } else {
+        blue = clip(138.5177312231 * std::log(t - 10) - 305.0447927307);
+    }
+    return {red, green, blue};
+}
+
+int correct_channel(int channel, int percent) {
+    const double factor = percent / 100.0;
+    const double product = channel * factor;
+    const long long value = static_cast<long long>(product);
+    return value > 255 ? 255 : static_cast<int>(value);
+}
+
+int correction_percent(const QString& text) {
+    const std::optional<int> p = settings::parse_whole(text);
+    if (!p || *p < 0)
+        return 100;
+    return *p;
+}
+
+std::optional<int> palette_kelvin(const QString& entry) {
+    if (entry.isEmpty())
+        return std::nullopt;
+    const qsizetype end = entry.size() - 1;
+    const qsizetype start = end >= 5 ? end - 5 : 0;
+    return settings::parse_whole(entry.mid(start, end - start));
+}
+
+QString values_text(int r, int g, int b) {
+    return QStringLiteral("(%1,%2,%3)  #%4%5%6")
+        .arg(r)
+        .arg(g)
+        .arg(b)
+        .arg(r, 2, 16, QLatin1Char('0'))
+        .arg(g, 2, 16, QLatin1Char('0'))
+        .arg(b, 2, 16, QLatin1Char('0'));
+}
+
+}  // namespace colorpage

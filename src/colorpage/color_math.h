@@ -1,0 +1,30 @@
+#pragma once
+// Color temperature and color-cast correction arithmetic, in double precision with truncation
+// toward zero.
+
+#include <QString>
+#include <optional>
+
+#include "picker/color.h"
+
+namespace colorpage {
+
+// Kelvin (clamped to 1000..40000) to RGB, each channel clipped to 0..255 and truncated.
+picker::Rgb _convert_K_to_RGB(int colour_temperature);
+
+// One channel scaled by a percentage: factor = percent / 100, then channel * factor,
+// truncated, capped at 255.
+int correct_channel(int channel, int percent);
+
+// The percentage in a correction field's text: a whole number from 0 upward. Any other text
+// counts as 100, which changes nothing.
+int correction_percent(const QString& text);
+
+// The kelvin number of a palette entry: the five characters before its last one (all before
+// the last when shorter), blanks ignored. Nothing when they hold no whole number.
+std::optional<int> palette_kelvin(const QString& entry);
+
+// "(r,g,b)  #rrggbb" with lower-case hex digits.
+QString values_text(int r, int g, int b);
+
+}  // namespace colorpage

@@ -1,0 +1,41 @@
+#pragma once
+// What the pages see of the main window: page switching, the exit, the serial link and the
+// settings. The main window implements it; the pages never include the application.
+
+#include <QWidget>
+
+namespace ledlink {
+class SerialLink;
+}
+namespace settings {
+class ConfigFile;
+class ParamFile;
+}  // namespace settings
+
+namespace colorpage {
+
+enum class PageKind { ColorCheckPage, ConfigurationPage, HelpPage };
+
+class Controller {
+  public:
+    virtual ~Controller() = default;
+
+    // Raises the page above the others.
+    virtual void show_frame(PageKind page) = 0;
+    // Stores the window position, writes the settings file and destroys the window. Throws
+    // settings::SettingsError when the file cannot be written; the window then stays open.
+    virtual void cancel() = 0;
+
+    // The link operations; the link itself holds `arduino` and `ARDUINO_message`.
+    virtual bool connect() = 0;
+    virtual void disconnect() = 0;
+    virtual ledlink::SerialLink& link() = 0;
+
+    virtual settings::ConfigFile& config() = 0;
+    virtual settings::ParamFile& params() = 0;
+
+    // The main window, on which window-wide keys are bound.
+    virtual QWidget* main_window() = 0;
+};
+
+}  // namespace colorpage

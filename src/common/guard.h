@@ -1,0 +1,32 @@
+#pragma once
+// Every handler that a widget, key or timer starts runs through guarded(): a failure ends the
+// handler, goes to standard error, and the event loop goes on. No exception may cross Qt's
+// event loop.
+
+#include <exception>
+#include <utility>
+
+#include "common/diag.h"
+
+namespace common {
+
+template <typename Fn>
+void run_guarded(Fn&& fn) noexcept {
+    try {
+        std::forward<Fn>(fn)();
+    } catch (const std::exception& e) {
+        error_line(std::string_view(e.what()));
+    } catch (...) {
+        error_line(std::string_view("unknown failure in an event handler"));
+    }
+}
+
+// Wraps a callable so that calling the result runs it guarded; for Qt connections.
+template <typename Fn>
+auto guarded(Fn fn) {
+    return [fn = std::move(fn)](auto&&... args) mutable noexcept {
+        run_guarded([&] { fn(std::forward<decltype(args)>(args)...); });
+    };
+}
+
+}  // namespace common

@@ -1,0 +1,67 @@
+#pragma once
+// A spin box bound to a LimitVar. The text is free (a typed value outside the bounds stays as
+// typed); the arrows step within the bounds and then run the command.
+
+#include <QAbstractSpinBox>
+#include <QString>
+#include <functional>
+
+namespace picker {
+
+class LimitVar;
+
+class Spinbox : public QAbstractSpinBox {
+    Q_OBJECT
+  public:
+    // width in characters; name is the widget name ("spinbox" on every page); command runs
+    // once after each arrow step (mouse, Up and Down keys, invoke_buttonup/down).
+    Spinbox(QWidget* parent, int lower, int upper, int width_chars, const QString& name,
+            LimitVar* variable, std::function<void()> command = {}, int step = 1);
+    ~Spinbox() override;
+
+    QString get() const;
+    void delete_text();                              // delete(0, "end")
+    void insert(int position, const QString& text);  // past the end appends
+    void select_all_text();
+
+    // The text before the current edit: taken when the spin box gets the focus, after a step,
+    // after the variable sets the text, and after each Return or loss of focus has been handled.
+    QString old_value() const { return old_value_; }
+
+    // As a click on the up or down arrow: step within the bounds and run the command.
+    void invoke_buttonup();
+    void invoke_buttondown();
+
+    LimitVar* variable() const { return variable_; }
+    void set_command(std::function<void()> command);
+
+    void stepBy(int steps) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  signals:
+    // Return or Enter was pressed; old_value is refreshed after the handlers ran.
+    void return_pressed();
+    // The spin box lost the keyboard focus; old_value is refreshed after the handlers ran.
+    void focus_lost();
+
+  protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    StepEnabled stepEnabled() const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    friend class LimitVar;
+    void show_variable_text();  // called by LimitVar::set
+    void on_edited(const QString& text);
+
+    LimitVar* variable_;
+    std::function<void()> command_;
+    int step_;
+    int width_chars_;
+    QString old_value_;
+};
+
+}  // namespace picker

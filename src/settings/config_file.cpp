@@ -1,0 +1,119 @@
+#include "settings/config_file.h"
+
+#include <QDir>
+#include <array>
+
+#include "common/diag.h"
+#include "settings/json_values.h"
+
+namespace settings {
+
+namespace {
+
+// Field pointers in file order, paired with their member names.
+using Field = ordered_json ConfigFile::*;
+struct Member {
+    const char* name;
+    Field field;
+};
+constexpr std::array<Member, 15> kMembers{{
+    {"serportnumber", &ConfigFile::serportnumber},
+    {"serportname", &ConfigFile::serportname},
+    {"maxLEDcount", &ConfigFile::maxLEDcount},
+    {"lastLedCount", &ConfigFile::lastLedCount},
+    {"lastLed", &ConfigFile::lastLed},
+    {"pos_x", &ConfigFile::pos_x},
+    {"pos_y", &ConfigFile::pos_y},
+    {"colorview", &ConfigFile::colorview},
+    {"startpage", &ConfigFile::startpage},
+    {"led_correction_r", &ConfigFile::led_correction_r},
+    {"led_correction_g", &ConfigFile::led_correction_g},
+    {"led_correction_b", &ConfigFile::led_correction_b},
+    {"use_led_correction", &ConfigFile::use_led_correction},
+    {"old_color", &ConfigFile::old_color},
+    {"palette", &ConfigFile::palette},
+}};
+
+}  // namespace
+
+const std::array<const char*, 15>& config_member_names() {
+    static const std::array<const char*, 15> names = [] {
+        std::array<const char*, 15> n{};
+        for (std::size_t i = 0; i < kMembers.size(); ++i)
+            n[i] = kMembers[i].name;
+        return n;
+    }();
+    return names;
+}
+
+const QStringList& default_palette() {
+    static const QStringList palette{
+        QStringLiteral("Kerze \n 1500K"),        QStringLiteral("Natriumlampe \n 2000K"),
+        QStringLiteral("Gluehlampe \n 2600K"),   QStringLiteral("Hallogenlampe \n 3000K"),
+        QStringLiteral("Fotolampe \n 3400K"),    QStringLiteral("Neonroehre \n 4000K"),
+        QStringLiteral("Mondlicht \n 4120K"),    QStringLiteral("Xeonlampe \n 4500K"),
+        QStringLiteral("Morgensonne \n 5000K"),  QStringLiteral("Nachmtgsonne \n 5500K"),
+        QStringLiteral("Mittagssonne \n 5800K"), QStringLiteral("Bed. Himmel \n 7000K"),
+        QStringLiteral("Nebel \n 8000K"),        QStringLiteral("Blauer Himmel \n 10000K"),
+    };
+    return palette;
+}
+
+ConfigFile::ConfigFile()
+    : ConfigFile(QDir(program_dir()).filePath(QLatin1String(CONFIG_FILENAME))) {}
+
+ConfigFile::ConfigFile(const QString& path) : filepath(path) {
+    set_defaults();
+    load();
+}
+
+void ConfigFile::set_defaults() {
+    serportnumber = 0;
+    serportname = "NO DEVICE";
+    maxLEDcount = 255;
+    lastLedCount = 1;
+    lastLed = 0;
+    pos_x = 100;
+    pos_y = 100;
+    colorview = 1;
+    startpage = 0;
+    led_correction_r = 100;
+    led_correction_g = 69;
+    led_correction_b = 94;
+    use_led_correction = false;
+    old_color = ordered_json::array({255, 255, 255});
+    palette = ordered_json::array();
+    for (const QString& entry : default_palette())
+        palette.push_back(entry.toStdString());
+}
+
+void ConfigFile::load() {
+    const std::optional<ordered_json> doc = read_json_document(filepath);
+    if (!doc)
+        return;
+    if (doc->is_object()) {
+        for (const Member& m : kMembers) {
+            const auto it = doc->find(m.name);
+            if (it != doc->end())
+                this->*(m.field) = *it;
+        }
+        return;
+    }
+    if (worth_reporting(*doc, config_member_names())) {
+        common::diag_line(std::string_view("Error in Config File"));
+        common::diag_line(json_display(*doc));
+    }
+}
+
+ordered_json ConfigFile::to_json() const {
+    ordered_json object = ordered_json::object();
+    for (const Member& m : kMembers)
+        object[m.name] = this->*(m.field);
+    return object;
+}
+
+void ConfigFile::save() const {
+    write_json_file(filepath, to_json());
+}
+
+}  // namespace settings

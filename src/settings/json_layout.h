@@ -1,0 +1,37 @@
+#pragma once
+// The one text layout in which the tool writes its JSON files, and the reading and writing of
+// those files.
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace settings {
+
+using ordered_json = nlohmann::ordered_json;
+
+// A file that could not be written. Ends the handler that asked for the save.
+class SettingsError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The layout: opening brace alone on the first line, four blanks per level, one member or
+// element per line, "name": value, characters outside ASCII as themselves, no line end after
+// the closing brace. Lines end in LF, or CR LF on Windows.
+std::string json_layout(const ordered_json& document);
+
+// The directory of the program's own executable, symbolic links resolved.
+QString program_dir();
+
+// Reads and parses one JSON document. Gives nothing for a missing or unreadable file, one
+// that starts with a UTF-8 byte-order mark, invalid UTF-8 or invalid JSON.
+std::optional<ordered_json> read_json_document(const QString& path);
+
+// Writes the document in the layout, replacing the file atomically: a failure half-way leaves
+// the old file whole. Throws SettingsError when the file cannot be written.
+void write_json_file(const QString& path, const ordered_json& document);
+
+}  // namespace settings

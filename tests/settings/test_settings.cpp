@@ -1,0 +1,287 @@
+// The settings file and the parameter file: loading, the exact text layout, and saving.
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "settings/config_file.h"
+#include "settings/json_layout.h"
+#include "settings/json_values.h"
+#include "settings/param_file.h"
+#include "support/test_support.h"
+
+using settings::ConfigFile;
+using settings::ordered_json;
+using settings::ParamFile;
+using test_support::capture_stdout;
+using test_support::read_file;
+using test_support::write_file;
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+  private slots:
+    void defaults_are_written_byte_for_byte();
+    void every_form_round_trips_unchanged();
+    void unusable_file_gives_defaults_silently_data();
+    void unusable_file_gives_defaults_silently();
+    void non_object_document_gives_defaults_data();
+    void non_object_document_gives_defaults();
+    void members_are_taken_unchanged_and_unknown_ones_dropped();
+    void failed_save_throws_and_leaves_old_file();
+    void whole_number_reader_data();
+    void whole_number_reader();
+    void param_file_cases_data();
+    void param_file_cases();
+    void param_file_write_back_layout();
+    void param_non_object_is_logged_and_replaced();
+};
+
+void SettingsTest::defaults_are_written_byte_for_byte() {
+    const QString p = path("defaults.json");
+    ConfigFile config(p);
+    const QByteArray silent = capture_stdout([&] { config.save(); });
+    QVERIFY(silent.isEmpty());
+    const QByteArray expected = read_file(QStringLiteral(FIXTURE_DIR "/defaults_only.json"));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(read_file(p), expected);
+    QVERIFY(!read_file(p).endsWith('\n'));
+}
+
+void SettingsTest::every_form_round_trips_unchanged() {
+    // Each field in the other form that the pages store, a non-ASCII palette entry and a
+    // negative position: load and save must give the same bytes, cycle after cycle.
+    const QString p = path("forms.json");
+    ConfigFile first(path("unused.json"));
+    first.serportnumber = -1;
+    first.serportname = "/dev/ttyACM0";
+    first.maxLEDcount = "255";
+    first.lastLedCount = 256;
+    first.lastLed = 17;
+    first.pos_x = -50;
+    first.pos_y = 20;
+    first.colorview = 0;
+    first.startpage = 1;
+    first.led_correction_r = "100";
+    first.led_correction_g = "69";
+    first.led_correction_b = "94";
+    first.use_led_correction = 1;
+    first.old_color = "#ffcc00";
+    first.palette =
+        ordered_json::array({"Kerze \n 1500K", "Gl\xC3\xBChlampe \n 2600K", "\"q\"\\\t"});
+    first.filepath = p;
+    first.save();
+    const QByteArray written = read_file(p);
+    QVERIFY(written.contains("\"maxLEDcount\": \"255\",\n"));
+    QVERIFY(written.contains("\"old_color\": \"#ffcc00\",\n"));
+    QVERIFY(written.contains("\"use_led_correction\": 1,\n"));
+    QVERIFY(written.contains("\"Gl\xC3\xBChlampe \\n 2600K\""));
+    QVERIFY(written.contains("\"\\\"q\\\"\\\\\\t\""));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        ConfigFile again(p);
+        QCOMPARE(again.maxLEDcount, ordered_json("255"));
+        QCOMPARE(again.use_led_correction, ordered_json(1));
+        QCOMPARE(again.pos_x, ordered_json(-50));
+        again.save();
+        QCOMPARE(read_file(p), written);
+    }
+}
+
+void SettingsTest::unusable_file_gives_defaults_silently_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("as_directory");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("unreadable (a directory)") << QByteArray() << true;
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("invalid JSON") << QByteArray("{\"pos_x\": 5,") << false;
+    QTest::newRow("invalid UTF-8") << QByteArray("{\"serportname\": \"\xFF\xFE\"}") << false;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"pos_x\": 5}") << false;
+    QTest::newRow("two documents") << QByteArray("{} {}") << false;
+}
+
+void SettingsTest::unusable_file_gives_defaults_silently() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, as_directory);
+    const QString p = path(QStringLiteral("unusable_%1.json").arg(QTest::currentDataTag()));
+    if (as_directory) {
+        QVERIFY(QDir().mkpath(p));
+    } else if (QByteArray(QTest::currentDataTag()) != "missing") {
+        QVERIFY(write_file(p, bytes));
+    }
+    std::unique_ptr<ConfigFile> config;
+    const QByteArray out = capture_stdout([&] { config = std::make_unique<ConfigFile>(p); });
+    QCOMPARE(out, QByteArray());
+    ConfigFile defaults(path("never-there.json"));
+    QCOMPARE(config->to_json(), defaults.to_json());
+}
+
+void SettingsTest::non_object_document_gives_defaults_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::newRow("number") << QByteArray("5") << QByteArray("Error in Config File\n5\n");
+    QTest::newRow("true") << QByteArray("true") << QByteArray("Error in Config File\ntrue\n");
+    QTest::newRow("false") << QByteArray("false") << QByteArray("Error in Config File\nfalse\n");
+    QTest::newRow("null") << QByteArray("null") << QByteArray("Error in Config File\nnull\n");
+    QTest::newRow("array naming a member")
+        << QByteArray("[1, \"pos_x\"]") << QByteArray("Error in Config File\n[1,\"pos_x\"]\n");
+    QTest::newRow("array without a member name") << QByteArray("[\"x\", 3]") << QByteArray();
+    QTest::newRow("string containing a member name")
+        << QByteArray("\"see palette\"") << QByteArray("Error in Config File\n\"see palette\"\n");
+    QTest::newRow("string without a member name") << QByteArray("\"hello\"") << QByteArray();
+}
+
+void SettingsTest::non_object_document_gives_defaults() {
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, logged);
+    const QString p = path("nonobject.json");
+    QVERIFY(write_file(p, document));
+    std::unique_ptr<ConfigFile> config;
+    const QByteArray out = capture_stdout([&] { config = std::make_unique<ConfigFile>(p); });
+    QCOMPARE(out, logged);
+    QCOMPARE(config->to_json(), ConfigFile(path("never-there.json")).to_json());
+}
+
+void SettingsTest::members_are_taken_unchanged_and_unknown_ones_dropped() {
+    const QString p = path("types.json");
+    QVERIFY(
+        write_file(p, "{\"palette\": {}, \"pos_x\": \"abc\", \"extra\": 1,\r\n \"lastLed\": 3.5}"));
+    ConfigFile config(p);
+    QCOMPARE(config.pos_x, ordered_json("abc"));
+    QCOMPARE(config.palette, ordered_json::object());
+    QCOMPARE(config.lastLed, ordered_json(3.5));
+    QCOMPARE(config.pos_y, ordered_json(100));
+    config.save();
+    const QByteArray saved = read_file(p);
+    QVERIFY(saved.contains("    \"pos_x\": \"abc\",\n"));
+    QVERIFY(saved.contains("    \"lastLed\": 3.5,\n"));
+    QVERIFY(saved.contains("    \"palette\": {}\n}"));
+    QVERIFY(!saved.contains("extra"));
+    QVERIFY(saved.startsWith("{\n    \"serportnumber\": 0,\n"));
+}
+
+void SettingsTest::failed_save_throws_and_leaves_old_file() {
+    // Tests run as root, where permissions stop nothing: a directory of the file's name cannot
+    // be replaced by a file.
+    const QString p = path("blocked.json");
+    QVERIFY(QDir().mkpath(p));
+    QVERIFY(write_file(p + "/keep.txt", "keep"));
+    ConfigFile config(p);
+    config.pos_x = 7;
+    QVERIFY_THROWS_EXCEPTION(settings::SettingsError, config.save());
+    QCOMPARE(read_file(p + "/keep.txt"), QByteArray("keep"));
+    QCOMPARE(config.pos_x, ordered_json(7));
+    // And no temporary file is left beside it.
+    QCOMPARE(QDir(dir_.path()).entryList({"blocked.json*"}, QDir::Files).size(), 0);
+}
+
+void SettingsTest::whole_number_reader_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("expected");  // -999 for "not usable"
+    QTest::newRow("integer") << QByteArray("42") << 42;
+    QTest::newRow("negative") << QByteArray("-50") << -50;
+    QTest::newRow("float truncates") << QByteArray("3.9") << 3;
+    QTest::newRow("huge clamps") << QByteArray("1e300") << 2147483647;
+    QTest::newRow("huge integer clamps") << QByteArray("99999999999999999999") << 2147483647;
+    QTest::newRow("digit text") << QByteArray("\" 255 \"") << 255;
+    QTest::newRow("letters") << QByteArray("\"abc\"") << -999;
+    QTest::newRow("empty text") << QByteArray("\"\"") << -999;
+    QTest::newRow("null") << QByteArray("null") << -999;
+    QTest::newRow("true") << QByteArray("true") << -999;
+    QTest::newRow("array") << QByteArray("[]") << -999;
+    QTest::newRow("object") << QByteArray("{}") << -999;
+}
+
+void SettingsTest::whole_number_reader() {
+    QFETCH(QByteArray, json);
+    QFETCH(int, expected);
+    QCOMPARE(settings::json_whole_or(ordered_json::parse(json.toStdString()), -999), expected);
+}
+
+void SettingsTest::param_file_cases_data() {
+    QTest::addColumn<QByteArray>("file");  // "-" for no file
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("old_color");
+    QTest::addColumn<QByteArray>("lastLed");
+    QTest::addColumn<QByteArray>("lastLedCount");
+    QTest::addColumn<QByteArray>("serportname");
+    const QByteArray white = "[255,255,255]";
+    QTest::newRow("no file") << QByteArray("-") << false << white << QByteArray("0")
+                             << QByteArray("1") << QByteArray("\"NO DEVICE\"");
+    QTest::newRow("defaults only")
+        << QByteArray(
+               "{\"color\":\"\",\"cor_color\":\"\",\"Lednum\":-1,\"LedCount\":0,\"comport\":\"\"}")
+        << true << white << QByteArray("0") << QByteArray("1") << QByteArray("\"NO DEVICE\"");
+    QTest::newRow("Lednum 0 overrides")
+        << QByteArray("{\"Lednum\":0}") << true << white << QByteArray("0") << QByteArray("1")
+        << QByteArray("\"NO DEVICE\"");
+    QTest::newRow("all four override")
+        << QByteArray(
+               "{\"color\":\"#ff8000\",\"Lednum\":12,\"LedCount\":30,\"comport\":\"COM4\",\"x\":1}")
+        << true << QByteArray("\"#ff8000\"") << QByteArray("12") << QByteArray("30")
+        << QByteArray("\"COM4\"");
+    QTest::newRow("LedCount 0 overrides nothing")
+        << QByteArray("{\"LedCount\":0}") << true << white << QByteArray("0") << QByteArray("1")
+        << QByteArray("\"NO DEVICE\"");
+    QTest::newRow("non-ASCII port")
+        << QByteArray("{\"comport\":\"/dev/t\xC3\xA4st\"}") << true << white << QByteArray("0")
+        << QByteArray("1") << QByteArray("\"/dev/t\xC3\xA4st\"");
+    QTest::newRow("array document") << QByteArray("[1,2]") << true << white << QByteArray("0")
+                                    << QByteArray("1") << QByteArray("\"NO DEVICE\"");
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF{\"Lednum\":5}") << false << white << QByteArray("0")
+        << QByteArray("1") << QByteArray("\"NO DEVICE\"");
+    QTest::newRow("values of unusable types")
+        << QByteArray("{\"color\":5,\"Lednum\":\"7\",\"LedCount\":null,\"comport\":[]}") << true
+        << white << QByteArray("0") << QByteArray("1") << QByteArray("\"NO DEVICE\"");
+}
+
+void SettingsTest::param_file_cases() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, old_color);
+    QFETCH(QByteArray, lastLed);
+    QFETCH(QByteArray, lastLedCount);
+    QFETCH(QByteArray, serportname);
+    const QString p = path(QStringLiteral("param_%1.json").arg(QTest::currentDataTag()));
+    if (file != "-")
+        QVERIFY(write_file(p, file));
+    ParamFile params(p);
+    QCOMPARE(params.fileexists, exists);
+    ConfigFile config(path("never-there.json"));
+    params.apply_override(config);
+    QCOMPARE(QByteArray::fromStdString(config.old_color.dump()), old_color);
+    QCOMPARE(QByteArray::fromStdString(config.lastLed.dump()), lastLed);
+    QCOMPARE(QByteArray::fromStdString(config.lastLedCount.dump()), lastLedCount);
+    QCOMPARE(QByteArray::fromStdString(config.serportname.dump(-1, ' ', false)), serportname);
+}
+
+void SettingsTest::param_file_write_back_layout() {
+    const QString p = path("param_write.json");
+    QVERIFY(write_file(p, "{\"comport\": \"COM3\", \"other\": true}"));
+    ParamFile params(p);
+    params.color = "#FFFFFF";
+    params.cor_color = "#FFFFFF";
+    params.Lednum = 0;
+    params.LedCount = 1;
+    params.save();
+    QCOMPARE(read_file(p),
+             QByteArray("{\n    \"color\": \"#FFFFFF\",\n    \"cor_color\": \"#FFFFFF\",\n"
+                        "    \"Lednum\": 0,\n    \"LedCount\": 1,\n    \"comport\": \"COM3\"\n}"));
+}
+
+void SettingsTest::param_non_object_is_logged_and_replaced() {
+    const QString p = path("param_number.json");
+    QVERIFY(write_file(p, "[\"Lednum\"]"));
+    std::unique_ptr<ParamFile> params;
+    const QByteArray out = capture_stdout([&] { params = std::make_unique<ParamFile>(p); });
+    QCOMPARE(out, QByteArray("Error in Param File\n[\"Lednum\"]\n"));
+    QVERIFY(params->fileexists);
+    QCOMPARE(params->Lednum, ordered_json(-1));
+    params->save();
+    QVERIFY(read_file(p).startsWith("{\n    \"color\": \"\",\n"));
+}
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "test_settings.moc"

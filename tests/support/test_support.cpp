@@ -1,0 +1,81 @@
+#include "support/test_support.h"
+
+#include <unistd.h>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace test_support {
+
+QByteArray read_file(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool write_file(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+namespace {
+QByteArray capture_fd(int fd, std::FILE* stream, const std::function<void()>& fn) {
+    std::fflush(stream);
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return {};
+    const int saved = dup(fd);
+    dup2(pipefd[1], fd);
+    close(pipefd[1]);
+    QByteArray captured;
+    std::thread reader([&] {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
+            captured.append(buf, n);
+    });
+    fn();
+    std::fflush(stream);
+    dup2(saved, fd);
+    close(saved);
+    reader.join();
+    close(pipefd[0]);
+    return captured;
+}
+}  // namespace
+
+QByteArray capture_stdout(const std::function<void()>& fn) {
+    return capture_fd(1, stdout, fn);
+}
+QByteArray capture_stderr(const std::function<void()>& fn) {
+    return capture_fd(2, stderr, fn);
+}
+
+void when_modal_box(std::function<void(QWidget* box)> fn, int timeout_ms) {
+    auto* timer = new QTimer;
+    auto remaining = std::make_shared<int>(timeout_ms / 20);
+    QObject::connect(timer, &QTimer::timeout, [timer, remaining, fn] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box || --*remaining <= 0) {
+            timer->stop();
+            timer->deleteLater();
+            if (box) {
+                fn(box);
+                if (auto* dialog = qobject_cast<QDialog*>(box))
+                    dialog->done(0);
+                else
+                    box->close();
+            }
+        }
+    });
+    timer->start(20);
+}
+
+}  // namespace test_support
