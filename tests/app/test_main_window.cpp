@@ -1,0 +1,178 @@
+// The main window: locale choice, text lookup, placement, the page stack and the exit.
+
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/led_color_test.h"
+#include "common/text.h"
+#include "settings/config_file.h"
+#include "settings/param_file.h"
+#include "support/test_support.h"
+
+using app::LEDColorTest;
+using app::PageKind;
+using settings::ordered_json;
+using test_support::read_file;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    struct Setup {
+        std::unique_ptr<settings::ConfigFile> config;
+        std::unique_ptr<settings::ParamFile> params;
+        QPointer<LEDColorTest> window;
+    };
+    Setup make(const QString& name, const std::function<void(settings::ConfigFile&)>& adjust = {}) {
+        Setup s;
+        s.config = std::make_unique<settings::ConfigFile>(dir_.filePath(name + "_config.json"));
+        s.params = std::make_unique<settings::ParamFile>(dir_.filePath(name + "_param.json"));
+        if (adjust)
+            adjust(*s.config);
+        s.window = new LEDColorTest(*s.config, *s.params);
+        return s;
+    }
+    static void destroy(Setup& s) {
+        if (s.window)
+            delete s.window.data();
+    }
+
+  private slots:
+    void locale_chooses_table_data();
+    void locale_chooses_table();
+    void lookup_returns_entry_or_text();
+    void placement_rule_data();
+    void placement_rule();
+    void window_opens_at_stored_position_with_title_and_fixed_size();
+    void unusable_position_falls_back();
+    void cancel_stores_position_and_destroys_window();
+    void failed_save_keeps_window_open();
+};
+
+void MainWindowTest::locale_chooses_table_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("de_AT") << "de_AT"
+                           << "Beenden";
+    QTest::newRow("de") << "de"
+                        << "Beenden";
+    QTest::newRow("fr_CA") << "fr_CA"
+                           << "Annuler";
+    QTest::newRow("en_US") << "en_US"
+                           << "Cancel";
+    QTest::newRow("C") << "C"
+                       << "Cancel";
+    QTest::newRow("none") << ""
+                          << "Cancel";
+}
+
+void MainWindowTest::locale_chooses_table() {
+    QFETCH(QString, locale);
+    QFETCH(QString, cancel);
+    common::set_translation_table(common::table_for_locale(locale));
+    QCOMPARE(common::_("Cancel"), cancel);
+    common::set_translation_table(common::EN());
+}
+
+void MainWindowTest::lookup_returns_entry_or_text() {
+    for (const auto* table : {&common::EN(), &common::FR(), &common::DE()}) {
+        common::set_translation_table(*table);
+        QCOMPARE(common::_("Rot"), QString("Rot"));
+        QCOMPARE(common::_("Konfiguration Speichern"), QString("Konfiguration Speichern"));
+    }
+    common::set_translation_table(common::DE());
+    QCOMPARE(common::_("Green"), QString::fromUtf8("Grün"));
+    common::set_translation_table(common::FR());
+    QCOMPARE(common::_("Color Chooser"), QString::fromUtf8("Sélecteur de couleur"));
+    common::set_translation_table(common::EN());
+}
+
+void MainWindowTest::placement_rule_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("inside") << 300 << 200 << QPoint(300, 200);
+    QTest::newRow("x one below width") << 1919 << 10 << QPoint(1919, 10);
+    QTest::newRow("x equal to width") << 1920 << 10 << QPoint(100, 100);
+    QTest::newRow("y equal to height") << 10 << 1080 << QPoint(100, 100);
+    QTest::newRow("y beyond height") << 10 << 5000 << QPoint(100, 100);
+    QTest::newRow("negative kept") << -50 << 20 << QPoint(-50, 20);
+}
+
+void MainWindowTest::placement_rule() {
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(QPoint, expected);
+    QCOMPARE(app::window_position(x, y, QSize(1920, 1080)), expected);
+}
+
+void MainWindowTest::window_opens_at_stored_position_with_title_and_fixed_size() {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    Setup first = make("first");
+    QCOMPARE(first.window->pos(), QPoint(100, 100));
+    QCOMPARE(first.window->windowTitle(), QString("CorviluxLib"));
+    first.window->show();
+    QCOMPARE(first.window->minimumSize(), first.window->maximumSize());
+    destroy(first);
+
+    Setup edge = make("edge", [&](settings::ConfigFile& c) {
+        c.pos_x = screen.width();
+        c.pos_y = 5;
+    });
+    QCOMPARE(edge.window->pos(), QPoint(100, 100));
+    destroy(edge);
+
+    Setup off = make("off", [](settings::ConfigFile& c) {
+        c.pos_x = -50;
+        c.pos_y = 20;
+    });
+    QCOMPARE(off.window->pos(), QPoint(-50, 20));
+    destroy(off);
+}
+
+void MainWindowTest::unusable_position_falls_back() {
+    Setup s = make("types", [](settings::ConfigFile& c) {
+        c.pos_x = "left";
+        c.pos_y = nullptr;
+        c.startpage = ordered_json::array();
+    });
+    QCOMPARE(s.window->pos(), QPoint(100, 100));
+    destroy(s);
+}
+
+void MainWindowTest::cancel_stores_position_and_destroys_window() {
+    Setup s = make("cancel");
+    s.window->show();
+    s.window->move(140, 90);
+    const QPoint where = s.window->pos();
+    s.window->cancel();
+    QTRY_VERIFY(s.window.isNull());
+    QCOMPARE(s.config->pos_x, ordered_json(where.x()));
+    QCOMPARE(s.config->pos_y, ordered_json(where.y()));
+    const QByteArray saved = read_file(dir_.filePath("cancel_config.json"));
+    QVERIFY(saved.contains(QStringLiteral("\"pos_x\": %1,").arg(where.x()).toUtf8()));
+
+    // The next start opens where the window stood.
+    settings::ConfigFile again(dir_.filePath("cancel_config.json"));
+    settings::ParamFile params(dir_.filePath("none.json"));
+    auto* window = new LEDColorTest(again, params);
+    QCOMPARE(window->pos(), where);
+    delete window;
+}
+
+void MainWindowTest::failed_save_keeps_window_open() {
+    QVERIFY(QDir().mkpath(dir_.filePath("blocked_config.json")));
+    Setup s = make("blocked");
+    s.window->show();
+    QVERIFY_THROWS_EXCEPTION(settings::SettingsError, s.window->cancel());
+    QTest::qWait(50);
+    QVERIFY(!s.window.isNull());
+    QVERIFY(s.window->isVisible());
+    QVERIFY(QFileInfo(dir_.filePath("blocked_config.json")).isDir());
+    destroy(s);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
