@@ -4,6 +4,7 @@
 // event loop.
 
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 #include "common/diag.h"
@@ -21,11 +22,18 @@ void run_guarded(Fn&& fn) noexcept {
     }
 }
 
-// Wraps a callable so that calling the result runs it guarded; for Qt connections.
+// Wraps a callable so that calling the result runs it guarded; for Qt connections. Signal
+// arguments that the callable does not take are dropped.
 template <typename Fn>
 auto guarded(Fn fn) {
     return [fn = std::move(fn)](auto&&... args) mutable noexcept {
-        run_guarded([&] { fn(std::forward<decltype(args)>(args)...); });
+        run_guarded([&] {
+            if constexpr (std::is_invocable_v<Fn&, decltype(args)...>) {
+                fn(std::forward<decltype(args)>(args)...);
+            } else {
+                fn();
+            }
+        });
     };
 }
 

@@ -1,0 +1,167 @@
+#pragma once
+// The color check page: the user chooses a color in several linked ways and every change is
+// shown and, while the link is held, sent to the LEDs at once.
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <optional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "colorpage/controller.h"
+#include "picker/color.h"
+#include "picker/limit_var.h"
+
+class QCheckBox;
+class QPushButton;
+
+namespace picker {
+class Spinbox;
+class ColorArea;
+class ColorBar;
+}  // namespace picker
+
+namespace colorpage {
+
+// A hex field text that is no color; ends the output step.
+class ColorError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A label that reports a press of mouse button 1.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void pressed();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// The hex entry field: reports Return and the loss of the keyboard focus.
+class HexEntry : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+signals:
+    void return_pressed();
+    void focus_lost();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+// A palette cell: a raised frame holding one label, sunken with a dark border while it has
+// the keyboard focus, raised again when it loses it.
+class PaletteCell : public QFrame {
+    Q_OBJECT
+public:
+    PaletteCell(QWidget* parent, const QString& text, const QString& hex, std::optional<int> kelvin);
+
+    ClickLabel* label;
+    QString hex;                // the cell's color, never corrected
+    std::optional<int> kelvin;  // nothing for an entry without a readable number
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+class KeyBindings;
+
+class ColorCheckPage : public QFrame {
+    Q_OBJECT
+public:
+    ColorCheckPage(QWidget* parent, Controller* controller);
+    ~ColorCheckPage() override;
+
+    // Output and the controller panel.
+    void _update_preview();
+    void connect();
+    void disconnect();
+    void led_off();
+    void cancel();
+
+    // Color editing. A handler given the spin box of a Return or loss of focus acts only when
+    // that spin box's text differs from its old_value.
+    void _update_color_hsv(picker::Spinbox* event = nullptr);
+    void _update_color_rgb(picker::Spinbox* event = nullptr);
+    void _update_color_hexa();
+    void _change_sel_color();
+    void _change_color();
+    void _reset_preview();
+    void _unfocus();
+    void _update_led_num(picker::Spinbox* event = nullptr);
+    void _update_led_count(picker::Spinbox* event = nullptr);
+    static void _select_all_spinbox(picker::Spinbox* spinbox);
+    static void _select_all_entry(QWidget* widget);
+
+    // Color temperature, palette and correction.
+    void _palette_cmd(PaletteCell* cell);
+    void _update_ct(picker::Spinbox* event = nullptr);
+    void cb();
+    void _update_cor_rgb(picker::Spinbox* event = nullptr);
+
+    // One check for the disconnect-request file; arms the next one.
+    void onCheckDisconnectFile();
+
+    Controller* controller;
+    picker::Rgb _old_color;
+
+    picker::ColorBar* bar = nullptr;
+    picker::ColorArea* square = nullptr;
+    QFrame* preview_frame = nullptr;
+    ClickLabel* old_preview = nullptr;
+    QLabel* color_preview = nullptr;
+    std::vector<PaletteCell*> palette_cells;
+
+    picker::LimitVar hue, saturation, value;
+    picker::LimitVar red, green, blue;
+    picker::LimitVar ct, lednum, ledcount;
+    picker::LimitVar c_red, c_green, c_blue;
+    picker::Spinbox *s_h = nullptr, *s_s = nullptr, *s_v = nullptr;
+    picker::Spinbox *s_red = nullptr, *s_green = nullptr, *s_blue = nullptr;
+    picker::Spinbox *s_ct = nullptr, *s_led = nullptr, *s_ledcount = nullptr;
+    picker::Spinbox *cs_red = nullptr, *cs_green = nullptr, *cs_blue = nullptr;
+    HexEntry* hexa = nullptr;
+
+    int s_ledcorvar = 0;
+    QCheckBox* s_ledcor = nullptr;
+    QLabel* arduino_status = nullptr;
+    QLabel* s_ledcorvalue = nullptr;
+    QString ledcorvalue;
+
+    QPushButton* connect_button = nullptr;
+    QPushButton* disconnect_button = nullptr;
+    QPushButton* all_off_button = nullptr;
+
+    QTimer disconnect_check_timer;
+
+private:
+    void read_start_color(QString& start_hex);
+    QWidget* build_button_row();
+    QWidget* build_color_view(const QString& start_hex);
+    QWidget* build_preview_and_palette(const QString& start_hex);
+    QWidget* build_value_column(const QString& start_hex);
+    QWidget* build_controller_panel();
+    void make_bindings();
+    void set_status(const QString& text, const QColor& background);
+    // Runs a link operation; a failed write or read has dropped the link: the status label
+    // says so, and the failure goes on to end the handler.
+    template <typename Fn>
+    void on_link(Fn&& fn);
+    picker::Rgb corrected(picker::Rgb rgb) const;
+    void show_color(picker::Rgb rgb, picker::Hsv hsv, const QString& hex, bool area_first);
+
+    std::unique_ptr<KeyBindings> keys_;
+};
+
+}  // namespace colorpage
