@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 
+#include "app/configuration_page.h"
+#include "app/help_page.h"
 #include "settings/config_file.h"
 #include "settings/json_values.h"
 #include "settings/param_file.h"
@@ -36,6 +38,13 @@ LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& pa
 
     // Pages in stack order; each later one lies above the earlier ones.
     // (The pages are added here as they come into being.)
+    const auto add_page = [this](PageKind kind, QWidget* page) {
+        frames[kind] = page;
+        container_->addWidget(page);
+    };
+    // >>> The color check page is added here, before the configuration page. <<<
+    add_page(PageKind::ConfigurationPage, new ConfigurationPage(container_, this));
+    add_page(PageKind::HelpPage, new HelpPage(container_, this));
 
     // The window takes the size of its largest page and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -1,0 +1,287 @@
+#include "app/configuration_page.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QVBoxLayout>
+
+#include "common/guard.h"
+#include "common/text.h"
+#include "picker/limit_var.h"
+#include "picker/spinbox.h"
+#include "settings/config_file.h"
+#include "settings/json_values.h"
+
+namespace app {
+
+using nlohmann::ordered_json;
+
+const QStringList& fixed_port_entries() {
+    static const QStringList entries{
+        QStringLiteral("NO DEVICE"), QStringLiteral("COM1"), QStringLiteral("COM2"),
+        QStringLiteral("COM3"),      QStringLiteral("COM4"), QStringLiteral("COM5"),
+        QStringLiteral("COM6"),
+    };
+    return entries;
+}
+
+const QStringList& color_view_entries() {
+    static const QStringList entries{
+        QString::fromUtf8("Farbton, Sättigung, Helligkeit"),
+        QStringLiteral("Farbrad und Helligkeit"),
+    };
+    return entries;
+}
+
+const QStringList& start_page_entries() {
+    static const QStringList entries{
+        QStringLiteral("Konfiguration"),
+        QStringLiteral("LED Farbauswahl"),
+    };
+    return entries;
+}
+
+QStringList port_entries(const QStringList& found_ports) {
+    QStringList entries = fixed_port_entries();
+    for (const QString& name : found_ports) {
+        if (!name.isEmpty() && !entries.contains(name))
+            entries.append(name);
+    }
+    return entries;
+}
+
+QStringList found_port_names() {
+    QStringList names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        // On Windows a port is found as \\.\COM3 with the name COM3; the fixed entry already
+        // stands for it.
+        if (fixed_port_entries().contains(info.portName()))
+            continue;
+        names.append(info.systemLocation());
+    }
+    return names;
+}
+
+namespace {
+
+// A stored index: only a number counts; a text such as "3" is not an index.
+std::optional<int> stored_index(const ordered_json& value) {
+    if (!value.is_number())
+        return std::nullopt;
+    return settings::json_whole(value);
+}
+
+}  // namespace
+
+ComboStart port_start(const QStringList& entries, const ordered_json& serportnumber,
+                      const ordered_json& serportname) {
+    const std::optional<QString> name = settings::json_text(serportname);
+    const int fixed = int(fixed_port_entries().size());
+    if (const std::optional<int> index = stored_index(serportnumber)) {
+        if (*index >= 0 && *index < fixed && *index < entries.size())
+            return {*index, entries[*index]};
+        if (*index >= fixed && name) {
+            const int found = int(entries.indexOf(*name, fixed));
+            if (found >= 0)
+                return {found, entries[found]};
+        }
+    }
+    if (name)
+        return {-1, *name};
+    return {0, entries.value(0)};
+}
+
+ComboStart list_start(const QStringList& entries, const ordered_json& stored) {
+    const std::optional<int> index = stored_index(stored);
+    if (index && *index >= 0 && *index < entries.size())
+        return {*index, entries[*index]};
+    return {0, entries.value(0)};
+}
+
+QString max_led_count_text(const ordered_json& stored) {
+    if (const std::optional<QString> text = settings::json_text(stored))
+        return *text;
+    if (stored.is_number_integer())
+        return QString::number(stored.get<long long>());
+    if (stored.is_number_unsigned())
+        return QString::number(stored.get<unsigned long long>());
+    if (stored.is_number_float())
+        return QString::fromStdString(stored.dump());
+    return QStringLiteral("255");
+}
+
+namespace {
+
+// A section: a frame with a ridge two pixels wide.
+QFrame* ridge_frame(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Box | QFrame::Raised);
+    frame->setLineWidth(1);  // Box draws two lines and a middle line: 1 + 0 + 1 pixels
+    frame->setMidLineWidth(0);
+    return frame;
+}
+
+// Caption at the left edge, control at the right edge, each 10 pixels clear on every side.
+QFrame* caption_section(QWidget* parent, QLabel* caption, QWidget* control) {
+    QFrame* frame = ridge_frame(parent);
+    caption->setParent(frame);
+    control->setParent(frame);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(20);
+    row->addWidget(caption);
+    row->addStretch(1);
+    row->addWidget(control);
+    caption->setBuddy(control);
+    control->setAccessibleName(caption->text());
+    return frame;
+}
+
+QComboBox* editable_combo(const QStringList& entries, const ComboStart& start) {
+    auto* box = new QComboBox;
+    box->setEditable(true);
+    // Whatever is typed stays as typed: no entry is added on Return and nothing is completed,
+    // so a name that starts like an entry is stored as the user wrote it.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->addItems(entries);
+    box->setCurrentIndex(start.index);
+    if (start.index < 0)
+        box->setEditText(start.text);
+    return box;
+}
+
+// A cell of the page's grid with the margins the section keeps around itself.
+QVBoxLayout* padded_cell(int left, int top, int right, int bottom) {
+    auto* cell = new QVBoxLayout;
+    cell->setContentsMargins(left, top, right, bottom);
+    cell->setSpacing(0);
+    return cell;
+}
+
+}  // namespace
+
+ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* controller)
+    : QFrame(parent), controller_(controller) {
+    settings::ConfigFile& config = controller_->config();
+
+    // Title.
+    QFrame* title_section = ridge_frame(this);
+    auto* title = new QLabel(QStringLiteral("Konfiguration"), title_section);
+    title->setFont(common::LARGE_FONT());
+    title->setAlignment(Qt::AlignCenter);
+    auto* title_row = new QHBoxLayout(title_section);
+    title_row->setContentsMargins(50, 10, 50, 10);
+    title_row->addWidget(title);
+
+    // Port.
+    const QStringList ports = port_entries(found_port_names());
+    combo = editable_combo(ports, port_start(ports, config.serportnumber, config.serportname));
+    QFrame* port_section =
+        caption_section(this, new QLabel(QStringLiteral("ARDUINO Port:")), combo);
+
+    // Color view.
+    comboview =
+        editable_combo(color_view_entries(), list_start(color_view_entries(), config.colorview));
+    QFrame* view_section = caption_section(
+        this, new QLabel(QString::fromUtf8("Farbauswahlansicht (Neustart notwendig):")), comboview);
+
+    // Start page.
+    combopage =
+        editable_combo(start_page_entries(), list_start(start_page_entries(), config.startpage));
+    QFrame* page_section =
+        caption_section(this, new QLabel(QStringLiteral("Startseite:")), combopage);
+
+    // Maximum LED count: the variable holds a whole number, the spin box shows the stored
+    // value in the form it was stored (a text stays a text).
+    ledmaxcount = std::make_unique<picker::LimitVar>(1, 256, this);
+    ledmaxcount->set(settings::json_whole_or(config.maxLEDcount, 255));
+    s_ledmaxcount =
+        new picker::Spinbox(nullptr, 1, 256, 5, QStringLiteral("spinbox"), ledmaxcount.get());
+    s_ledmaxcount->delete_text();
+    s_ledmaxcount->insert(0, max_led_count_text(config.maxLEDcount));
+    QFrame* count_section = caption_section(
+        this, new QLabel(common::_(QStringLiteral("Maximale LED Anzahl"))), s_ledmaxcount);
+
+    // Buttons, made from the right edge leftwards; the row reads the other way round.
+    auto* button_row = new QFrame(this);
+    auto* to_color_page = new QPushButton(QStringLiteral("Zur LED Farbauswahlseite"), button_row);
+    auto* quit = new QPushButton(QStringLiteral("Beenden"), button_row);
+    auto* save = new QPushButton(common::_(QStringLiteral("Konfiguration Speichern")), button_row);
+    auto* help = new QPushButton(common::_(QStringLiteral("Hilfe")), button_row);
+    auto* buttons = new QHBoxLayout(button_row);
+    buttons->setContentsMargins(10, 0, 10, 0);
+    buttons->setSpacing(20);
+    for (QPushButton* button : {help, save, quit, to_color_page})
+        buttons->addWidget(button);
+
+    connect(to_color_page, &QPushButton::clicked, this, common::guarded([controller](bool) {
+                controller->show_frame(colorpage::PageKind::ColorCheckPage);
+            }));
+    connect(quit, &QPushButton::clicked, this,
+            common::guarded([controller](bool) { controller->cancel(); }));
+    connect(save, &QPushButton::clicked, this, common::guarded([this](bool) { save_config(); }));
+    connect(help, &QPushButton::clicked, this, common::guarded([controller](bool) {
+                controller->show_frame(colorpage::PageKind::HelpPage);
+            }));
+
+    // Tab goes down the sections, then along the buttons from right to left.
+    QWidget::setTabOrder(combo, comboview);
+    QWidget::setTabOrder(comboview, combopage);
+    QWidget::setTabOrder(combopage, s_ledmaxcount);
+    QWidget::setTabOrder(s_ledmaxcount, to_color_page);
+    QWidget::setTabOrder(to_color_page, quit);
+    QWidget::setTabOrder(quit, save);
+    QWidget::setTabOrder(save, help);
+
+    // The sections stand in rows 1, 2, 5, 6 and 7, the buttons in row 8; the empty rows take
+    // no room. Each section keeps 10 pixels left and right, 4 above and 10 below, and all
+    // share the width of the widest. The last row and column take what is left over, so the
+    // page's contents stay at its top left when the window is larger.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    const std::pair<int, QFrame*> sections[] = {
+        {1, title_section}, {2, port_section},  {5, view_section},
+        {6, page_section},  {7, count_section},
+    };
+    for (const auto& [row, section] : sections) {
+        QVBoxLayout* cell = padded_cell(10, 4, 10, 10);
+        cell->addWidget(section);
+        grid->addLayout(cell, row, 0, 1, 2);
+    }
+    QVBoxLayout* button_cell = padded_cell(10, 20, 10, 30);
+    button_cell->addWidget(button_row, 0, Qt::AlignHCenter);
+    grid->addLayout(button_cell, 8, 0, 1, 2);
+    grid->setRowStretch(9, 1);
+    grid->setColumnStretch(2, 1);
+}
+
+ConfigurationPage::~ConfigurationPage() {
+    // The spin box goes before its variable.
+    delete s_ledmaxcount;
+    s_ledmaxcount = nullptr;
+}
+
+int ConfigurationPage::text_index(const QComboBox* box) {
+    return box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void ConfigurationPage::save_config() {
+    settings::ConfigFile& config = controller_->config();
+    // The position as the exit takes it, so the next start opens the window where it stood.
+    const QWidget* window = controller_->main_window();
+    config.pos_x = window->x();
+    config.pos_y = window->y();
+    config.serportnumber = text_index(combo);
+    config.serportname = combo->currentText().toStdString();
+    config.maxLEDcount = s_ledmaxcount->get().toStdString();
+    config.colorview = text_index(comboview);
+    config.startpage = text_index(combopage);
+    config.save();
+}
+
+}  // namespace app

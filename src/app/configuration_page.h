@@ -1,0 +1,81 @@
+#pragma once
+// The configuration page: serial port, color view, start page and maximum LED count, stored in
+// the settings file by "Konfiguration Speichern".
+
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "colorpage/controller.h"
+
+class QComboBox;
+class QPushButton;
+
+namespace picker {
+class LimitVar;
+class Spinbox;
+}  // namespace picker
+
+namespace app {
+
+// The port box's fixed entries; their indices are what the settings file stores.
+const QStringList& fixed_port_entries();
+// The color view box's entries (0: hue bar with square, 1: wheel with brightness bar).
+const QStringList& color_view_entries();
+// The start page box's entries (0: this page, 1: the color check page).
+const QStringList& start_page_entries();
+
+// The port box's list: the fixed entries, then the ports found on this machine that are not
+// among them, each once and in the order found.
+QStringList port_entries(const QStringList& found_ports);
+// The names of the serial ports found on this machine, as the link opens them.
+QStringList found_port_names();
+
+// What a combo box shows when the page is built: the entry at index, or, when index is -1, text
+// as if typed.
+struct ComboStart {
+    int index = -1;
+    QString text;
+    bool operator==(const ComboStart&) const = default;
+};
+
+// The port box: the entry at the stored index among the fixed entries. Past them the stored
+// name picks the found port, since ports may be found in another order on the next start. A
+// stored index without an entry (or not a number) shows the stored name when it is a text.
+ComboStart port_start(const QStringList& entries, const nlohmann::ordered_json& serportnumber,
+                      const nlohmann::ordered_json& serportname);
+// The color view and start page boxes: the entry at the stored index, else the first entry.
+ComboStart list_start(const QStringList& entries, const nlohmann::ordered_json& stored_index);
+
+// The text the LED count spin box starts with: a stored text as it stands, a whole number in
+// decimal, anything else the default 255.
+QString max_led_count_text(const nlohmann::ordered_json& stored);
+
+class ConfigurationPage : public QFrame {
+    Q_OBJECT
+  public:
+    ConfigurationPage(QWidget* parent, colorpage::Controller* controller);
+    ~ConfigurationPage() override;
+
+    // Stores the window position and the page's choices into the settings and writes the
+    // settings file. Throws settings::SettingsError when the file cannot be written; the
+    // settings in memory then hold the new values, the file does not.
+    void save_config();
+
+    // Index of a combo box's text in its list, -1 when the text is none of the entries. The
+    // box's own current index is no use here: an edited text keeps the old one.
+    static int text_index(const QComboBox* box);
+
+    QComboBox* combo = nullptr;
+    QComboBox* comboview = nullptr;
+    QComboBox* combopage = nullptr;
+    std::unique_ptr<picker::LimitVar> ledmaxcount;
+    picker::Spinbox* s_ledmaxcount = nullptr;
+
+  private:
+    colorpage::Controller* controller_;
+};
+
+}  // namespace app
