@@ -7,6 +7,7 @@
 
 #include "app/configuration_page.h"
 #include "app/help_page.h"
+#include "colorpage/color_check_page.h"
 #include "settings/config_file.h"
 #include "settings/json_values.h"
 #include "settings/param_file.h"
@@ -37,12 +38,11 @@ LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& pa
     setCentralWidget(container_);
 
     // Pages in stack order; each later one lies above the earlier ones.
-    // (The pages are added here as they come into being.)
     const auto add_page = [this](PageKind kind, QWidget* page) {
         frames[kind] = page;
         container_->addWidget(page);
     };
-    // >>> The color check page is added here, before the configuration page. <<<
+    add_page(PageKind::ColorCheckPage, new colorpage::ColorCheckPage(container_, this));
     add_page(PageKind::ConfigurationPage, new ConfigurationPage(container_, this));
     add_page(PageKind::HelpPage, new HelpPage(container_, this));
 

@@ -1,0 +1,53 @@
+#include "page_fixture.h"
+
+#include <QApplication>
+#include <QtTest>
+
+#include "support/test_support.h"
+
+Tool::~Tool() {
+    if (window) delete window.data();
+}
+
+QPushButton* Tool::button(const QString& text) const {
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (b->text() == text) return b;
+    }
+    return nullptr;
+}
+
+void Tool::show_active() {
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void Tool::type(Qt::Key key, Qt::KeyboardModifiers mods) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+    QTest::keyClick(target, key, mods);
+}
+
+void Tool::type_text(const QString& text) {
+    for (QChar c : text) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+        QTest::keyClicks(target, QString(c));
+    }
+}
+
+std::unique_ptr<Tool> make_tool(const QTemporaryDir& dir,
+                                const std::function<void(settings::ConfigFile&)>& adjust,
+                                const QByteArray& param_file) {
+    auto tool = std::make_unique<Tool>();
+    const QString param_path = dir.filePath("CorviluxTest_param.json");
+    if (!param_file.isEmpty()) test_support::write_file(param_path, param_file);
+    tool->config = std::make_unique<settings::ConfigFile>(dir.filePath("CorviluxTest_config.json"));
+    tool->params = std::make_unique<settings::ParamFile>(param_path);
+    tool->params->apply_override(*tool->config);
+    if (adjust) adjust(*tool->config);
+    tool->window = new app::LEDColorTest(*tool->config, *tool->params);
+    tool->page = static_cast<colorpage::ColorCheckPage*>(
+        tool->window->frames.at(app::PageKind::ColorCheckPage));
+    return tool;
+}
+
+QColor background(const QWidget* w) { return w->palette().color(QPalette::Window); }

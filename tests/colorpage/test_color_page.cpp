@@ -1,0 +1,840 @@
+// The color check page through real widgets and real events, with the simulated LED controller
+// as the peer over a pseudo-terminal wherever the bytes on the line matter.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QtTest>
+
+#include "colorpage/color_math.h"
+#include "ledsim/pty_host.h"
+#include "link/led_command.h"
+#include "link/serial_link.h"
+#include "page_fixture.h"
+#include "picker/color_area.h"
+#include "picker/gradient_bar.h"
+#include "picker/spinbox.h"
+#include "support/test_support.h"
+
+using settings::ordered_json;
+using test_support::capture_stderr;
+using test_support::capture_stdout;
+using test_support::read_file;
+
+namespace {
+
+const QList<QList<int>> kDefaultPaletteColors{
+    {255, 108, 0},   {255, 136, 13},  {255, 162, 79},  {255, 177, 109}, {255, 189, 135},
+    {255, 205, 166}, {255, 208, 171}, {255, 217, 187}, {255, 228, 205}, {255, 237, 222},
+    {255, 242, 231}, {242, 242, 255}, {221, 229, 255}, {201, 218, 255}};
+
+QList<int> fields_rgb(const colorpage::ColorCheckPage* p) {
+    return {p->red.get(), p->green.get(), p->blue.get()};
+}
+QList<int> fields_hsv(const colorpage::ColorCheckPage* p) {
+    return {p->hue.get(), p->saturation.get(), p->value.get()};
+}
+
+// Connects the tool to the simulator through the "Verbinden" button.
+void connect_to(Tool& t, const ledsim::PtyHost& host) {
+    t.config->serportname = host.slave_path().toStdString();
+    QTest::mouseClick(t.button("Verbinden"), Qt::LeftButton);
+}
+
+// The bytes received after the start command.
+QByteArray after_begin(const ledsim::PtyHost& host) {
+    QByteArray all = host.received();
+    const qsizetype at = all.lastIndexOf("#BEGIN\n");
+    return at < 0 ? all : all.mid(at + 7);
+}
+
+void send_mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+}  // namespace
+
+class ColorPageTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString old_cwd_;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    // Layout and start values.
+    void start_color_data();
+    void start_color();
+    void color_view_follows_setting_data();
+    void color_view_follows_setting();
+    void palette_cells_data();
+    void palette_cells();
+    void start_state_of_labels_and_fields();
+    void controls_are_found_by_their_texts();
+
+    // Output and the controller panel.
+    void led_command_for_address_color_and_count();
+    void nothing_is_written_without_a_link();
+    void connect_with_no_device_and_silent_board();
+    void connect_shows_first_40_characters_of_reply();
+    void status_label_follows_the_link();
+    void escape_on_another_page_runs_the_exit();
+    void exit_writes_back_the_parameter_file();
+    void control_c_with_and_without_link();
+
+    // Editing and keys.
+    void hex_field_return_data();
+    void hex_field_return();
+    void typing_hex_letters_gives_that_color();
+    void shortcut_on_help_page_steps_and_sends();
+    void shortcuts_step_their_spin_boxes_data();
+    void shortcuts_step_their_spin_boxes();
+    void leaving_unchanged_spin_box_sends_nothing();
+    void typed_led_address_takes_effect_with_next_change();
+    void drag_sends_one_command_per_motion();
+    void bar_release_sends_once();
+    void old_swatch_restores_stored_color();
+    void control_a_selects_text_and_nothing_else();
+    void typing_in_port_box_steps_nothing();
+    void press_on_area_keeps_spin_box_focus();
+
+    // Color temperature, palette and correction.
+    void palette_click_with_correction_off_and_on();
+    void kelvin_keys_apply_correction();
+    void check_button_resends_color_unchanged();
+    void typed_percentage_is_used_unchanged();
+
+    // The disconnect request.
+    void disconnect_request_at_start_up();
+    void disconnect_request_while_connected();
+    void disconnect_request_directory_is_ignored();
+};
+
+void ColorPageTest::initTestCase() {
+    old_cwd_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_.path()));
+}
+
+void ColorPageTest::cleanupTestCase() { QDir::setCurrent(old_cwd_); }
+
+void ColorPageTest::init() {
+    QFile::remove(dir_.filePath("CorviluxTest_config.json"));
+    QFile::remove(dir_.filePath("CorviluxTest_param.json"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ColorPageTest::start_color_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QList<int>>("old_color");
+    QTest::addColumn<QString>("swatch");
+    QTest::newRow("six digits") << QByteArray("\"#ffcc00\"") << QList<int>{255, 204, 0} << "#ffcc00";
+    QTest::newRow("eight digits") << QByteArray("\"#FFCC0080\"") << QList<int>{255, 204, 0}
+                                  << "#ffcc00";
+    QTest::newRow("color name white") << QByteArray("\"white\"") << QList<int>{255, 255, 255}
+                                      << "#ffffff";
+    QTest::newRow("color name") << QByteArray("\"darkorange\"") << QList<int>{255, 140, 0}
+                                << "#ff8c00";
+    QTest::newRow("array") << QByteArray("[10, 20, 30]") << QList<int>{10, 20, 30} << "#0a141e";
+    QTest::newRow("default array") << QByteArray("[255, 255, 255]") << QList<int>{255, 255, 255}
+                                   << "#ffffff";
+    QTest::newRow("empty text") << QByteArray("\"\"") << QList<int>{255, 255, 255} << "#ffffff";
+    QTest::newRow("half-typed hex") << QByteArray("\"#ff80\"") << QList<int>{255, 255, 255}
+                                    << "#ffffff";
+    QTest::newRow("short array") << QByteArray("[1, 2]") << QList<int>{255, 255, 255} << "#ffffff";
+    QTest::newRow("number") << QByteArray("5") << QList<int>{255, 255, 255} << "#ffffff";
+    QTest::newRow("null") << QByteArray("null") << QList<int>{255, 255, 255} << "#ffffff";
+}
+
+void ColorPageTest::start_color() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QList<int>, old_color);
+    QFETCH(QString, swatch);
+    auto t = make_tool(dir_, [&](settings::ConfigFile& c) {
+        c.old_color = ordered_json::parse(stored.toStdString());
+    });
+    const auto* p = t->page;
+    QCOMPARE((QList<int>{p->_old_color.r, p->_old_color.g, p->_old_color.b}), old_color);
+    QCOMPARE(background(p->old_preview), QColor(swatch));
+    // The last construction step rewrote the fields from the whole-number HSV of the color.
+    const picker::Hsv hsv = picker::rgb_to_hsv(old_color[0], old_color[1], old_color[2]);
+    const picker::Rgb back = picker::hsv_to_rgb(hsv.h, hsv.s, hsv.v);
+    QCOMPARE(fields_hsv(p), (QList<int>{hsv.h, hsv.s, hsv.v}));
+    QCOMPARE(fields_rgb(p), (QList<int>{back.r, back.g, back.b}));
+    QCOMPARE(p->hexa->text(), picker::rgb_to_hexa(back.r, back.g, back.b));
+    QCOMPARE(background(p->color_preview), QColor(p->hexa->text()));
+}
+
+void ColorPageTest::color_view_follows_setting_data() {
+    QTest::addColumn<QByteArray>("colorview");
+    QTest::addColumn<bool>("square_view");
+    QTest::newRow("0") << QByteArray("0") << true;
+    QTest::newRow("1") << QByteArray("1") << false;
+    QTest::newRow("2") << QByteArray("2") << false;
+    QTest::newRow("text") << QByteArray("\"0\"") << false;
+}
+
+void ColorPageTest::color_view_follows_setting() {
+    QFETCH(QByteArray, colorview);
+    QFETCH(bool, square_view);
+    auto t = make_tool(dir_, [&](settings::ConfigFile& c) {
+        c.colorview = ordered_json::parse(colorview.toStdString());
+        c.old_color = "#ffcc00";
+    });
+    const auto* p = t->page;
+    QCOMPARE(qobject_cast<picker::ColorSquare*>(p->square) != nullptr, square_view);
+    QCOMPARE(qobject_cast<picker::GradientBar*>(p->bar) != nullptr, square_view);
+    QCOMPARE(qobject_cast<picker::ColorWheel*>(p->square) != nullptr, !square_view);
+    QCOMPARE(qobject_cast<picker::LightGradientBar*>(p->bar) != nullptr, !square_view);
+    QCOMPARE(p->square->size(), QSize(200, 200));
+    QCOMPARE(p->bar->width(), 200);
+    QCOMPARE(p->square->get().hsv, picker::rgb_to_hsv(255, 204, 0));
+}
+
+void ColorPageTest::palette_cells_data() {
+    QTest::addColumn<QByteArray>("palette");  // empty: the default
+    QTest::addColumn<QList<QList<int>>>("colors");
+    QTest::addColumn<QList<QPoint>>("places");  // (column, row)
+    QList<QPoint> fourteen;
+    for (int i = 0; i < 14; ++i) fourteen << QPoint(i / 4, i % 4);
+    QTest::newRow("default") << QByteArray() << kDefaultPaletteColors << fourteen;
+    QTest::newRow("empty") << QByteArray("[]") << QList<QList<int>>{} << QList<QPoint>{};
+    QTest::newRow("five")
+        << QByteArray(R"(["a \n 1500K","b \n 2000K","c \n 2600K","d \n 3000K","e \n 3400K"])")
+        << kDefaultPaletteColors.mid(0, 2) + QList<QList<int>>{{255, 162, 79}, {255, 177, 109}, {255, 189, 135}}
+        << QList<QPoint>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}};
+    QTest::newRow("1500K alone") << QByteArray(R"(["1500K"])") << QList<QList<int>>{{255, 108, 0}}
+                                 << QList<QPoint>{{0, 0}};
+}
+
+void ColorPageTest::palette_cells() {
+    QFETCH(QByteArray, palette);
+    QFETCH(QList<QList<int>>, colors);
+    QFETCH(QList<QPoint>, places);
+    auto t = make_tool(dir_, [&](settings::ConfigFile& c) {
+        if (!palette.isEmpty()) c.palette = ordered_json::parse(palette.toStdString());
+    });
+    const auto& cells = t->page->palette_cells;
+    QCOMPARE(int(cells.size()), int(colors.size()));
+    for (int i = 0; i < int(cells.size()); ++i) {
+        const QColor c = background(cells[i]->label);
+        QCOMPARE((QList<int>{c.red(), c.green(), c.blue()}), colors[i]);
+        // Cells fill column after column, four to a column.
+        const QPoint here = cells[i]->parentWidget()->pos();
+        const QPoint first = cells[0]->parentWidget()->pos();
+        if (places[i].x() == 0) QCOMPARE(here.x(), first.x());
+        if (places[i].y() == 0) QCOMPARE(here.y(), first.y());
+        if (i > 0 && places[i].x() == places[i - 1].x()) QVERIFY(here.y() > cells[i - 1]->parentWidget()->pos().y());
+        if (i > 0 && places[i].x() > places[i - 1].x()) QVERIFY(here.x() > cells[i - 1]->parentWidget()->pos().x());
+    }
+    if (palette.isEmpty()) {
+        QCOMPARE(cells[0]->label->text(), QString("Kerze \n 1500K"));
+        QCOMPARE(cells[13]->label->text(), QString("Blauer Himmel \n 10000K"));
+    }
+}
+
+void ColorPageTest::start_state_of_labels_and_fields() {
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+        c.lastLed = 7;
+        c.lastLedCount = 256;
+        c.maxLEDcount = 10;
+        c.led_correction_g = "55";
+        c.use_led_correction = 1;
+    });
+    const auto* p = t->page;
+    QCOMPARE(p->s_ledcorvalue->text(), QString("(255,255,255)  #FFFFFF"));
+    QCOMPARE(p->ledcorvalue, QString("(255,255,255)  #ffffff"));
+    QCOMPARE(p->arduino_status->text(), QString("Nicht verbunden"));
+    QCOMPARE(background(p->arduino_status), QColor("lightgray"));
+    QCOMPARE(p->s_ct->get(), QString("1000"));
+    QCOMPARE(p->s_led->get(), QString("7"));
+    QCOMPARE(p->s_ledcount->get(), QString("256"));
+    QCOMPARE(p->cs_green->get(), QString("55"));
+    QCOMPARE(p->cs_blue->get(), QString("94"));
+    QVERIFY(p->s_ledcor->isChecked());
+    QCOMPARE(p->s_ledcorvar, 1);
+    // The page shown first is the configuration page unless startpage is 1.
+    QCOMPARE(t->window->current_page(), app::PageKind::ConfigurationPage);
+    auto shown = make_tool(dir_, [](settings::ConfigFile& c) { c.startpage = 1; });
+    QCOMPARE(shown->window->current_page(), app::PageKind::ColorCheckPage);
+}
+
+void ColorPageTest::controls_are_found_by_their_texts() {
+    auto t = make_tool(dir_);
+    for (const char* text : {"Verbinden", "Trennen", "Alle LED aus [CTRL-c]", "Einstellungen vornehmen",
+                             "Programm Beenden", "Hilfe"}) {
+        QVERIFY2(t->button(QString::fromUtf8(text)), text);
+    }
+    QHash<QString, QWidget*> buddies;
+    for (QLabel* l : t->page->findChildren<QLabel*>()) {
+        if (l->buddy()) buddies.insert(l->text(), l->buddy());
+    }
+    QCOMPARE(buddies.value("Farbton [F/f]"), t->page->s_h);
+    QCOMPARE(buddies.value(QString::fromUtf8("Grün (LED2) [G/g]")), t->page->s_green);
+    QCOMPARE(buddies.value("HTML"), t->page->hexa);
+    QCOMPARE(buddies.value("LED Anzahl [A/a]"), t->page->s_ledcount);
+    QCOMPARE(buddies.value("Farbtemperature (K) [T/t]"), t->page->s_ct);
+    QCOMPARE(buddies.value("Blau"), t->page->cs_blue);
+    QCOMPARE(t->page->s_ledcor->text(), QString("LED Farbstichkorrektur"));
+    for (auto* s : t->page->findChildren<picker::Spinbox*>()) QCOMPARE(s->objectName(), QString("spinbox"));
+    QCOMPARE(t->page->hexa->objectName(), QString("entry"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ColorPageTest::led_command_for_address_color_and_count() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    connect_to(*t, host);
+    QCOMPARE(t->page->arduino_status->text(), QString("Verbunden"));
+    auto* p = t->page;
+    p->s_led->setFocus();
+    p->s_led->select_all_text();
+    t->type_text("10");
+    p->s_ledcount->setFocus();
+    p->s_ledcount->select_all_text();
+    t->type_text("256");
+    p->hexa->setFocus();
+    p->hexa->selectAll();
+    const QByteArray out = capture_stdout([&] {
+        t->type_text("#abcdef");
+        t->type(Qt::Key_Return);
+    });
+    QVERIFY(host.wait_for_received(host.received().size()));
+    QCOMPARE(after_begin(host), QByteArray("#L0a ab cd ef 100\n"));
+    QCOMPARE(out, QByteArray("Message send to ARDUINO:  #L0a ab cd ef 100\n\n"));
+    QCOMPARE(p->s_ledcorvalue->text(), QString("(171,205,239)  #ABCDEF"));
+}
+
+void ColorPageTest::nothing_is_written_without_a_link() {
+    auto t = make_tool(dir_);
+    t->show_active();
+    t->window->setFocus();
+    const QByteArray out = capture_stdout([&] {
+        t->type_text("r");
+        t->type_text("R");
+    });
+    QCOMPARE(out, QByteArray());
+    QCOMPARE(t->page->s_ledcorvalue->text(), QString("(255,255,255)  #FFFFFF"));
+}
+
+void ColorPageTest::connect_with_no_device_and_silent_board() {
+    auto t = make_tool(dir_);
+    t->show_active();
+    bool box_seen = false;
+    test_support::when_modal_box([&](QWidget*) { box_seen = true; }, 500);
+    const QByteArray out = capture_stdout([&] {
+        QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
+    });
+    QTest::qWait(600);
+    QVERIFY(!box_seen);
+    QCOMPARE(out, QByteArray("connect\n"));
+    QCOMPARE(t->page->s_ledcorvalue->text(), QString());
+    QCOMPARE(t->page->arduino_status->text(), QString("Nicht Verbunden"));
+
+    ledsim::EngineOptions silent;
+    silent.silent = true;
+    ledsim::PtyHost host(silent);
+    QString title, text;
+    test_support::when_modal_box([&](QWidget* box) {
+        title = box->windowTitle();
+        text = static_cast<QMessageBox*>(box)->text();
+    });
+    connect_to(*t, host);
+    QCOMPARE(title, QString("Error"));
+    QCOMPARE(text, QString("ARDUINO is not answering"));
+    QCOMPARE(t->page->s_ledcorvalue->text(), QString("ARDUINO is not answering"));
+    QCOMPARE(t->page->arduino_status->text(), QString("Nicht Verbunden"));
+    QVERIFY(!t->window->link().held());
+}
+
+void ColorPageTest::connect_shows_first_40_characters_of_reply() {
+    ledsim::EngineOptions chatty;
+    chatty.begin_reply = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ\r\n";
+    ledsim::PtyHost host(chatty);
+    auto t = make_tool(dir_);
+    t->show_active();
+    connect_to(*t, host);
+    QCOMPARE(t->page->s_ledcorvalue->text(), QString("0123456789abcdefghijklmnopqrstuvwxyzABCD"));
+    QCOMPARE(t->page->arduino_status->text(), QString("Verbunden"));
+    QCOMPARE(background(t->page->arduino_status), QColor("green"));
+    // The next output step replaces it with the values text.
+    t->window->setFocus();
+    t->type_text("r");
+    QCOMPARE(t->page->s_ledcorvalue->text(), QString("(254,255,255)  #FEFFFF"));
+}
+
+void ColorPageTest::status_label_follows_the_link() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    auto* status = t->page->arduino_status;
+    connect_to(*t, host);
+    QCOMPARE(status->text(), QString("Verbunden"));
+
+    // A failed re-connect has closed the held link: the label must not claim it.
+    t->config->serportname = dir_.filePath("no-such-port").toStdString();
+    test_support::when_modal_box([](QWidget*) {});
+    QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
+    QCOMPARE(status->text(), QString("Nicht Verbunden"));
+    QCOMPARE(background(status), QColor("lightgray"));
+    QCOMPARE(t->page->s_ledcorvalue->text(), QString("ERROR! Connection could not be opened"));
+
+    connect_to(*t, host);
+    QCOMPARE(status->text(), QString("Verbunden"));
+    const QByteArray out = capture_stdout([&] { QTest::mouseClick(t->button("Trennen"), Qt::LeftButton); });
+    QCOMPARE(out, QByteArray("disconnect\nMessage send to ARDUINO:  #END\n\n"));
+    QCOMPARE(status->text(), QString("Nicht Verbunden"));
+    QVERIFY(host.wait_for_received(host.received().size()));
+    QVERIFY(host.received().endsWith("#END\n"));
+
+    // The board vanishes mid-session: the next color change fails, drops the link and says so.
+    connect_to(*t, host);
+    QCOMPARE(status->text(), QString("Verbunden"));
+    host.close_master();
+    t->window->setFocus();
+    const QByteArray err = capture_stderr([&] { t->type_text("r"); });
+    QVERIFY2(!err.isEmpty(), "the failure goes to standard error");
+    QVERIFY(!t->window->link().held());
+    QCOMPARE(status->text(), QString("Nicht Verbunden"));
+    QVERIFY(t->window->isVisible());
+}
+
+void ColorPageTest::escape_on_another_page_runs_the_exit() {
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+        c.lastLed = 12;
+        c.lastLedCount = 3;
+        c.use_led_correction = true;
+        c.led_correction_r = 100;
+    });
+    t->show_active();
+    t->window->show_frame(app::PageKind::HelpPage);
+    QPointer<app::LEDColorTest> window = t->window;
+    t->type(Qt::Key_Escape);
+    QTRY_VERIFY(window.isNull());
+    const QByteArray saved = read_file(dir_.filePath("CorviluxTest_config.json"));
+    QVERIFY(saved.contains("\n    \"lastLedCount\": 3,\n    \"lastLed\": 12,\n"));
+    QVERIFY(saved.contains("\n    \"led_correction_r\": \"100\",\n    \"led_correction_g\": \"69\",\n"
+                           "    \"led_correction_b\": \"94\",\n    \"use_led_correction\": 1,\n"
+                           "    \"old_color\": \"#ffffff\",\n"));
+    // No parameter file was read, so none is written.
+    QVERIFY(!QFile::exists(dir_.filePath("CorviluxTest_param.json")));
+}
+
+void ColorPageTest::exit_writes_back_the_parameter_file() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_, {}, R"({"color": "#abcdef", "Lednum": 4, "comport": "COM3", "x": 1})");
+    QCOMPARE(t->page->hexa->text(), QString("#abcdef"));
+    t->show_active();
+    connect_to(*t, host);
+    t->type(Qt::Key_Escape);
+    QTRY_VERIFY(t->window.isNull());
+    // The LEDs went off before the exit, and no end command was sent.
+    QVERIFY(host.wait_for_received(1));
+    QVERIFY(after_begin(host).endsWith("#L00 00 00 00 FF\n"));
+    QVERIFY(!host.received().contains("#END"));
+    QCOMPARE(read_file(dir_.filePath("CorviluxTest_param.json")),
+             QByteArray("{\n    \"color\": \"#abcdef\",\n    \"cor_color\": \"#ABCDEF\",\n"
+                        "    \"Lednum\": 4,\n    \"LedCount\": 1,\n    \"comport\": \"COM3\"\n}"));
+    QVERIFY(read_file(dir_.filePath("CorviluxTest_config.json")).contains("\"old_color\": \"#abcdef\""));
+}
+
+void ColorPageTest::control_c_with_and_without_link() {
+    auto t = make_tool(dir_);
+    t->show_active();
+    t->page->s_green->setFocus();
+    QCOMPARE(capture_stdout([&] { t->type(Qt::Key_C, Qt::ControlModifier); }), QByteArray());
+
+    ledsim::PtyHost host;
+    connect_to(*t, host);
+    t->window->show_frame(app::PageKind::ConfigurationPage);
+    const QByteArray out = capture_stdout([&] { t->type(Qt::Key_C, Qt::ControlModifier); });
+    QCOMPARE(out, QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"));
+    QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n"));
+    QCOMPARE(t->page->arduino_status->text(), QString("Verbunden"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ColorPageTest::hex_field_return_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QList<int>>("rgb");
+    QTest::addColumn<int>("commands");
+    QTest::newRow("#ff8000") << "#ff8000" << "#FF8000" << QList<int>{255, 128, 0} << 1;
+    QTest::newRow("#ff80 rebuilt from RGB") << "#ff80" << "#ffffff" << QList<int>{255, 255, 255} << 2;
+}
+
+void ColorPageTest::hex_field_return() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QList<int>, rgb);
+    QFETCH(int, commands);
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    connect_to(*t, host);
+    auto* p = t->page;
+    p->hexa->setFocus();
+    p->hexa->selectAll();
+    t->type_text(typed);
+    t->type(Qt::Key_Return);
+    QCOMPARE(p->hexa->text(), shown);
+    QCOMPARE(fields_rgb(p), rgb);
+    const picker::Hsv hsv = picker::rgb_to_hsv(rgb[0], rgb[1], rgb[2]);
+    QCOMPARE(fields_hsv(p), (QList<int>{hsv.h, hsv.s, hsv.v}));
+    const QByteArray one = ledlink::led_command(0, rgb[0], rgb[1], rgb[2], 1);
+    QVERIFY(host.wait_for_received(host.received().size()));
+    QCOMPARE(after_begin(host), one.repeated(commands));
+}
+
+void ColorPageTest::typing_hex_letters_gives_that_color() {
+    // Letters that are also shortcut keys go into the hex field only.
+    auto t = make_tool(dir_);
+    t->show_active();
+    auto* p = t->page;
+    p->hexa->setFocus();
+    p->hexa->selectAll();
+    t->type_text("#abcdef");
+    QCOMPARE(p->hexa->text(), QString("#abcdef"));
+    QCOMPARE(p->s_ledcount->get(), QString("1"));
+    QCOMPARE(p->s_ct->get(), QString("1000"));
+    t->type(Qt::Key_Return);
+    QCOMPARE(p->hexa->text(), QString("#ABCDEF"));
+    QCOMPARE(fields_rgb(p), (QList<int>{171, 205, 239}));
+    QCOMPARE(background(p->color_preview), QColor("#abcdef"));
+}
+
+void ColorPageTest::shortcut_on_help_page_steps_and_sends() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#ff0000"; });
+    t->show_active();
+    connect_to(*t, host);
+    t->window->show_frame(app::PageKind::HelpPage);
+    t->window->setFocus();
+    t->type_text("F");
+    QCOMPARE(t->page->hue.get(), 1);
+    const picker::Rgb rgb = picker::hsv_to_rgb(1, 100, 100);
+    QCOMPARE(fields_rgb(t->page), (QList<int>{rgb.r, rgb.g, rgb.b}));
+    QCOMPARE(t->page->hexa->text(), picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
+    QVERIFY(host.wait_for_received(host.received().size()));
+    QCOMPARE(after_begin(host), ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1));
+}
+
+void ColorPageTest::shortcuts_step_their_spin_boxes_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    // Start color #808080: hue 0, saturation 0, value 50; address 5, count 5, 1000 K.
+    QTest::newRow("F") << "F" << "s_h" << "1";
+    QTest::newRow("f at the bottom") << "f" << "s_h" << "0";
+    QTest::newRow("S") << "S" << "s_s" << "1";
+    QTest::newRow("H") << "H" << "s_v" << "51";
+    QTest::newRow("h") << "h" << "s_v" << "49";
+    QTest::newRow("R") << "R" << "s_red" << "129";
+    QTest::newRow("g") << "g" << "s_green" << "127";
+    QTest::newRow("B") << "B" << "s_blue" << "129";
+    QTest::newRow("+") << "+" << "s_led" << "6";
+    QTest::newRow("-") << "-" << "s_led" << "4";
+    QTest::newRow("A") << "A" << "s_ledcount" << "6";
+    QTest::newRow("a") << "a" << "s_ledcount" << "4";
+    QTest::newRow("T") << "T" << "s_ct" << "1025";
+    QTest::newRow("t at the bottom") << "t" << "s_ct" << "1000";
+}
+
+void ColorPageTest::shortcuts_step_their_spin_boxes() {
+    QFETCH(QString, key);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+        c.old_color = "#808080";
+        c.lastLed = 5;
+        c.lastLedCount = 5;
+    });
+    t->show_active();
+    t->window->show_frame(app::PageKind::ConfigurationPage);
+    t->window->setFocus();
+    const QMap<QString, picker::Spinbox*> boxes{
+        {"s_h", t->page->s_h},     {"s_s", t->page->s_s},         {"s_v", t->page->s_v},
+        {"s_red", t->page->s_red}, {"s_green", t->page->s_green}, {"s_blue", t->page->s_blue},
+        {"s_led", t->page->s_led}, {"s_ledcount", t->page->s_ledcount}, {"s_ct", t->page->s_ct}};
+    t->type_text(key);
+    QCOMPARE(boxes.value(field)->get(), expected);
+    // The stepped box's command ran once: the values text follows the fields.
+    QCOMPARE(t->page->ledcorvalue,
+             colorpage::values_text(t->page->red.get(), t->page->green.get(), t->page->blue.get()));
+}
+
+void ColorPageTest::leaving_unchanged_spin_box_sends_nothing() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    connect_to(*t, host);
+    t->page->s_s->setFocus();
+    const QByteArray out = capture_stdout([&] {
+        t->type(Qt::Key_Return);
+        t->page->s_v->setFocus();  // the saturation box loses the focus unchanged
+    });
+    QCOMPARE(out, QByteArray());
+    // A changed text is acted upon at Return.
+    t->page->s_v->select_all_text();
+    t->type_text("40");
+    t->type(Qt::Key_Return);
+    QVERIFY(host.wait_for_received(host.received().size()));
+    const picker::Rgb rgb = picker::hsv_to_rgb(0, 0, 40);
+    QCOMPARE(after_begin(host), ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1));
+}
+
+void ColorPageTest::typed_led_address_takes_effect_with_next_change() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    connect_to(*t, host);
+    t->page->s_led->setFocus();
+    t->page->s_led->select_all_text();
+    const QByteArray out = capture_stdout([&] {
+        t->type_text("42");
+        t->type(Qt::Key_Return);
+    });
+    QCOMPARE(out, QByteArray());
+    t->window->setFocus();
+    t->type_text("b");
+    QVERIFY(host.wait_for_received(host.received().size()));
+    QCOMPARE(after_begin(host), QByteArray("#L2a ff ff fe 01\n"));
+}
+
+void ColorPageTest::drag_sends_one_command_per_motion() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.colorview = 0; });
+    t->show_active();
+    connect_to(*t, host);
+    QWidget* area = t->page->square;
+    const QByteArray out = capture_stdout([&] {
+        send_mouse(area, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton, Qt::LeftButton);
+        for (int x = 30; x <= 70; x += 10) {
+            send_mouse(area, QEvent::MouseMove, {x, 40}, Qt::NoButton, Qt::LeftButton);
+        }
+        send_mouse(area, QEvent::MouseButtonRelease, {70, 40}, Qt::LeftButton, Qt::NoButton);
+    });
+    // Five motion events and the release: six commands, none for the press.
+    QCOMPARE(out.count("Message send to ARDUINO:  #L"), 6);
+    QVERIFY(host.wait_for_received(host.received().size()));
+    QCOMPARE(after_begin(host).count('\n'), 6);
+    const picker::Pick pick = t->page->square->get();
+    QCOMPARE(fields_rgb(t->page), (QList<int>{pick.rgb.r, pick.rgb.g, pick.rgb.b}));
+    QCOMPARE(t->page->hexa->text(), pick.hex.toUpper());
+    QVERIFY(after_begin(host).endsWith(ledlink::led_command(0, pick.rgb.r, pick.rgb.g, pick.rgb.b, 1)));
+}
+
+void ColorPageTest::bar_release_sends_once() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+        c.colorview = 0;
+        c.old_color = "#ff0000";
+    });
+    t->show_active();
+    connect_to(*t, host);
+    QWidget* bar = t->page->bar;
+    const int y = bar->height() / 2;
+    const QByteArray out = capture_stdout([&] {
+        send_mouse(bar, QEvent::MouseButtonPress, {10, y}, Qt::LeftButton, Qt::LeftButton);
+        send_mouse(bar, QEvent::MouseMove, {60, y}, Qt::NoButton, Qt::LeftButton);
+        send_mouse(bar, QEvent::MouseMove, {100, y}, Qt::NoButton, Qt::LeftButton);
+        send_mouse(bar, QEvent::MouseButtonRelease, {100, y}, Qt::LeftButton, Qt::NoButton);
+    });
+    QCOMPARE(out.count("Message send to ARDUINO:  #L"), 1);
+    QCOMPARE(t->page->hue.get(), t->page->bar->get());
+    QVERIFY(t->page->hue.get() > 100 && t->page->hue.get() < 260);
+}
+
+void ColorPageTest::old_swatch_restores_stored_color() {
+    // 255, 204, 1 does not survive the whole-number HSV round trip, so construction showed
+    // another color; the swatch brings the stored one back exactly.
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = ordered_json::array({255, 204, 1}); });
+    t->show_active();
+    auto* p = t->page;
+    QVERIFY(fields_rgb(p) != (QList<int>{255, 204, 1}));
+    t->window->setFocus();
+    t->type_text("r");
+    QTest::mouseClick(p->old_preview, Qt::LeftButton);
+    QCOMPARE(fields_rgb(p), (QList<int>{255, 204, 1}));
+    QCOMPARE(p->hexa->text(), QString("#FFCC01"));
+    QCOMPARE(p->preview_frame->frameShadow(), QFrame::Sunken);
+    QCOMPARE(p->ledcorvalue, QString("(255,204,1)  #ffcc01"));
+}
+
+void ColorPageTest::control_a_selects_text_and_nothing_else() {
+    auto t = make_tool(dir_);
+    t->show_active();
+    auto* p = t->page;
+    p->s_red->setFocus();
+    const QString count_before = p->s_ledcount->get();
+    t->type(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(p->s_ledcount->get(), count_before);
+    QCOMPARE(p->s_red->get(), QString("255"));
+    // Typing now replaces the selected text.
+    t->type_text("17");
+    QCOMPARE(p->s_red->get(), QString("17"));
+
+    p->hexa->setFocus();
+    p->hexa->deselect();
+    t->type(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(p->hexa->selectedText(), p->hexa->text());
+}
+
+void ColorPageTest::typing_in_port_box_steps_nothing() {
+    auto t = make_tool(dir_);
+    t->show_active();
+    t->window->show_frame(app::PageKind::ConfigurationPage);
+    QComboBox* port = nullptr;
+    for (QComboBox* c : t->window->findChildren<QComboBox*>()) {
+        if (c->findText("COM1") >= 0) port = c;
+    }
+    QVERIFY(port);
+    port->setFocus();
+    port->lineEdit()->selectAll();
+    const QList<int> rgb_before = fields_rgb(t->page);
+    const QString address_before = t->page->s_led->get();
+    t->type_text("/dev/ttyACM0");
+    QCOMPARE(port->currentText(), QString("/dev/ttyACM0"));
+    QCOMPARE(fields_rgb(t->page), rgb_before);
+    QCOMPARE(t->page->s_led->get(), address_before);
+    QCOMPARE(t->page->s_ledcount->get(), QString("1"));
+}
+
+void ColorPageTest::press_on_area_keeps_spin_box_focus() {
+    auto t = make_tool(dir_);
+    t->show_active();
+    auto* p = t->page;
+    p->s_green->setFocus();
+    QTest::mouseClick(p->square, Qt::LeftButton, {}, {100, 100});
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->s_green));
+    // A palette cell that holds the focus loses it to the page and turns raised again.
+    QTest::mouseClick(p->palette_cells[2]->label, Qt::LeftButton);
+    QCOMPARE(p->palette_cells[2]->frameShadow(), QFrame::Sunken);
+    QTest::mouseClick(p->bar, Qt::LeftButton, {}, {50, p->bar->height() / 2});
+    QCOMPARE(p->palette_cells[2]->frameShadow(), QFrame::Raised);
+    QVERIFY(!p->palette_cells[2]->hasFocus());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ColorPageTest::palette_click_with_correction_off_and_on() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    connect_to(*t, host);
+    auto* p = t->page;
+    auto* gluehlampe = p->palette_cells[2];
+    QTest::mouseClick(gluehlampe->label, Qt::LeftButton);
+    QCOMPARE(fields_rgb(p), (QList<int>{255, 162, 79}));
+    QCOMPARE(p->s_ct->get(), QString("2600"));
+    QCOMPARE(p->hexa->text(), QString("#FFA24F"));
+    QVERIFY(gluehlampe->hasFocus());
+
+    QTest::mouseClick(p->s_ledcor, Qt::LeftButton);
+    QCOMPARE(p->s_ledcorvar, 1);
+    QTest::mouseClick(gluehlampe->label, Qt::LeftButton);
+    QCOMPARE(fields_rgb(p), (QList<int>{255, 111, 74}));
+    QCOMPARE(background(gluehlampe->label), QColor("#ffa24f"));
+    QVERIFY(host.wait_for_received(host.received().size()));
+    QCOMPARE(after_begin(host), QByteArray("#L00 ff a2 4f 01\n"   // first click
+                                           "#L00 ff a2 4f 01\n"   // the check button resends
+                                           "#L00 ff 6f 4a 01\n"));
+}
+
+void ColorPageTest::kelvin_keys_apply_correction() {
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
+    t->show_active();
+    auto* p = t->page;
+    p->s_ct->setFocus();
+    p->s_ct->select_all_text();
+    t->type_text("6600");
+    t->type(Qt::Key_Return);
+    QCOMPARE(fields_rgb(p), (QList<int>{255, 175, 239}));
+    QCOMPARE(p->hexa->text(), QString("#ffafef"));
+    t->window->setFocus();
+    t->type_text("T");
+    QCOMPARE(p->s_ct->get(), QString("6625"));
+    QCOMPARE(fields_rgb(p), (QList<int>{255, 172, 239}));
+}
+
+void ColorPageTest::check_button_resends_color_unchanged() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#102030"; });
+    t->show_active();
+    connect_to(*t, host);
+    const QList<int> before = fields_rgb(t->page);
+    const QString hex_before = t->page->hexa->text();
+    const QByteArray out = capture_stdout([&] { QTest::mouseClick(t->page->s_ledcor, Qt::LeftButton); });
+    QVERIFY(out.startsWith("update checkbutton\nMessage send to ARDUINO:  #L00 "));
+    QCOMPARE(fields_rgb(t->page), before);
+    QCOMPARE(t->page->hexa->text(), hex_before);
+    QCOMPARE(t->config->led_correction_g, ordered_json("69"));
+    QVERIFY(host.wait_for_received(host.received().size()));
+    QCOMPARE(after_begin(host), ledlink::led_command(0, before[0], before[1], before[2], 1));
+}
+
+void ColorPageTest::typed_percentage_is_used_unchanged() {
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
+    t->show_active();
+    auto* p = t->page;
+    for (auto [box, text] : {std::pair{p->cs_red, "29"}, {p->cs_green, "150"}, {p->cs_blue, "x"}}) {
+        box->setFocus();
+        box->select_all_text();
+        t->type_text(text);
+    }
+    QTest::mouseClick(p->palette_cells[11]->label, Qt::LeftButton);  // 7000 K: 242, 242, 255
+    QCOMPARE(fields_rgb(p), (QList<int>{70, 255, 255}));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ColorPageTest::disconnect_request_at_start_up() {
+    QVERIFY(test_support::write_file("CorviluxTest_disconnect.txt", "x"));
+    std::unique_ptr<Tool> t;
+    const QByteArray out = capture_stdout([&] { t = make_tool(dir_); });
+    QCOMPARE(out, QByteArray("disconnect\n"));
+    QVERIFY(!QFile::exists("CorviluxTest_disconnect.txt"));
+    QCOMPARE(t->page->arduino_status->text(), QString("Nicht Verbunden"));
+}
+
+void ColorPageTest::disconnect_request_while_connected() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    connect_to(*t, host);
+    QVERIFY(test_support::write_file("CorviluxTest_disconnect.txt", ""));
+    const QByteArray out = capture_stdout([&] {
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists("CorviluxTest_disconnect.txt"), 3000);
+    });
+    QCOMPARE(out, QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"
+                             "disconnect\nMessage send to ARDUINO:  #END\n\n"));
+    QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n#END\n"));
+    QVERIFY(!t->window->link().held());
+    QCOMPARE(t->page->arduino_status->text(), QString("Nicht Verbunden"));
+}
+
+void ColorPageTest::disconnect_request_directory_is_ignored() {
+    QVERIFY(QDir().mkdir("CorviluxTest_disconnect.txt"));
+    std::unique_ptr<Tool> t;
+    const QByteArray out = capture_stdout([&] {
+        t = make_tool(dir_);
+        QTest::qWait(1200);
+    });
+    QCOMPARE(out, QByteArray());
+    QVERIFY(QFileInfo("CorviluxTest_disconnect.txt").isDir());
+    QCOMPARE(t->page->arduino_status->text(), QString("Nicht verbunden"));
+    QDir().rmdir("CorviluxTest_disconnect.txt");
+}
+
+QTEST_MAIN(ColorPageTest)
+#include "test_color_page.moc"
