@@ -43,7 +43,7 @@ void put_line(const QString& text) {
 bool wants_headless(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--help") == 0 ||
-            std::strcmp(argv[i], "-h") == 0)
+            std::strcmp(argv[i], "--help-all") == 0 || std::strcmp(argv[i], "-h") == 0)
             return true;
     }
     return false;
