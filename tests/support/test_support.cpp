@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -76,6 +77,41 @@ void when_modal_box(std::function<void(QWidget* box)> fn, int timeout_ms) {
         }
     });
     timer->start(20);
+}
+
+ModalBoxWatch::ModalBoxWatch(std::function<void(QWidget* box)> on_box)
+    : timer_(std::make_unique<QTimer>()), on_box_(std::move(on_box)) {
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { check(); });
+    timer_->start(20);
+}
+
+ModalBoxWatch::~ModalBoxWatch() = default;
+
+void ModalBoxWatch::check() {
+    // on_box may run a nested event loop, in which this timer fires again for the same box.
+    if (in_handler_)
+        return;
+    QPointer<QWidget> box = QApplication::activeModalWidget();
+    if (!box)
+        return;
+    Box seen;
+    seen.title = box->windowTitle();
+    if (auto* message = qobject_cast<QMessageBox*>(box.data())) {
+        seen.text = message->text();
+        seen.icon = message->icon();
+    }
+    boxes_.append(seen);
+    if (on_box_) {
+        in_handler_ = true;
+        on_box_(box);
+        in_handler_ = false;
+    }
+    if (!box)
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(box.data()))
+        dialog->done(0);
+    else
+        box->close();
 }
 
 }  // namespace test_support

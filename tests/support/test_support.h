@@ -2,9 +2,13 @@
 // Small helpers shared by the test programs.
 
 #include <QByteArray>
+#include <QList>
+#include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QTimer;
 class QWidget;
 
 namespace test_support {
@@ -22,5 +26,33 @@ QByteArray capture_stderr(const std::function<void()>& fn);
 // Runs fn once the next modal dialog is open (checked every 20 ms for up to timeout_ms), then
 // closes that dialog. Returns immediately; use before the call that opens the box.
 void when_modal_box(std::function<void(QWidget* box)> fn, int timeout_ms = 10000);
+
+// Watches for modal dialogs while it lives (checked every 20 ms while an event loop runs):
+// each one that opens is recorded, handed to on_box if given (which may itself run a nested
+// event loop), and then closed. Unlike when_modal_box it leaves no timer behind when it goes
+// out of scope, so it can also show that no box opened at all.
+class ModalBoxWatch {
+  public:
+    struct Box {
+        QString title;
+        QString text;  // empty for a dialog that is not a QMessageBox
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+
+    explicit ModalBoxWatch(std::function<void(QWidget* box)> on_box = {});
+    ~ModalBoxWatch();
+    ModalBoxWatch(const ModalBoxWatch&) = delete;
+    ModalBoxWatch& operator=(const ModalBoxWatch&) = delete;
+
+    const QList<Box>& boxes() const { return boxes_; }
+
+  private:
+    void check();
+
+    std::unique_ptr<QTimer> timer_;
+    std::function<void(QWidget*)> on_box_;
+    QList<Box> boxes_;
+    bool in_handler_ = false;
+};
 
 }  // namespace test_support

@@ -1,0 +1,111 @@
+// The cost of one LED command to the tool: formatting it, the blocking write to a
+// pseudo-terminal (the simulator drains it on its own thread) and the log line. Compared with
+// the time the longest command, 18 bytes, takes on the wire at 115200 baud.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <QApplication>
+#include <cstdio>
+
+#include "ledsim/pty_host.h"
+#include "link/led_command.h"
+#include "link/serial_link.h"
+
+namespace {
+
+// 18 bytes of 10 bits each (start bit, 8 data bits, stop bit) at 115200 bit/s.
+constexpr int LONGEST_COMMAND = 18;
+constexpr double LINE_TIME_MS = LONGEST_COMMAND * 10 * 1000.0 / 115200.0;  // 1.5625 ms
+constexpr double TARGET_RATIO = 0.03;
+
+// Sends the log lines to /dev/null while it lives, so that a terminal's speed does not
+// count; the formatting and the write of each line still do.
+class QuietStdout {
+  public:
+    QuietStdout() {
+        std::fflush(stdout);
+        saved_ = dup(1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        dup2(saved_, 1);
+        close(saved_);
+    }
+
+  private:
+    int saved_ = -1;
+};
+
+void format_led_command(benchmark::State& state) {
+    int red = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ledlink::led_command(10, red, 205, 239, 256));
+        red = (red + 1) & 0xff;
+    }
+}
+BENCHMARK(format_led_command);
+
+void write_led_command(benchmark::State& state) {
+    ledsim::PtyHost host;
+    ledlink::SerialLink link;
+    QuietStdout quiet;
+    if (!link.connect(host.slave_path(), nullptr)) {
+        state.SkipWithError("no connection to the simulator");
+        return;
+    }
+    int red = 0;
+    for (auto _ : state) {
+        link.write_command(ledlink::led_command(10, red, 205, 239, 256));
+        red = (red + 1) & 0xff;
+    }
+    state.SetBytesProcessed(state.iterations() * LONGEST_COMMAND);
+}
+BENCHMARK(write_led_command)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// Prints as usual and keeps the median of the write benchmark.
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+                run.benchmark_name().find("write_led_command") != std::string::npos) {
+                median_ms = run.GetAdjustedRealTime() /
+                            benchmark::GetTimeUnitMultiplier(run.time_unit) * 1000.0;
+            }
+        }
+    }
+    double median_ms = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A failed connect would show a box; give it a platform that needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (reporter.median_ms >= 0) {
+        const double ratio = reporter.median_ms / LINE_TIME_MS;
+        std::printf(
+            "\nOne LED command (format, write, log line): median %.4f ms\n"
+            "Line time of an %d-byte command at 115200 baud: %.4f ms\n"
+            "Ratio: %.2f %% (target at most %.0f %%): %s\n",
+            reporter.median_ms, LONGEST_COMMAND, LINE_TIME_MS, ratio * 100, TARGET_RATIO * 100,
+            ratio <= TARGET_RATIO ? "met" : "NOT met");
+    }
+    return 0;
+}

@@ -1,0 +1,544 @@
+// The serial link against the simulated controller on a real pseudo-terminal: the bytes on the
+// wire, the start exchange and its failures, the all-off exchange, re-entrancy through the
+// error box and a board that vanishes mid-session.
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "ledsim/engine.h"
+#include "ledsim/pty_host.h"
+#include "link/led_command.h"
+#include "link/serial_link.h"
+#include "support/test_support.h"
+
+using ledlink::LinkError;
+using ledlink::SerialLink;
+using ledsim::EngineOptions;
+using ledsim::HostOptions;
+using ledsim::PtyHost;
+using test_support::capture_stderr;
+using test_support::capture_stdout;
+using test_support::ModalBoxWatch;
+
+namespace {
+
+const QString NOT_ANSWERING = QStringLiteral("ARDUINO is not answering");
+const QString COULD_NOT_OPEN = QStringLiteral("Serial Interface to ARDUINO could not be opened");
+const QString OPEN_ERROR_MESSAGE = QStringLiteral("ERROR! Connection could not be opened");
+const QByteArray READY = QByteArrayLiteral("LED controller simulator ready\r\n");
+
+EngineOptions replies(const QByteArray& begin_reply, const QByteArray& off_reply = "OK\r\n") {
+    EngineOptions options;
+    options.begin_reply = begin_reply;
+    options.off_reply = off_reply;
+    return options;
+}
+
+// What a connect that got as far as sending the start command has logged.
+QByteArray start_lines(const QString& port) {
+    return "connect\nconnected to: " + port.toUtf8() + "\nMessage send to ARDUINO:  #BEGIN\n\n";
+}
+
+// Connects and checks that it worked; the log is thrown away.
+void connect_quietly(SerialLink& link, const PtyHost& host) {
+    bool ok = false;
+    capture_stdout([&] { ok = link.connect(host.slave_path(), nullptr); });
+    QVERIFY(ok);
+}
+
+// The offscreen platform warns on every box it shows; Qt Test would print that into the
+// captured standard output.
+QtMessageHandler g_previous_handler = nullptr;
+void drop_platform_warnings(QtMsgType type, const QMessageLogContext& context,
+                            const QString& text) {
+    if (text.contains(QStringLiteral("propagateSizeHints")))
+        return;
+    g_previous_handler(type, context, text);
+}
+
+}  // namespace
+
+class LinkTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { g_previous_handler = qInstallMessageHandler(drop_platform_warnings); }
+    void led_command_fields_data();
+    void led_command_fields();
+    void session_puts_every_command_on_the_wire();
+    void start_reply_becomes_the_message_data();
+    void start_reply_becomes_the_message();
+    void start_reply_without_line_feed_is_cut_off();
+    void silence_means_not_answering_data();
+    void silence_means_not_answering();
+    void disconnect_during_error_box_leaves_no_port_behind();
+    void failed_open_or_read_data();
+    void failed_open_or_read();
+    void no_device_closes_held_port_silently_data();
+    void no_device_closes_held_port_silently();
+    void connect_while_connected_begins_again_without_end();
+    void nothing_is_sent_or_logged_without_link();
+    void all_off_reply_is_logged_data();
+    void all_off_reply_is_logged();
+    void all_off_reads_one_line_and_leaves_the_rest_queued();
+    void vanished_board_drops_link_data();
+    void vanished_board_drops_link();
+    void simulator_carries_out_lines_data();
+    void simulator_carries_out_lines();
+    void simulator_survives_overlong_lines();
+};
+
+void LinkTest::led_command_fields_data() {
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("red");
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("blue");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("zero-filled lower-case")
+        << 5 << 255 << 136 << 0 << 1 << QByteArray("#L05 ff 88 00 01\n");
+    QTest::newRow("last address") << 255 << 0 << 0 << 0 << 1 << QByteArray("#Lff 00 00 00 01\n");
+    QTest::newRow("count 256 has three digits")
+        << 10 << 171 << 205 << 239 << 256 << QByteArray("#L0a ab cd ef 100\n");
+    QTest::newRow("count 255 lower-case")
+        << 0 << 0 << 0 << 0 << 255 << QByteArray("#L00 00 00 00 ff\n");
+    QTest::newRow("single digits") << 1 << 2 << 3 << 4 << 15 << QByteArray("#L01 02 03 04 0f\n");
+}
+
+void LinkTest::led_command_fields() {
+    QFETCH(int, address);
+    QFETCH(int, red);
+    QFETCH(int, green);
+    QFETCH(int, blue);
+    QFETCH(int, count);
+    QFETCH(QByteArray, command);
+    QCOMPARE(ledlink::led_command(address, red, green, blue, count), command);
+}
+
+void LinkTest::session_puts_every_command_on_the_wire() {
+    PtyHost host;
+    SerialLink link;
+    const QString port = host.slave_path();
+    bool connected = false;
+    const QByteArray log = capture_stdout([&] {
+        connected = link.connect(port, nullptr);
+        link.write_command(ledlink::led_command(5, 255, 136, 0, 1));
+        link.all_off_exchange();
+        link.write_command(ledlink::led_command(255, 1, 2, 3, 1));
+        link.disconnect();
+    });
+    QVERIFY(connected);
+    QVERIFY(!link.held());
+    QCOMPARE(link.ARDUINO_message, QString::fromLatin1(READY));
+
+    const QByteArray wire = "#BEGIN\n#L05 ff 88 00 01\n#L00 00 00 00 FF\n#Lff 01 02 03 01\n#END\n";
+    QVERIFY(host.wait_for_received(wire.size()));
+    QCOMPARE(host.received(), wire);
+    QCOMPARE(log, start_lines(port) + "Feedback from ARDUINO: " + READY +
+                      "\n"
+                      "Message send to ARDUINO:  #L05 ff 88 00 01\n\n"
+                      "Message send to ARDUINO:  #L00 00 00 00 FF\n\n"
+                      "ARDUINO Feedback: OK\n"
+                      "Message send to ARDUINO:  #Lff 01 02 03 01\n\n"
+                      "disconnect\n"
+                      "Message send to ARDUINO:  #END\n\n");
+    // The all-off command switched 0 to 254 off after 5 was lit; 255 keeps its color.
+    QCOMPARE(host.leds()[5], ledsim::Rgb{});
+    QCOMPARE(host.leds()[255], (ledsim::Rgb{1, 2, 3}));
+}
+
+void LinkTest::start_reply_becomes_the_message_data() {
+    QTest::addColumn<QByteArray>("sent_before");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("CR LF kept") << QByteArray() << QByteArray("ready\r\n")
+                                << QStringLiteral("ready\r\n");
+    QTest::newRow("line feed alone") << QByteArray() << QByteArray("\n") << QStringLiteral("\n");
+    QTest::newRow("byte e4 is U+00E4")
+        << QByteArray() << QByteArray("Gr\xe4n\r\n") << QStringLiteral("Gr\u00e4n\r\n");
+    QTest::newRow("control and high bytes pass")
+        << QByteArray() << QByteArray("\x01\xff\n", 3) << QStringLiteral("\u0001\u00ff\n");
+    QTest::newRow("bytes sent before the start command count")
+        << QByteArray("boot\r\n") << READY << QStringLiteral("boot\r\n");
+    QTest::newRow("longest line within the bound")
+        << QByteArray() << QByteArray(ledlink::MAX_START_REPLY - 1, 'x') + '\n'
+        << QString(ledlink::MAX_START_REPLY - 1, u'x') + u'\n';
+}
+
+void LinkTest::start_reply_becomes_the_message() {
+    QFETCH(QByteArray, sent_before);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, message);
+    PtyHost host(replies(reply));
+    if (!sent_before.isEmpty()) {
+        host.send(sent_before);
+        QTRY_COMPARE(host.queued_for_program(), sent_before.size());
+    }
+    SerialLink link;
+    ModalBoxWatch boxes;
+    bool connected = false;
+    const QByteArray log =
+        capture_stdout([&] { connected = link.connect(host.slave_path(), nullptr); });
+    QVERIFY(connected);
+    QVERIFY(link.held());
+    QVERIFY(boxes.boxes().isEmpty());
+    QCOMPARE(link.ARDUINO_message, message);
+    QCOMPARE(log,
+             start_lines(host.slave_path()) + "Feedback from ARDUINO: " + message.toUtf8() + "\n");
+}
+
+void LinkTest::start_reply_without_line_feed_is_cut_off() {
+    // A board that streams without ever ending its line must not hold the tool forever.
+    PtyHost host(replies(QByteArray(ledlink::MAX_START_REPLY + 1000, 'x')));
+    SerialLink link;
+    ModalBoxWatch boxes;
+    QElapsedTimer clock;
+    clock.start();
+    bool connected = true;
+    capture_stdout([&] { connected = link.connect(host.slave_path(), nullptr); });
+    QVERIFY2(clock.elapsed() < 1500, "cut off by the bound, not by the time-out");
+    QVERIFY(!connected);
+    QVERIFY(!link.held());
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes()[0].text, NOT_ANSWERING);
+    QCOMPARE(link.ARDUINO_message, NOT_ANSWERING);
+}
+
+void LinkTest::silence_means_not_answering_data() {
+    QTest::addColumn<bool>("partial_line");
+    QTest::newRow("no byte at all") << false;
+    QTest::newRow("part of a line, then silence") << true;
+}
+
+void LinkTest::silence_means_not_answering() {
+    QFETCH(bool, partial_line);
+    EngineOptions options;
+    options.silent = !partial_line;
+    options.no_newline = partial_line;
+    PtyHost host(options);
+    SerialLink link;
+    ModalBoxWatch boxes;
+    QElapsedTimer clock;
+    clock.start();
+    bool connected = true;
+    const QByteArray log =
+        capture_stdout([&] { connected = link.connect(host.slave_path(), nullptr); });
+    const qint64 waited = clock.elapsed();
+
+    QVERIFY(!connected);
+    QVERIFY2(waited >= 1950 && waited < 4000, qPrintable(QString::number(waited)));
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes()[0].title, QStringLiteral("Error"));
+    QCOMPARE(boxes.boxes()[0].text, NOT_ANSWERING);
+    QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
+    QCOMPARE(link.ARDUINO_message, NOT_ANSWERING);
+    QVERIFY(!link.held());
+    // The partial line is dropped unlogged; the port is closed without the end command.
+    QCOMPARE(log, start_lines(host.slave_path()));
+    QCOMPARE(host.received(), QByteArray("#BEGIN\n"));
+}
+
+void LinkTest::disconnect_during_error_box_leaves_no_port_behind() {
+    // While the box is open its event loop runs timers; one of them ends the link. The code
+    // after the box must then find no link rather than a closed or freed port.
+    EngineOptions options;
+    options.silent = true;
+    PtyHost host(options);
+    SerialLink link;
+    ModalBoxWatch boxes([&](QWidget*) {
+        QVERIFY(link.held());  // the failed connect still holds its port while the box is up
+        QTimer::singleShot(50, [&] { link.disconnect(); });
+        QVERIFY(QTest::qWaitFor([&] { return !link.held(); }, 3000));
+    });
+    bool connected = true;
+    const QByteArray log =
+        capture_stdout([&] { connected = link.connect(host.slave_path(), nullptr); });
+    QVERIFY(!connected);
+    QCOMPARE(boxes.boxes().size(), 1);
+    QVERIFY(!link.held());
+    QCOMPARE(link.ARDUINO_message, NOT_ANSWERING);
+    QCOMPARE(log,
+             start_lines(host.slave_path()) + "disconnect\nMessage send to ARDUINO:  #END\n\n");
+    QVERIFY(host.wait_for_received(12));
+    QCOMPARE(host.received(), QByteArray("#BEGIN\n#END\n"));
+}
+
+void LinkTest::failed_open_or_read_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("missing port") << 0;
+    QTest::newRow("not a terminal") << 1;
+    QTest::newRow("board gone during the start exchange") << 2;
+}
+
+void LinkTest::failed_open_or_read() {
+    QFETCH(int, kind);
+    QTemporaryDir dir;
+    QString port;
+    std::unique_ptr<PtyHost> host;
+    QByteArray expected_log = "connect\n";
+    if (kind == 0) {
+        port = dir.filePath(QStringLiteral("ttyMISSING"));
+    } else if (kind == 1) {
+        port = dir.filePath(QStringLiteral("plain-file"));
+        QVERIFY(test_support::write_file(port, "x"));
+    } else {
+        HostOptions vanish;
+        vanish.hang_up_after_begin = true;
+        host = std::make_unique<PtyHost>(EngineOptions{}, vanish);
+        port = host->slave_path();
+        expected_log = start_lines(port);
+    }
+    SerialLink link;
+    ModalBoxWatch boxes;
+    bool connected = true;
+    const QByteArray log = capture_stdout([&] { connected = link.connect(port, nullptr); });
+    QVERIFY(!connected);
+    QVERIFY(!link.held());
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes()[0].title, QStringLiteral("Error"));
+    QCOMPARE(boxes.boxes()[0].text, COULD_NOT_OPEN);
+    QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
+    QCOMPARE(link.ARDUINO_message, OPEN_ERROR_MESSAGE);
+    QCOMPARE(log, expected_log);
+}
+
+void LinkTest::no_device_closes_held_port_silently_data() {
+    QTest::addColumn<bool>("held_before");
+    QTest::newRow("no link held") << false;
+    QTest::newRow("link held") << true;
+}
+
+void LinkTest::no_device_closes_held_port_silently() {
+    QFETCH(bool, held_before);
+    PtyHost host;
+    SerialLink link;
+    if (held_before) {
+        connect_quietly(link, host);
+        QVERIFY(!link.ARDUINO_message.isEmpty());
+    }
+    ModalBoxWatch boxes;
+    bool connected = true;
+    const QByteArray log =
+        capture_stdout([&] { connected = link.connect(QStringLiteral("NO DEVICE"), nullptr); });
+    QVERIFY(!connected);
+    QVERIFY(!link.held());
+    QVERIFY(link.ARDUINO_message.isEmpty());
+    QCOMPARE(log, QByteArray("connect\n"));
+    QTest::qWait(60);  // a box would have been seen by now
+    QVERIFY(boxes.boxes().isEmpty());
+
+    // A later connect shows what reached the board: no end command in between.
+    connect_quietly(link, host);
+    const QByteArray wire = held_before ? "#BEGIN\n#BEGIN\n" : "#BEGIN\n";
+    QVERIFY(host.wait_for_received(wire.size()));
+    QCOMPARE(host.received(), wire);
+}
+
+void LinkTest::connect_while_connected_begins_again_without_end() {
+    PtyHost host(replies("first\r\n"));
+    SerialLink link;
+    connect_quietly(link, host);
+    QCOMPARE(link.ARDUINO_message, QStringLiteral("first\r\n"));
+    host.set_engine_options(replies("second\r\n"));
+    bool connected = false;
+    const QByteArray log =
+        capture_stdout([&] { connected = link.connect(host.slave_path(), nullptr); });
+    QVERIFY(connected);
+    QVERIFY(link.held());
+    QCOMPARE(link.ARDUINO_message, QStringLiteral("second\r\n"));
+    QCOMPARE(log, start_lines(host.slave_path()) + "Feedback from ARDUINO: second\r\n\n");
+    QVERIFY(host.wait_for_received(14));
+    QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
+}
+
+void LinkTest::nothing_is_sent_or_logged_without_link() {
+    SerialLink link;
+    const QByteArray log = capture_stdout([&] {
+        link.write_command(ledlink::led_command(1, 2, 3, 4, 5));
+        link.all_off_exchange();
+        link.disconnect();
+    });
+    QCOMPARE(log, QByteArray("disconnect\n"));
+    QVERIFY(!link.held());
+}
+
+void LinkTest::all_off_reply_is_logged_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::newRow("line end left out") << QByteArray("OK\r\n") << QByteArray("OK");
+    QTest::newRow("line feed alone left out") << QByteArray("OK\n") << QByteArray("OK");
+    QTest::newRow("empty line") << QByteArray("\r\n") << QByteArray("");
+    QTest::newRow("non-printable bytes escaped")
+        << QByteArray("A\x01\x7f\\\xe4\tB\r\n") << QByteArray("A\\x01\\x7f\\\\\\xe4\\x09B");
+    QTest::newRow("inner carriage return escaped")
+        << QByteArray("a\rb\r\n") << QByteArray("a\\x0db");
+    // The two time-outs: what has come when 2 seconds have passed, or nothing.
+    QTest::newRow("no reply within 2 s") << QByteArray() << QByteArray("");
+    QTest::newRow("no line feed within 2 s") << QByteArray("OK") << QByteArray("OK");
+}
+
+void LinkTest::all_off_reply_is_logged() {
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, logged);
+    PtyHost host(replies(READY, reply));
+    SerialLink link;
+    connect_quietly(link, host);
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray log = capture_stdout([&] { link.all_off_exchange(); });
+    QCOMPARE(log,
+             "Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: " + logged + "\n");
+    if (!reply.endsWith('\n'))
+        QVERIFY(clock.elapsed() >= 1950);
+    else
+        QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(link.held());
+}
+
+void LinkTest::all_off_reads_one_line_and_leaves_the_rest_queued() {
+    // The reply read takes the oldest queued line; later lines wait for later reads.
+    PtyHost host(replies(READY, "one\r\ntwo\r\n"));
+    SerialLink link;
+    connect_quietly(link, host);
+    const QByteArray log = capture_stdout([&] {
+        link.all_off_exchange();
+        link.all_off_exchange();
+    });
+    QCOMPARE(log,
+             "Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: one\n"
+             "Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: two\n");
+}
+
+void LinkTest::vanished_board_drops_link_data() {
+    QTest::addColumn<int>("operation");
+    QTest::newRow("LED command") << 0;
+    QTest::newRow("all-off exchange") << 1;
+    QTest::newRow("end command") << 2;
+}
+
+void LinkTest::vanished_board_drops_link() {
+    QFETCH(int, operation);
+    PtyHost host;
+    SerialLink link;
+    connect_quietly(link, host);
+    host.close_master();
+
+    QString failure;
+    QByteArray log;
+    const QByteArray errors = capture_stderr([&] {
+        log = capture_stdout([&] {
+            try {
+                if (operation == 0)
+                    link.write_command(ledlink::led_command(0, 1, 2, 3, 4));
+                else if (operation == 1)
+                    link.all_off_exchange();
+                else
+                    link.disconnect();
+            } catch (const LinkError& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        });
+    });
+    QVERIFY(!link.held());
+    if (operation == 2) {
+        // Ending the link reaches its goal either way: reported, not thrown.
+        QVERIFY(failure.isEmpty());
+        QCOMPARE(log, QByteArray("disconnect\n"));
+        failure = QString::fromUtf8(errors);
+    } else {
+        QVERIFY(log.isEmpty());  // a command that did not go out is not logged
+    }
+    QVERIFY2(failure.startsWith(QStringLiteral("Serial link to ARDUINO lost: ")),
+             qPrintable(failure));
+    QVERIFY2(failure.contains(host.slave_path().section(u'/', -2)), qPrintable(failure));
+
+    // With the link gone the tool no longer claims one: further commands do nothing, and
+    // disconnect ends quietly.
+    const QByteArray after = capture_stdout([&] {
+        link.write_command(ledlink::led_command(0, 1, 2, 3, 4));
+        link.all_off_exchange();
+        link.disconnect();
+    });
+    QCOMPARE(after, QByteArray("disconnect\n"));
+}
+
+void LinkTest::simulator_carries_out_lines_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<uint>("color");  // 0xRRGGBB of the LEDs set
+    QTest::addColumn<QByteArray>("reply");
+    using K = ledsim::Command::Kind;
+    const int led = int(K::Led);
+    const int bad = int(K::Malformed);
+    const QByteArray none;
+    QTest::newRow("start") << QByteArray("#BEGIN") << int(K::Begin) << 0 << 0 << 0u
+                           << QByteArray("hi\r\n");
+    QTest::newRow("end") << QByteArray("#END") << int(K::End) << 0 << 0 << 0u << none;
+    QTest::newRow("one LED") << QByteArray("#L05 ff 88 00 01") << led << 5 << 1 << 0xff8800u
+                             << none;
+    QTest::newRow("upper-case digits")
+        << QByteArray("#L0A AB CD EF 02") << led << 10 << 2 << 0xabcdefu << none;
+    QTest::newRow("clipped at the end")
+        << QByteArray("#Lf0 01 02 03 100") << led << 240 << 16 << 0x010203u << none;
+    QTest::newRow("all off answers")
+        << QByteArray("#L00 00 00 00 FF") << led << 0 << 255 << 0u << QByteArray("OK\r\n");
+    QTest::newRow("carriage return ignored")
+        << QByteArray("#L01 02 03 04 05\r") << led << 1 << 5 << 0x020304u << none;
+    QTest::newRow("four fields") << QByteArray("#L05 ff 88 00") << bad << 0 << 0 << 0u << none;
+    QTest::newRow("count 0") << QByteArray("#L05 ff 88 00 00") << bad << 0 << 0 << 0u << none;
+    QTest::newRow("address 256") << QByteArray("#L100 00 00 00 01") << bad << 0 << 0 << 0u << none;
+    QTest::newRow("channel 256") << QByteArray("#L00 100 00 00 01") << bad << 0 << 0 << 0u << none;
+    QTest::newRow("two blanks") << QByteArray("#L05  ff 88 00 01") << bad << 0 << 0 << 0u << none;
+    QTest::newRow("not hex") << QByteArray("#L0g ff 88 00 01") << bad << 0 << 0 << 0u << none;
+    QTest::newRow("empty") << QByteArray() << bad << 0 << 0 << 0u << none;
+}
+
+void LinkTest::simulator_carries_out_lines() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, kind);
+    QFETCH(int, address);
+    QFETCH(int, count);
+    QFETCH(uint, color);
+    QFETCH(QByteArray, reply);
+    ledsim::Engine engine(replies("hi\r\n"));
+    engine.execute("#L00 09 09 09 100");  // every LED lit, so that a change shows everywhere
+    const ledsim::Rgb lit{9, 9, 9};
+    const ledsim::Rgb expected{std::uint8_t(color >> 16), std::uint8_t(color >> 8),
+                               std::uint8_t(color)};
+    const std::vector<ledsim::Command> done = engine.feed(line + '\n');
+    QCOMPARE(done.size(), size_t(1));
+    QCOMPARE(int(done[0].kind), kind);
+    QCOMPARE(done[0].reply, reply);
+    const bool malformed = kind == int(ledsim::Command::Kind::Malformed);
+    QCOMPARE(engine.malformed_count(), malformed ? 1 : 0);
+    QCOMPARE(engine.command_count(), malformed ? 1 : 2);
+    for (int i = 0; i < ledsim::LED_COUNT; ++i) {
+        const bool set = i >= address && i < address + count;
+        QVERIFY2(engine.leds()[i] == (set ? expected : lit), qPrintable(QString::number(i)));
+    }
+}
+
+void LinkTest::simulator_survives_overlong_lines() {
+    ledsim::Engine engine;
+    // Pieces of any size, a line far over the bound, then a good command.
+    const QByteArray noise = QByteArray(10000, '#') + "\n#L03 0a 0b 0c 02\n";
+    std::vector<ledsim::Command> done;
+    for (qsizetype at = 0; at < noise.size(); at += 7) {
+        for (auto& command : engine.feed(
+                 QByteArrayView(noise).sliced(at).first(std::min<qsizetype>(7, noise.size() - at))))
+            done.push_back(command);
+    }
+    QCOMPARE(done.size(), size_t(2));
+    QCOMPARE(engine.malformed_count(), 1);
+    QCOMPARE(engine.command_count(), 1);
+    QCOMPARE(engine.last_command(), QByteArray("#L03 0a 0b 0c 02"));
+    QCOMPARE(engine.leds()[4], (ledsim::Rgb{10, 11, 12}));
+    QCOMPARE(engine.leds()[5], ledsim::Rgb{});
+}
+
+QTEST_MAIN(LinkTest)
+#include "test_link.moc"

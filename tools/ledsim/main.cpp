@@ -1,0 +1,137 @@
+// ledsim: a simulated LED controller on a pseudo-terminal. Prints the terminal's path as its
+// first line; open that path as the serial port.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "ledsim/engine.h"
+#include "ledsim/led_window.h"
+#include "ledsim/pty_host.h"
+
+namespace {
+
+const char* const DESCRIPTION =
+    "A simulated LED controller for trying the LED color tester without a board.\n"
+    "\n"
+    "It opens a pseudo-terminal and prints the path of its serial side (for example\n"
+    "/dev/pts/5) as the first line on standard output. Enter that path as the serial\n"
+    "port in the tester. The simulator answers \"#BEGIN\" with one line, sets the LEDs\n"
+    "named by each \"#L<address> <red> <green> <blue> <count>\" command (hex fields),\n"
+    "answers the all-off command \"#L00 00 00 00 FF\" with \"OK\" and accepts \"#END\".\n"
+    "Lines it does not understand are counted and ignored.\n"
+    "\n"
+    "By default a window shows the 256 LEDs with their addresses, the last command and\n"
+    "a command counter. With --headless it prints one line per command instead.\n"
+    "\n"
+    "TEXT options take the escapes \\r, \\n, \\t, \\\\ and \\xNN; a carriage return and\n"
+    "a line feed are appended unless --no-newline is given.";
+
+void put_line(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool wants_headless(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--help") == 0 ||
+            std::strcmp(argv[i], "--help-all") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The headless face (and --help) must run without a display.
+    std::unique_ptr<QCoreApplication> app;
+    if (wants_headless(argc, argv))
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ledsim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(DESCRIPTION));
+    parser.addHelpOption();
+    const QCommandLineOption headless(QStringLiteral("headless"),
+                                      QStringLiteral("No window: print one line per command."));
+    const QCommandLineOption silent(QStringLiteral("silent"),
+                                    QStringLiteral("Never reply (a board that does not answer)."));
+    const QCommandLineOption no_newline(
+        QStringLiteral("no-newline"),
+        QStringLiteral("Send replies without their line end (an answer that never ends)."));
+    const QCommandLineOption reply(QStringLiteral("reply"),
+                                   QStringLiteral("Reply to #BEGIN (default \"LED controller "
+                                                  "simulator ready\")."),
+                                   QStringLiteral("TEXT"));
+    const QCommandLineOption off_reply(
+        QStringLiteral("off-reply"),
+        QStringLiteral("Reply to the all-off command (default \"OK\")."), QStringLiteral("TEXT"));
+    const QCommandLineOption delay(QStringLiteral("delay"),
+                                   QStringLiteral("Wait MS milliseconds before each reply."),
+                                   QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOptions({headless, silent, no_newline, reply, off_reply, delay});
+    parser.process(*app);
+
+    ledsim::EngineOptions engine;
+    engine.silent = parser.isSet(silent);
+    engine.no_newline = parser.isSet(no_newline);
+    if (parser.isSet(reply))
+        engine.begin_reply = ledsim::decode_escapes(parser.value(reply)) + "\r\n";
+    if (parser.isSet(off_reply))
+        engine.off_reply = ledsim::decode_escapes(parser.value(off_reply)) + "\r\n";
+
+    ledsim::HostOptions host_options;
+    bool delay_ok = false;
+    host_options.delay_ms = parser.value(delay).toInt(&delay_ok);
+    if (!delay_ok || host_options.delay_ms < 0) {
+        std::fprintf(stderr, "ledsim: --delay takes a whole number of milliseconds\n");
+        return 2;
+    }
+
+    std::unique_ptr<ledsim::LedWindow> window;
+    if (parser.isSet(headless)) {
+        host_options.on_command = [count = 0](const ledsim::Command& command) mutable {
+            put_line(QStringLiteral("%1: %2").arg(++count).arg(ledsim::describe(command)));
+        };
+    } else {
+        window = std::make_unique<ledsim::LedWindow>();
+        QPointer<ledsim::LedWindow> target = window.get();
+        host_options.on_command = [target](const ledsim::Command&) {
+            QMetaObject::invokeMethod(
+                target,
+                [target] {
+                    if (target)
+                        target->refresh();
+                },
+                Qt::QueuedConnection);
+        };
+    }
+
+    std::unique_ptr<ledsim::PtyHost> host;
+    try {
+        host = std::make_unique<ledsim::PtyHost>(engine, host_options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    put_line(host->slave_path());
+
+    if (window) {
+        window->attach(*host);
+        window->show();
+    }
+    const int result = app->exec();
+    host.reset();  // stops the host's thread before the window goes
+    return result;
+}
