@@ -74,6 +74,8 @@ BENCHMARK(write_led_command)
 // Prints as usual and keeps the median of the write benchmark.
 class MedianReporter : public benchmark::ConsoleReporter {
   public:
+    // Colors only on a terminal, so that a saved report stays plain text.
+    MedianReporter() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {

@@ -326,8 +326,7 @@ void LinkTest::no_device_closes_held_port_silently() {
     QVERIFY(!link.held());
     QVERIFY(link.ARDUINO_message.isEmpty());
     QCOMPARE(log, QByteArray("connect\n"));
-    QTest::qWait(60);  // a box would have been seen by now
-    QVERIFY(boxes.boxes().isEmpty());
+    QVERIFY(boxes.boxes().isEmpty());  // connect would still be waiting in an open box
 
     // A later connect shows what reached the board: no end command in between.
     connect_quietly(link, host);
