@@ -53,7 +53,12 @@ LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& pa
                                                             : PageKind::ConfigurationPage);
 }
 
-LEDColorTest::~LEDColorTest() = default;
+LEDColorTest::~LEDColorTest() {
+    // The pages go first, while the link they may still write to exists: a focused field
+    // reports its loss of focus as the window goes.
+    frames.clear();
+    delete takeCentralWidget();
+}
 
 void LEDColorTest::show_frame(PageKind page) {
     const auto it = frames.find(page);

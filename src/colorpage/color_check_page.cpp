@@ -47,9 +47,15 @@ const QRegularExpression& hex8() {
 struct Pad {
     int left, right, top, bottom;
 };
-Pad pad(int x, int y) { return {x, x, y, y}; }
-Pad pad(int x, int y_top, int y_bottom) { return {x, x, y_top, y_bottom}; }
-Pad pad2(int x_left, int x_right, int y_top, int y_bottom) { return {x_left, x_right, y_top, y_bottom}; }
+Pad pad(int x, int y) {
+    return {x, x, y, y};
+}
+Pad pad(int x, int y_top, int y_bottom) {
+    return {x, x, y_top, y_bottom};
+}
+Pad pad2(int x_left, int x_right, int y_top, int y_bottom) {
+    return {x_left, x_right, y_top, y_bottom};
+}
 
 // Places w in the grid with space around it; alignment 0 lets it fill the cell.
 void place(QGridLayout* grid, QWidget* w, int row, int col, Pad p, Qt::Alignment align = {},
@@ -77,10 +83,16 @@ QFrame* framed(QFrame::Shadow shadow, int line_width = 2) {
     return frame;
 }
 // Ridge and groove: a two-pixel border that looks raised or cut in.
-QFrame* ridge() { return framed(QFrame::Raised); }
-QFrame* groove() { return framed(QFrame::Sunken); }
+QFrame* ridge() {
+    return framed(QFrame::Raised);
+}
+QFrame* groove() {
+    return framed(QFrame::Sunken);
+}
 
-int char_width(const QWidget* w) { return w->fontMetrics().horizontalAdvance(QLatin1Char('0')); }
+int char_width(const QWidget* w) {
+    return w->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+}
 
 void set_width_chars(QWidget* w, int chars) {
     w->setMinimumWidth(char_width(w) * chars + 12);
@@ -94,7 +106,9 @@ void set_background(QWidget* w, const QColor& color) {
 }
 
 // Channel intensity 0..65535 of the toolkit's color lookup, back to 0..255.
-int channel_from_16(int c) { return picker::round2(c * 255.0 / 65535.0); }
+int channel_from_16(int c) {
+    return picker::round2(c * 255.0 / 65535.0);
+}
 
 }  // namespace
 
@@ -103,12 +117,14 @@ int channel_from_16(int c) { return picker::round2(c * 255.0 / 65535.0); }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) emit pressed();
+    if (event->button() == Qt::LeftButton)
+        emit pressed();
 }
 
 void HexEntry::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) emit return_pressed();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        emit return_pressed();
 }
 
 void HexEntry::focusOutEvent(QFocusEvent* event) {
@@ -126,7 +142,8 @@ PaletteCell::PaletteCell(QWidget* parent, const QString& text, const QString& he
     label = new ClickLabel(text, this);
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumSize(char_width(label) * 12, label->fontMetrics().lineSpacing() * 2);
-    if (!hex.isEmpty()) set_background(label, QColor(hex));
+    if (!hex.isEmpty())
+        set_background(label, QColor(hex));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(1, 1, 1, 1);
     box->addWidget(label);
@@ -168,7 +185,8 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller_)
       c_red(0, 100, this),
       c_green(0, 100, this),
       c_blue(0, 100, this) {
-    setFocusPolicy(Qt::ClickFocus);
+    // The page takes the focus only when a handler gives it (a click anywhere on it must not
+    // pull the focus out of a spin box).
     QString start_hex;
     read_start_color(start_hex);
 
@@ -227,7 +245,8 @@ void ColorCheckPage::read_start_color(QString& start_hex) {
         const auto r = settings::json_whole(stored[0]);
         const auto g = settings::json_whole(stored[1]);
         const auto b = settings::json_whole(stored[2]);
-        if (r && g && b && !stored[0].is_string() && !stored[1].is_string() && !stored[2].is_string()) {
+        if (r && g && b && !stored[0].is_string() && !stored[1].is_string() &&
+            !stored[2].is_string()) {
             _old_color = {std::clamp(*r, 0, 255), std::clamp(*g, 0, 255), std::clamp(*b, 0, 255)};
             start_hex = picker::rgb_to_hexa(_old_color.r, _old_color.g, _old_color.b);
         }
@@ -266,7 +285,8 @@ QWidget* ColorCheckPage::build_color_view(const QString&) {
         bar = new picker::LightGradientBar(bar_frame, start.h, start.v, 200);
         square = new picker::ColorWheel(square_frame, 0, 200, 200, start);
     }
-    for (auto [frame, widget] : {std::pair<QFrame*, QWidget*>{bar_frame, bar}, {square_frame, square}}) {
+    for (auto [frame, widget] :
+         {std::pair<QFrame*, QWidget*>{bar_frame, bar}, {square_frame, square}}) {
         auto* box = new QVBoxLayout(frame);
         box->setContentsMargins(2, 2, 2, 2);
         box->addWidget(widget);
@@ -281,7 +301,6 @@ QWidget* ColorCheckPage::build_preview_and_palette(const QString& start_hex) {
     grid->setRowStretch(1, 1);
 
     preview_frame = groove();
-    preview_frame->setFocusPolicy(Qt::ClickFocus);
     auto* preview_grid = grid_of(preview_frame);
     preview_grid->setContentsMargins(2, 2, 2, 2);
     const QColor swatch(start_hex.left(7));
@@ -295,7 +314,8 @@ QWidget* ColorCheckPage::build_preview_and_palette(const QString& start_hex) {
     preview_grid->addWidget(old_preview, 0, 0);
     preview_grid->addWidget(color_preview, 0, 1);
     place(grid, preview_frame, 0, 0, pad(0, 2), Qt::AlignTop | Qt::AlignLeft);
-    QObject::connect(old_preview, &ClickLabel::pressed, this, guarded([this] { _reset_preview(); }));
+    QObject::connect(old_preview, &ClickLabel::pressed, this,
+                     guarded([this] { _reset_preview(); }));
 
     // The palette: four cells to a column, filled column after column.
     auto* palette_frame = new QWidget;
@@ -305,7 +325,8 @@ QWidget* ColorCheckPage::build_preview_and_palette(const QString& start_hex) {
         int i = 0;
         for (const auto& entry : entries) {
             const auto text = settings::json_text(entry);
-            if (!text) continue;  // only texts can name a light source
+            if (!text)
+                continue;  // only texts can name a light source
             const std::optional<int> kelvin = palette_kelvin(*text);
             QString hex;
             if (kelvin) {
@@ -349,7 +370,8 @@ QWidget* ColorCheckPage::build_value_column(const QString& start_hex) {
     hsv_grid->setContentsMargins(2, 2, 2, 2);
     hsv_grid->setColumnStretch(0, 1);
     add_row(hsv_grid, 0, QStringLiteral("Farbton [F/f]"), s_h, hue, 0, 360, 1, Qt::AlignLeft);
-    add_row(hsv_grid, 1, QStringLiteral("Sättigung [S/s]"), s_s, saturation, 0, 100, 1, Qt::AlignLeft);
+    add_row(hsv_grid, 1, QStringLiteral("Sättigung [S/s]"), s_s, saturation, 0, 100, 1,
+            Qt::AlignLeft);
     add_row(hsv_grid, 2, QStringLiteral("Helligkeit [H/h]"), s_v, value, 0, 100, 1, Qt::AlignLeft);
     hue.set(start.h);
     saturation.set(start.s);
@@ -360,8 +382,10 @@ QWidget* ColorCheckPage::build_value_column(const QString& start_hex) {
     rgb_grid->setContentsMargins(2, 2, 2, 2);
     rgb_grid->setColumnStretch(0, 1);
     add_row(rgb_grid, 0, QStringLiteral("Rot (LED 1)[R/r]"), s_red, red, 0, 255, 1, Qt::AlignRight);
-    add_row(rgb_grid, 1, QStringLiteral("Grün (LED2) [G/g]"), s_green, green, 0, 255, 1, Qt::AlignRight);
-    add_row(rgb_grid, 2, QStringLiteral("Blau (LED3) [B/b]"), s_blue, blue, 0, 255, 1, Qt::AlignRight);
+    add_row(rgb_grid, 1, QStringLiteral("Grün (LED2) [G/g]"), s_green, green, 0, 255, 1,
+            Qt::AlignRight);
+    add_row(rgb_grid, 2, QStringLiteral("Blau (LED3) [B/b]"), s_blue, blue, 0, 255, 1,
+            Qt::AlignRight);
     red.set(_old_color.r);
     green.set(_old_color.g);
     blue.set(_old_color.b);
@@ -465,9 +489,9 @@ QWidget* ColorCheckPage::build_controller_panel() {
     values_grid->setContentsMargins(2, 2, 2, 2);
     values_grid->setColumnStretch(0, 1);
     place(values_grid, new QLabel(_(QStringLiteral("Farbkorrektur (%)"))), 0, 0, pad(4, 4));
-    auto add_cor = [this, values_grid](int col, const QString& caption, int caption_pad, Spinbox*& spin,
-                                       picker::LimitVar& var, const settings::ordered_json& stored,
-                                       int def) {
+    auto add_cor = [this, values_grid](int col, const QString& caption, int caption_pad,
+                                       Spinbox*& spin, picker::LimitVar& var,
+                                       const settings::ordered_json& stored, int def) {
         auto* label = new QLabel(_(caption));
         spin = new Spinbox(nullptr, 0, 100, 5, QStringLiteral("spinbox"), &var);
         label->setBuddy(spin);
@@ -506,28 +530,36 @@ void ColorCheckPage::make_bindings() {
     // Spin box commands: arrows, Up and Down keys, and the one-key shortcuts.
     for (Spinbox* s : {s_h, s_s, s_v}) {
         s->set_command(guarded([this] { _update_color_hsv(); }));
-        QObject::connect(s, &Spinbox::return_pressed, this, guarded([this, s] { _update_color_hsv(s); }));
-        QObject::connect(s, &Spinbox::focus_lost, this, guarded([this, s] { _update_color_hsv(s); }));
+        QObject::connect(s, &Spinbox::return_pressed, this,
+                         guarded([this, s] { _update_color_hsv(s); }));
+        QObject::connect(s, &Spinbox::focus_lost, this,
+                         guarded([this, s] { _update_color_hsv(s); }));
     }
     for (Spinbox* s : {s_red, s_green, s_blue}) {
         s->set_command(guarded([this] { _update_color_rgb(); }));
-        QObject::connect(s, &Spinbox::return_pressed, this, guarded([this, s] { _update_color_rgb(s); }));
-        QObject::connect(s, &Spinbox::focus_lost, this, guarded([this, s] { _update_color_rgb(s); }));
+        QObject::connect(s, &Spinbox::return_pressed, this,
+                         guarded([this, s] { _update_color_rgb(s); }));
+        QObject::connect(s, &Spinbox::focus_lost, this,
+                         guarded([this, s] { _update_color_rgb(s); }));
     }
     s_ct->set_command(guarded([this] { _update_ct(); }));
     QObject::connect(s_ct, &Spinbox::return_pressed, this, guarded([this] { _update_ct(s_ct); }));
     QObject::connect(s_ct, &Spinbox::focus_lost, this, guarded([this] { _update_ct(s_ct); }));
     s_led->set_command(guarded([this] { _update_led_num(); }));
     s_ledcount->set_command(guarded([this] { _update_led_count(); }));
-    for (Spinbox* s : {cs_red, cs_green, cs_blue}) s->set_command(guarded([this] { _update_cor_rgb(); }));
+    for (Spinbox* s : {cs_red, cs_green, cs_blue})
+        s->set_command(guarded([this] { _update_cor_rgb(); }));
 
-    QObject::connect(hexa, &HexEntry::return_pressed, this, guarded([this] { _update_color_hexa(); }));
+    QObject::connect(hexa, &HexEntry::return_pressed, this,
+                     guarded([this] { _update_color_hexa(); }));
     QObject::connect(hexa, &HexEntry::focus_lost, this, guarded([this] { _update_color_hexa(); }));
 
     // The area and the bar move their own marker before they report.
     QObject::connect(square, &picker::ColorArea::pressed, this, guarded([this] { _unfocus(); }));
-    QObject::connect(square, &picker::ColorArea::dragged, this, guarded([this] { _change_sel_color(); }));
-    QObject::connect(square, &picker::ColorArea::released, this, guarded([this] { _change_sel_color(); }));
+    QObject::connect(square, &picker::ColorArea::dragged, this,
+                     guarded([this] { _change_sel_color(); }));
+    QObject::connect(square, &picker::ColorArea::released, this,
+                     guarded([this] { _change_sel_color(); }));
     QObject::connect(bar, &picker::ColorBar::pressed, this, guarded([this] { _unfocus(); }));
     QObject::connect(bar, &picker::ColorBar::released, this, guarded([this] { _change_color(); }));
 
@@ -556,7 +588,8 @@ void ColorCheckPage::on_link(Fn&& fn) {
 void ColorCheckPage::_update_preview() {
     const QString hex_text = hexa->text();
     const QColor swatch(hex_text);
-    if (!swatch.isValid()) throw ColorError("unknown color name \"" + hex_text.toStdString() + "\"");
+    if (!swatch.isValid())
+        throw ColorError("unknown color name \"" + hex_text.toStdString() + "\"");
     set_background(color_preview, swatch);
 
     const int count = ledcount.get();
@@ -568,7 +601,8 @@ void ColorCheckPage::_update_preview() {
     s_ledcorvalue->setText(ledcorvalue.toUpper());
 
     ledlink::SerialLink& link = controller->link();
-    if (link.held()) on_link([&] { link.write_command(command); });
+    if (link.held())
+        on_link([&] { link.write_command(command); });
 }
 
 void ColorCheckPage::connect() {
@@ -589,7 +623,8 @@ void ColorCheckPage::disconnect() {
 
 void ColorCheckPage::led_off() {
     ledlink::SerialLink& link = controller->link();
-    if (link.held()) on_link([&] { link.all_off_exchange(); });
+    if (link.held())
+        on_link([&] { link.all_off_exchange(); });
 }
 
 void ColorCheckPage::cancel() {
@@ -619,11 +654,14 @@ void ColorCheckPage::cancel() {
 // Color editing
 
 namespace {
-bool unchanged(const Spinbox* event) { return event && event->old_value() == event->get(); }
+bool unchanged(const Spinbox* event) {
+    return event && event->old_value() == event->get();
+}
 }  // namespace
 
 void ColorCheckPage::_update_color_hsv(Spinbox* event) {
-    if (unchanged(event)) return;
+    if (unchanged(event))
+        return;
     const int h = hue.get(), s = saturation.get(), v = value.get();
     const Rgb rgb = picker::hsv_to_rgb(h, s, v);
     red.set(rgb.r);
@@ -636,7 +674,8 @@ void ColorCheckPage::_update_color_hsv(Spinbox* event) {
 }
 
 void ColorCheckPage::_update_color_rgb(Spinbox* event) {
-    if (unchanged(event)) return;
+    if (unchanged(event))
+        return;
     const int r = red.get(), g = green.get(), b = blue.get();
     const Hsv hsv = picker::rgb_to_hsv(r, g, b);
     hue.set(hsv.h);
@@ -712,27 +751,33 @@ void ColorCheckPage::_reset_preview() {
 
 void ColorCheckPage::_unfocus() {
     QWidget* focused = QApplication::focusWidget();
-    if (!focused || focused == this) return;
+    if (!focused || focused == this)
+        return;
     for (QWidget* w = focused; w; w = w->parentWidget()) {
         const QString name = w->objectName();
-        if (name.contains(QLatin1String("spinbox")) || name.contains(QLatin1String("entry"))) return;
+        if (name.contains(QLatin1String("spinbox")) || name.contains(QLatin1String("entry")))
+            return;
     }
     setFocus(Qt::MouseFocusReason);
 }
 
 void ColorCheckPage::_update_led_num(Spinbox* event) {
-    if (unchanged(event)) return;
+    if (unchanged(event))
+        return;
     lednum.get();
     _update_preview();
 }
 
 void ColorCheckPage::_update_led_count(Spinbox* event) {
-    if (unchanged(event)) return;
+    if (unchanged(event))
+        return;
     ledcount.get();
     _update_preview();
 }
 
-void ColorCheckPage::_select_all_spinbox(Spinbox* spinbox) { spinbox->select_all_text(); }
+void ColorCheckPage::_select_all_spinbox(Spinbox* spinbox) {
+    spinbox->select_all_text();
+}
 
 void ColorCheckPage::_select_all_entry(QWidget* widget) {
     if (auto* spin = qobject_cast<Spinbox*>(widget)) {
@@ -746,7 +791,8 @@ void ColorCheckPage::_select_all_entry(QWidget* widget) {
 // Color temperature, palette and correction
 
 Rgb ColorCheckPage::corrected(Rgb rgb) const {
-    if (s_ledcorvar != 1) return rgb;
+    if (s_ledcorvar != 1)
+        return rgb;
     return {correct_channel(rgb.r, correction_percent(cs_red->get())),
             correct_channel(rgb.g, correction_percent(cs_green->get())),
             correct_channel(rgb.b, correction_percent(cs_blue->get()))};
@@ -755,12 +801,13 @@ Rgb ColorCheckPage::corrected(Rgb rgb) const {
 void ColorCheckPage::_palette_cmd(PaletteCell* cell) {
     cell->setFocus(Qt::MouseFocusReason);
     cell->setFrameShadow(QFrame::Sunken);
-    if (!cell->kelvin) return;  // an entry without a kelvin number has no color to send
+    if (!cell->kelvin)
+        return;  // an entry without a kelvin number has no color to send
 
     const QRgba64 c = QColor(cell->hex).rgba64();
     ct.set(*cell->kelvin);
-    const Rgb rgb = corrected({channel_from_16(c.red()), channel_from_16(c.green()),
-                               channel_from_16(c.blue())});
+    const Rgb rgb = corrected(
+        {channel_from_16(c.red()), channel_from_16(c.green()), channel_from_16(c.blue())});
     const QString color = picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b);
     const Hsv hsv = picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b);
     red.set(rgb.r);
@@ -776,7 +823,8 @@ void ColorCheckPage::_palette_cmd(PaletteCell* cell) {
 }
 
 void ColorCheckPage::_update_ct(Spinbox* event) {
-    if (unchanged(event)) return;
+    if (unchanged(event))
+        return;
     const Rgb rgb = corrected(_convert_K_to_RGB(ct.get()));
     red.set(rgb.r);
     green.set(rgb.g);
@@ -797,7 +845,8 @@ void ColorCheckPage::cb() {
 }
 
 void ColorCheckPage::_update_cor_rgb(Spinbox* event) {
-    if (unchanged(event)) return;
+    if (unchanged(event))
+        return;
     const QString r = cs_red->get(), g = cs_green->get(), b = cs_blue->get();
     settings::ConfigFile& config = controller->config();
     config.led_correction_r = r.toStdString();
@@ -805,7 +854,8 @@ void ColorCheckPage::_update_cor_rgb(Spinbox* event) {
     config.led_correction_b = b.toStdString();
     _update_preview();
     if (s_ledcorvar == 1) {
-        square->set_colorcorrection(correction_percent(r), correction_percent(g), correction_percent(b));
+        square->set_colorcorrection(correction_percent(r), correction_percent(g),
+                                    correction_percent(b));
     } else {
         square->set_colorcorrection(100, 100, 100);
     }
@@ -823,7 +873,8 @@ void ColorCheckPage::onCheckDisconnectFile() {
     } rearm{disconnect_check_timer};
 
     const QFileInfo request(QString::fromLatin1(settings::DISCONNECT_FILENAME));
-    if (!request.isFile()) return;
+    if (!request.isFile())
+        return;
     try {
         led_off();
     } catch (const ledlink::LinkError& e) {

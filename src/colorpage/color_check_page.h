@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -29,32 +29,32 @@ namespace colorpage {
 
 // A hex field text that is no color; ends the output step.
 class ColorError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A label that reports a press of mouse button 1.
 class ClickLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     using QLabel::QLabel;
-signals:
+  signals:
     void pressed();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
 // The hex entry field: reports Return and the loss of the keyboard focus.
 class HexEntry : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     using QLineEdit::QLineEdit;
-signals:
+  signals:
     void return_pressed();
     void focus_lost();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };
@@ -63,14 +63,15 @@ protected:
 // the keyboard focus, raised again when it loses it.
 class PaletteCell : public QFrame {
     Q_OBJECT
-public:
-    PaletteCell(QWidget* parent, const QString& text, const QString& hex, std::optional<int> kelvin);
+  public:
+    PaletteCell(QWidget* parent, const QString& text, const QString& hex,
+                std::optional<int> kelvin);
 
     ClickLabel* label;
     QString hex;                // the cell's color, never corrected
     std::optional<int> kelvin;  // nothing for an entry without a readable number
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };
@@ -79,7 +80,7 @@ class KeyBindings;
 
 class ColorCheckPage : public QFrame {
     Q_OBJECT
-public:
+  public:
     ColorCheckPage(QWidget* parent, Controller* controller);
     ~ColorCheckPage() override;
 
@@ -145,7 +146,7 @@ public:
 
     QTimer disconnect_check_timer;
 
-private:
+  private:
     void read_start_color(QString& start_hex);
     QWidget* build_button_row();
     QWidget* build_color_view(const QString& start_hex);

@@ -17,14 +17,14 @@ class ColorCheckPage;
 
 class KeyBindings : public QObject {
     Q_OBJECT
-public:
+  public:
     KeyBindings(ColorCheckPage* page, QWidget* window);
     ~KeyBindings() override;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     // Runs the one-key shortcut for text; false when text is none.
     bool run_shortcut(const QString& text);
     bool typing_field_has_focus() const;

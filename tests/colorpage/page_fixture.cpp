@@ -6,12 +6,14 @@
 #include "support/test_support.h"
 
 Tool::~Tool() {
-    if (window) delete window.data();
+    if (window)
+        delete window.data();
 }
 
 QPushButton* Tool::button(const QString& text) const {
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
-        if (b->text() == text) return b;
+        if (b->text() == text)
+            return b;
     }
     return nullptr;
 }
@@ -39,15 +41,20 @@ std::unique_ptr<Tool> make_tool(const QTemporaryDir& dir,
                                 const QByteArray& param_file) {
     auto tool = std::make_unique<Tool>();
     const QString param_path = dir.filePath("CorviluxTest_param.json");
-    if (!param_file.isEmpty()) test_support::write_file(param_path, param_file);
+    if (!param_file.isEmpty())
+        test_support::write_file(param_path, param_file);
     tool->config = std::make_unique<settings::ConfigFile>(dir.filePath("CorviluxTest_config.json"));
     tool->params = std::make_unique<settings::ParamFile>(param_path);
     tool->params->apply_override(*tool->config);
-    if (adjust) adjust(*tool->config);
+    tool->config->startpage = 1;  // the page under test is the one shown
+    if (adjust)
+        adjust(*tool->config);
     tool->window = new app::LEDColorTest(*tool->config, *tool->params);
     tool->page = static_cast<colorpage::ColorCheckPage*>(
         tool->window->frames.at(app::PageKind::ColorCheckPage));
     return tool;
 }
 
-QColor background(const QWidget* w) { return w->palette().color(QPalette::Window); }
+QColor background(const QWidget* w) {
+    return w->palette().color(QPalette::Window);
+}

@@ -29,7 +29,8 @@ struct Tool {
     void type_text(const QString& text);
 };
 
-// Builds the tool with its settings file in dir; adjust runs on the loaded settings first.
+// Builds the tool with its settings file in dir, showing the color check page; adjust runs on
+// the loaded settings first.
 std::unique_ptr<Tool> make_tool(const QTemporaryDir& dir,
                                 const std::function<void(settings::ConfigFile&)>& adjust = {},
                                 const QByteArray& param_file = {});

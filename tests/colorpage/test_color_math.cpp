@@ -9,7 +9,7 @@ using colorpage::correct_channel;
 
 class ColorMathTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void kelvin_table_data();
     void kelvin_table();
     void correction_arithmetic_data();
@@ -33,9 +33,11 @@ void ColorMathTest::kelvin_table_data() {
     QTest::newRow("2600") << 2600 << QList<int>{255, 162, 79} << QList<int>{255, 111, 74};
     QTest::newRow("4000") << 4000 << QList<int>{255, 205, 166} << QList<int>{255, 141, 156};
     QTest::newRow("6500") << 6500 << QList<int>{255, 254, 250} << QList<int>{255, 175, 235};
-    QTest::newRow("6575 green capped") << 6575 << QList<int>{255, 255, 251} << QList<int>{255, 175, 235};
+    QTest::newRow("6575 green capped")
+        << 6575 << QList<int>{255, 255, 251} << QList<int>{255, 175, 235};
     QTest::newRow("6600") << 6600 << QList<int>{255, 255, 255} << QList<int>{255, 175, 239};
-    QTest::newRow("6625 red capped") << 6625 << QList<int>{255, 250, 255} << QList<int>{255, 172, 239};
+    QTest::newRow("6625 red capped")
+        << 6625 << QList<int>{255, 250, 255} << QList<int>{255, 172, 239};
     QTest::newRow("7000") << 7000 << QList<int>{242, 242, 255} << QList<int>{242, 166, 239};
     QTest::newRow("10000") << 10000 << QList<int>{201, 218, 255} << QList<int>{201, 150, 239};
     QTest::newRow("20000") << 20000 << QList<int>{170, 198, 255} << QList<int>{170, 136, 239};

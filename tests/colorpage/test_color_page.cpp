@@ -43,8 +43,13 @@ void connect_to(Tool& t, const ledsim::PtyHost& host) {
     QTest::mouseClick(t.button("Verbinden"), Qt::LeftButton);
 }
 
-// The bytes received after the start command.
+// The bytes received after the last start command, once nothing more has come for 150 ms.
 QByteArray after_begin(const ledsim::PtyHost& host) {
+    qsizetype size = -1;
+    while (host.received().size() != size) {
+        size = host.received().size();
+        host.wait_for_received(size + 1, 150);
+    }
     QByteArray all = host.received();
     const qsizetype at = all.lastIndexOf("#BEGIN\n");
     return at < 0 ? all : all.mid(at + 7);
@@ -64,7 +69,7 @@ class ColorPageTest : public QObject {
     QTemporaryDir dir_;
     QString old_cwd_;
 
-private slots:
+  private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
@@ -122,7 +127,9 @@ void ColorPageTest::initTestCase() {
     QVERIFY(QDir::setCurrent(dir_.path()));
 }
 
-void ColorPageTest::cleanupTestCase() { QDir::setCurrent(old_cwd_); }
+void ColorPageTest::cleanupTestCase() {
+    QDir::setCurrent(old_cwd_);
+}
 
 void ColorPageTest::init() {
     QFile::remove(dir_.filePath("CorviluxTest_config.json"));
@@ -135,19 +142,20 @@ void ColorPageTest::start_color_data() {
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QList<int>>("old_color");
     QTest::addColumn<QString>("swatch");
-    QTest::newRow("six digits") << QByteArray("\"#ffcc00\"") << QList<int>{255, 204, 0} << "#ffcc00";
+    QTest::newRow("six digits") << QByteArray("\"#ffcc00\"") << QList<int>{255, 204, 0}
+                                << "#ffcc00";
     QTest::newRow("eight digits") << QByteArray("\"#FFCC0080\"") << QList<int>{255, 204, 0}
                                   << "#ffcc00";
-    QTest::newRow("color name white") << QByteArray("\"white\"") << QList<int>{255, 255, 255}
-                                      << "#ffffff";
+    QTest::newRow("color name white")
+        << QByteArray("\"white\"") << QList<int>{255, 255, 255} << "#ffffff";
     QTest::newRow("color name") << QByteArray("\"darkorange\"") << QList<int>{255, 140, 0}
                                 << "#ff8c00";
     QTest::newRow("array") << QByteArray("[10, 20, 30]") << QList<int>{10, 20, 30} << "#0a141e";
-    QTest::newRow("default array") << QByteArray("[255, 255, 255]") << QList<int>{255, 255, 255}
-                                   << "#ffffff";
+    QTest::newRow("default array")
+        << QByteArray("[255, 255, 255]") << QList<int>{255, 255, 255} << "#ffffff";
     QTest::newRow("empty text") << QByteArray("\"\"") << QList<int>{255, 255, 255} << "#ffffff";
-    QTest::newRow("half-typed hex") << QByteArray("\"#ff80\"") << QList<int>{255, 255, 255}
-                                    << "#ffffff";
+    QTest::newRow("half-typed hex")
+        << QByteArray("\"#ff80\"") << QList<int>{255, 255, 255} << "#ffffff";
     QTest::newRow("short array") << QByteArray("[1, 2]") << QList<int>{255, 255, 255} << "#ffffff";
     QTest::newRow("number") << QByteArray("5") << QList<int>{255, 255, 255} << "#ffffff";
     QTest::newRow("null") << QByteArray("null") << QList<int>{255, 255, 255} << "#ffffff";
@@ -203,12 +211,14 @@ void ColorPageTest::palette_cells_data() {
     QTest::addColumn<QList<QList<int>>>("colors");
     QTest::addColumn<QList<QPoint>>("places");  // (column, row)
     QList<QPoint> fourteen;
-    for (int i = 0; i < 14; ++i) fourteen << QPoint(i / 4, i % 4);
+    for (int i = 0; i < 14; ++i)
+        fourteen << QPoint(i / 4, i % 4);
     QTest::newRow("default") << QByteArray() << kDefaultPaletteColors << fourteen;
     QTest::newRow("empty") << QByteArray("[]") << QList<QList<int>>{} << QList<QPoint>{};
     QTest::newRow("five")
         << QByteArray(R"(["a \n 1500K","b \n 2000K","c \n 2600K","d \n 3000K","e \n 3400K"])")
-        << kDefaultPaletteColors.mid(0, 2) + QList<QList<int>>{{255, 162, 79}, {255, 177, 109}, {255, 189, 135}}
+        << kDefaultPaletteColors.mid(0, 2) +
+               QList<QList<int>>{{255, 162, 79}, {255, 177, 109}, {255, 189, 135}}
         << QList<QPoint>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}};
     QTest::newRow("1500K alone") << QByteArray(R"(["1500K"])") << QList<QList<int>>{{255, 108, 0}}
                                  << QList<QPoint>{{0, 0}};
@@ -219,8 +229,10 @@ void ColorPageTest::palette_cells() {
     QFETCH(QList<QList<int>>, colors);
     QFETCH(QList<QPoint>, places);
     auto t = make_tool(dir_, [&](settings::ConfigFile& c) {
-        if (!palette.isEmpty()) c.palette = ordered_json::parse(palette.toStdString());
+        if (!palette.isEmpty())
+            c.palette = ordered_json::parse(palette.toStdString());
     });
+    t->show_active();
     const auto& cells = t->page->palette_cells;
     QCOMPARE(int(cells.size()), int(colors.size()));
     for (int i = 0; i < int(cells.size()); ++i) {
@@ -229,10 +241,14 @@ void ColorPageTest::palette_cells() {
         // Cells fill column after column, four to a column.
         const QPoint here = cells[i]->parentWidget()->pos();
         const QPoint first = cells[0]->parentWidget()->pos();
-        if (places[i].x() == 0) QCOMPARE(here.x(), first.x());
-        if (places[i].y() == 0) QCOMPARE(here.y(), first.y());
-        if (i > 0 && places[i].x() == places[i - 1].x()) QVERIFY(here.y() > cells[i - 1]->parentWidget()->pos().y());
-        if (i > 0 && places[i].x() > places[i - 1].x()) QVERIFY(here.x() > cells[i - 1]->parentWidget()->pos().x());
+        if (places[i].x() == 0)
+            QCOMPARE(here.x(), first.x());
+        if (places[i].y() == 0)
+            QCOMPARE(here.y(), first.y());
+        if (i > 0 && places[i].x() == places[i - 1].x())
+            QVERIFY(here.y() > cells[i - 1]->parentWidget()->pos().y());
+        if (i > 0 && places[i].x() > places[i - 1].x())
+            QVERIFY(here.x() > cells[i - 1]->parentWidget()->pos().x());
     }
     if (palette.isEmpty()) {
         QCOMPARE(cells[0]->label->text(), QString("Kerze \n 1500K"));
@@ -247,6 +263,7 @@ void ColorPageTest::start_state_of_labels_and_fields() {
         c.maxLEDcount = 10;
         c.led_correction_g = "55";
         c.use_led_correction = 1;
+        c.startpage = 0;
     });
     const auto* p = t->page;
     QCOMPARE(p->s_ledcorvalue->text(), QString("(255,255,255)  #FFFFFF"));
@@ -268,13 +285,14 @@ void ColorPageTest::start_state_of_labels_and_fields() {
 
 void ColorPageTest::controls_are_found_by_their_texts() {
     auto t = make_tool(dir_);
-    for (const char* text : {"Verbinden", "Trennen", "Alle LED aus [CTRL-c]", "Einstellungen vornehmen",
-                             "Programm Beenden", "Hilfe"}) {
+    for (const char* text : {"Verbinden", "Trennen", "Alle LED aus [CTRL-c]",
+                             "Einstellungen vornehmen", "Programm Beenden", "Hilfe"}) {
         QVERIFY2(t->button(QString::fromUtf8(text)), text);
     }
     QHash<QString, QWidget*> buddies;
     for (QLabel* l : t->page->findChildren<QLabel*>()) {
-        if (l->buddy()) buddies.insert(l->text(), l->buddy());
+        if (l->buddy())
+            buddies.insert(l->text(), l->buddy());
     }
     QCOMPARE(buddies.value("Farbton [F/f]"), t->page->s_h);
     QCOMPARE(buddies.value(QString::fromUtf8("Grün (LED2) [G/g]")), t->page->s_green);
@@ -283,7 +301,8 @@ void ColorPageTest::controls_are_found_by_their_texts() {
     QCOMPARE(buddies.value("Farbtemperature (K) [T/t]"), t->page->s_ct);
     QCOMPARE(buddies.value("Blau"), t->page->cs_blue);
     QCOMPARE(t->page->s_ledcor->text(), QString("LED Farbstichkorrektur"));
-    for (auto* s : t->page->findChildren<picker::Spinbox*>()) QCOMPARE(s->objectName(), QString("spinbox"));
+    for (auto* s : t->page->findChildren<picker::Spinbox*>())
+        QCOMPARE(s->objectName(), QString("spinbox"));
     QCOMPARE(t->page->hexa->objectName(), QString("entry"));
 }
 
@@ -308,7 +327,6 @@ void ColorPageTest::led_command_for_address_color_and_count() {
         t->type_text("#abcdef");
         t->type(Qt::Key_Return);
     });
-    QVERIFY(host.wait_for_received(host.received().size()));
     QCOMPARE(after_begin(host), QByteArray("#L0a ab cd ef 100\n"));
     QCOMPARE(out, QByteArray("Message send to ARDUINO:  #L0a ab cd ef 100\n\n"));
     QCOMPARE(p->s_ledcorvalue->text(), QString("(171,205,239)  #ABCDEF"));
@@ -331,9 +349,8 @@ void ColorPageTest::connect_with_no_device_and_silent_board() {
     t->show_active();
     bool box_seen = false;
     test_support::when_modal_box([&](QWidget*) { box_seen = true; }, 500);
-    const QByteArray out = capture_stdout([&] {
-        QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
-    });
+    const QByteArray out =
+        capture_stdout([&] { QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton); });
     QTest::qWait(600);
     QVERIFY(!box_seen);
     QCOMPARE(out, QByteArray("connect\n"));
@@ -390,10 +407,10 @@ void ColorPageTest::status_label_follows_the_link() {
 
     connect_to(*t, host);
     QCOMPARE(status->text(), QString("Verbunden"));
-    const QByteArray out = capture_stdout([&] { QTest::mouseClick(t->button("Trennen"), Qt::LeftButton); });
+    const QByteArray out =
+        capture_stdout([&] { QTest::mouseClick(t->button("Trennen"), Qt::LeftButton); });
     QCOMPARE(out, QByteArray("disconnect\nMessage send to ARDUINO:  #END\n\n"));
     QCOMPARE(status->text(), QString("Nicht Verbunden"));
-    QVERIFY(host.wait_for_received(host.received().size()));
     QVERIFY(host.received().endsWith("#END\n"));
 
     // The board vanishes mid-session: the next color change fails, drops the link and says so.
@@ -422,9 +439,10 @@ void ColorPageTest::escape_on_another_page_runs_the_exit() {
     QTRY_VERIFY(window.isNull());
     const QByteArray saved = read_file(dir_.filePath("CorviluxTest_config.json"));
     QVERIFY(saved.contains("\n    \"lastLedCount\": 3,\n    \"lastLed\": 12,\n"));
-    QVERIFY(saved.contains("\n    \"led_correction_r\": \"100\",\n    \"led_correction_g\": \"69\",\n"
-                           "    \"led_correction_b\": \"94\",\n    \"use_led_correction\": 1,\n"
-                           "    \"old_color\": \"#ffffff\",\n"));
+    QVERIFY(
+        saved.contains("\n    \"led_correction_r\": \"100\",\n    \"led_correction_g\": \"69\",\n"
+                       "    \"led_correction_b\": \"94\",\n    \"use_led_correction\": 1,\n"
+                       "    \"old_color\": \"#ffffff\",\n"));
     // No parameter file was read, so none is written.
     QVERIFY(!QFile::exists(dir_.filePath("CorviluxTest_param.json")));
 }
@@ -432,7 +450,7 @@ void ColorPageTest::escape_on_another_page_runs_the_exit() {
 void ColorPageTest::exit_writes_back_the_parameter_file() {
     ledsim::PtyHost host;
     auto t = make_tool(dir_, {}, R"({"color": "#abcdef", "Lednum": 4, "comport": "COM3", "x": 1})");
-    QCOMPARE(t->page->hexa->text(), QString("#abcdef"));
+    QCOMPARE(t->page->_old_color, (picker::Rgb{171, 205, 239}));
     t->show_active();
     connect_to(*t, host);
     t->type(Qt::Key_Escape);
@@ -441,10 +459,12 @@ void ColorPageTest::exit_writes_back_the_parameter_file() {
     QVERIFY(host.wait_for_received(1));
     QVERIFY(after_begin(host).endsWith("#L00 00 00 00 FF\n"));
     QVERIFY(!host.received().contains("#END"));
+    // Construction showed the whole-number HSV of #abcdef: 210, 28, 94 gives #adcef0.
     QCOMPARE(read_file(dir_.filePath("CorviluxTest_param.json")),
-             QByteArray("{\n    \"color\": \"#abcdef\",\n    \"cor_color\": \"#ABCDEF\",\n"
+             QByteArray("{\n    \"color\": \"#adcef0\",\n    \"cor_color\": \"#ADCEF0\",\n"
                         "    \"Lednum\": 4,\n    \"LedCount\": 1,\n    \"comport\": \"COM3\"\n}"));
-    QVERIFY(read_file(dir_.filePath("CorviluxTest_config.json")).contains("\"old_color\": \"#abcdef\""));
+    QVERIFY(read_file(dir_.filePath("CorviluxTest_config.json"))
+                .contains("\"old_color\": \"#adcef0\""));
 }
 
 void ColorPageTest::control_c_with_and_without_link() {
@@ -457,7 +477,8 @@ void ColorPageTest::control_c_with_and_without_link() {
     connect_to(*t, host);
     t->window->show_frame(app::PageKind::ConfigurationPage);
     const QByteArray out = capture_stdout([&] { t->type(Qt::Key_C, Qt::ControlModifier); });
-    QCOMPARE(out, QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"));
+    QCOMPARE(out,
+             QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"));
     QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n"));
     QCOMPARE(t->page->arduino_status->text(), QString("Verbunden"));
 }
@@ -469,8 +490,10 @@ void ColorPageTest::hex_field_return_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QList<int>>("rgb");
     QTest::addColumn<int>("commands");
-    QTest::newRow("#ff8000") << "#ff8000" << "#FF8000" << QList<int>{255, 128, 0} << 1;
-    QTest::newRow("#ff80 rebuilt from RGB") << "#ff80" << "#ffffff" << QList<int>{255, 255, 255} << 2;
+    QTest::newRow("#ff8000") << "#ff8000"
+                             << "#FF8000" << QList<int>{255, 128, 0} << 1;
+    QTest::newRow("#ff80 rebuilt from RGB") << "#ff80"
+                                            << "#ffffff" << QList<int>{255, 255, 255} << 2;
 }
 
 void ColorPageTest::hex_field_return() {
@@ -492,7 +515,6 @@ void ColorPageTest::hex_field_return() {
     const picker::Hsv hsv = picker::rgb_to_hsv(rgb[0], rgb[1], rgb[2]);
     QCOMPARE(fields_hsv(p), (QList<int>{hsv.h, hsv.s, hsv.v}));
     const QByteArray one = ledlink::led_command(0, rgb[0], rgb[1], rgb[2], 1);
-    QVERIFY(host.wait_for_received(host.received().size()));
     QCOMPARE(after_begin(host), one.repeated(commands));
 }
 
@@ -525,7 +547,6 @@ void ColorPageTest::shortcut_on_help_page_steps_and_sends() {
     const picker::Rgb rgb = picker::hsv_to_rgb(1, 100, 100);
     QCOMPARE(fields_rgb(t->page), (QList<int>{rgb.r, rgb.g, rgb.b}));
     QCOMPARE(t->page->hexa->text(), picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
-    QVERIFY(host.wait_for_received(host.received().size()));
     QCOMPARE(after_begin(host), ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1));
 }
 
@@ -534,20 +555,48 @@ void ColorPageTest::shortcuts_step_their_spin_boxes_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
     // Start color #808080: hue 0, saturation 0, value 50; address 5, count 5, 1000 K.
-    QTest::newRow("F") << "F" << "s_h" << "1";
-    QTest::newRow("f at the bottom") << "f" << "s_h" << "0";
-    QTest::newRow("S") << "S" << "s_s" << "1";
-    QTest::newRow("H") << "H" << "s_v" << "51";
-    QTest::newRow("h") << "h" << "s_v" << "49";
-    QTest::newRow("R") << "R" << "s_red" << "129";
-    QTest::newRow("g") << "g" << "s_green" << "127";
-    QTest::newRow("B") << "B" << "s_blue" << "129";
-    QTest::newRow("+") << "+" << "s_led" << "6";
-    QTest::newRow("-") << "-" << "s_led" << "4";
-    QTest::newRow("A") << "A" << "s_ledcount" << "6";
-    QTest::newRow("a") << "a" << "s_ledcount" << "4";
-    QTest::newRow("T") << "T" << "s_ct" << "1025";
-    QTest::newRow("t at the bottom") << "t" << "s_ct" << "1000";
+    QTest::newRow("F") << "F"
+                       << "s_h"
+                       << "1";
+    QTest::newRow("f at the bottom") << "f"
+                                     << "s_h"
+                                     << "0";
+    QTest::newRow("S") << "S"
+                       << "s_s"
+                       << "1";
+    QTest::newRow("H") << "H"
+                       << "s_v"
+                       << "51";
+    QTest::newRow("h") << "h"
+                       << "s_v"
+                       << "49";
+    QTest::newRow("R") << "R"
+                       << "s_red"
+                       << "129";
+    QTest::newRow("g") << "g"
+                       << "s_green"
+                       << "127";
+    QTest::newRow("B") << "B"
+                       << "s_blue"
+                       << "129";
+    QTest::newRow("+") << "+"
+                       << "s_led"
+                       << "6";
+    QTest::newRow("-") << "-"
+                       << "s_led"
+                       << "4";
+    QTest::newRow("A") << "A"
+                       << "s_ledcount"
+                       << "6";
+    QTest::newRow("a") << "a"
+                       << "s_ledcount"
+                       << "4";
+    QTest::newRow("T") << "T"
+                       << "s_ct"
+                       << "1025";
+    QTest::newRow("t at the bottom") << "t"
+                                     << "s_ct"
+                                     << "1000";
 }
 
 void ColorPageTest::shortcuts_step_their_spin_boxes() {
@@ -563,9 +612,11 @@ void ColorPageTest::shortcuts_step_their_spin_boxes() {
     t->window->show_frame(app::PageKind::ConfigurationPage);
     t->window->setFocus();
     const QMap<QString, picker::Spinbox*> boxes{
-        {"s_h", t->page->s_h},     {"s_s", t->page->s_s},         {"s_v", t->page->s_v},
-        {"s_red", t->page->s_red}, {"s_green", t->page->s_green}, {"s_blue", t->page->s_blue},
-        {"s_led", t->page->s_led}, {"s_ledcount", t->page->s_ledcount}, {"s_ct", t->page->s_ct}};
+        {"s_h", t->page->s_h},         {"s_s", t->page->s_s},
+        {"s_v", t->page->s_v},         {"s_red", t->page->s_red},
+        {"s_green", t->page->s_green}, {"s_blue", t->page->s_blue},
+        {"s_led", t->page->s_led},     {"s_ledcount", t->page->s_ledcount},
+        {"s_ct", t->page->s_ct}};
     t->type_text(key);
     QCOMPARE(boxes.value(field)->get(), expected);
     // The stepped box's command ran once: the values text follows the fields.
@@ -588,7 +639,6 @@ void ColorPageTest::leaving_unchanged_spin_box_sends_nothing() {
     t->page->s_v->select_all_text();
     t->type_text("40");
     t->type(Qt::Key_Return);
-    QVERIFY(host.wait_for_received(host.received().size()));
     const picker::Rgb rgb = picker::hsv_to_rgb(0, 0, 40);
     QCOMPARE(after_begin(host), ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1));
 }
@@ -607,7 +657,6 @@ void ColorPageTest::typed_led_address_takes_effect_with_next_change() {
     QCOMPARE(out, QByteArray());
     t->window->setFocus();
     t->type_text("b");
-    QVERIFY(host.wait_for_received(host.received().size()));
     QCOMPARE(after_begin(host), QByteArray("#L2a ff ff fe 01\n"));
 }
 
@@ -626,12 +675,12 @@ void ColorPageTest::drag_sends_one_command_per_motion() {
     });
     // Five motion events and the release: six commands, none for the press.
     QCOMPARE(out.count("Message send to ARDUINO:  #L"), 6);
-    QVERIFY(host.wait_for_received(host.received().size()));
     QCOMPARE(after_begin(host).count('\n'), 6);
     const picker::Pick pick = t->page->square->get();
     QCOMPARE(fields_rgb(t->page), (QList<int>{pick.rgb.r, pick.rgb.g, pick.rgb.b}));
     QCOMPARE(t->page->hexa->text(), pick.hex.toUpper());
-    QVERIFY(after_begin(host).endsWith(ledlink::led_command(0, pick.rgb.r, pick.rgb.g, pick.rgb.b, 1)));
+    QVERIFY(
+        after_begin(host).endsWith(ledlink::led_command(0, pick.rgb.r, pick.rgb.g, pick.rgb.b, 1)));
 }
 
 void ColorPageTest::bar_release_sends_once() {
@@ -658,7 +707,9 @@ void ColorPageTest::bar_release_sends_once() {
 void ColorPageTest::old_swatch_restores_stored_color() {
     // 255, 204, 1 does not survive the whole-number HSV round trip, so construction showed
     // another color; the swatch brings the stored one back exactly.
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = ordered_json::array({255, 204, 1}); });
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+        c.old_color = ordered_json::array({255, 204, 1});
+    });
     t->show_active();
     auto* p = t->page;
     QVERIFY(fields_rgb(p) != (QList<int>{255, 204, 1}));
@@ -696,7 +747,8 @@ void ColorPageTest::typing_in_port_box_steps_nothing() {
     t->window->show_frame(app::PageKind::ConfigurationPage);
     QComboBox* port = nullptr;
     for (QComboBox* c : t->window->findChildren<QComboBox*>()) {
-        if (c->findText("COM1") >= 0) port = c;
+        if (c->findText("COM1") >= 0)
+            port = c;
     }
     QVERIFY(port);
     port->setFocus();
@@ -745,9 +797,8 @@ void ColorPageTest::palette_click_with_correction_off_and_on() {
     QTest::mouseClick(gluehlampe->label, Qt::LeftButton);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 111, 74}));
     QCOMPARE(background(gluehlampe->label), QColor("#ffa24f"));
-    QVERIFY(host.wait_for_received(host.received().size()));
-    QCOMPARE(after_begin(host), QByteArray("#L00 ff a2 4f 01\n"   // first click
-                                           "#L00 ff a2 4f 01\n"   // the check button resends
+    QCOMPARE(after_begin(host), QByteArray("#L00 ff a2 4f 01\n"  // first click
+                                           "#L00 ff a2 4f 01\n"  // the check button resends
                                            "#L00 ff 6f 4a 01\n"));
 }
 
@@ -774,12 +825,12 @@ void ColorPageTest::check_button_resends_color_unchanged() {
     connect_to(*t, host);
     const QList<int> before = fields_rgb(t->page);
     const QString hex_before = t->page->hexa->text();
-    const QByteArray out = capture_stdout([&] { QTest::mouseClick(t->page->s_ledcor, Qt::LeftButton); });
+    const QByteArray out =
+        capture_stdout([&] { QTest::mouseClick(t->page->s_ledcor, Qt::LeftButton); });
     QVERIFY(out.startsWith("update checkbutton\nMessage send to ARDUINO:  #L00 "));
     QCOMPARE(fields_rgb(t->page), before);
     QCOMPARE(t->page->hexa->text(), hex_before);
     QCOMPARE(t->config->led_correction_g, ordered_json("69"));
-    QVERIFY(host.wait_for_received(host.received().size()));
     QCOMPARE(after_begin(host), ledlink::led_command(0, before[0], before[1], before[2], 1));
 }
 
@@ -813,9 +864,8 @@ void ColorPageTest::disconnect_request_while_connected() {
     t->show_active();
     connect_to(*t, host);
     QVERIFY(test_support::write_file("CorviluxTest_disconnect.txt", ""));
-    const QByteArray out = capture_stdout([&] {
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists("CorviluxTest_disconnect.txt"), 3000);
-    });
+    const QByteArray out = capture_stdout(
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists("CorviluxTest_disconnect.txt"), 3000); });
     QCOMPARE(out, QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"
                              "disconnect\nMessage send to ARDUINO:  #END\n\n"));
     QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n#END\n"));

@@ -29,13 +29,15 @@ QByteArray run(const QString& program, const QStringList& args) {
     return p.readAllStandardOutput().trimmed();
 }
 
-void xdo(const QStringList& args) { run("xdotool", args); }
+void xdo(const QStringList& args) {
+    run("xdotool", args);
+}
 
 }  // namespace
 
 class EndToEndTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void connect_keys_and_escape_through_the_real_program();
 };
 
@@ -49,8 +51,9 @@ void EndToEndTest::connect_keys_and_escape_through_the_real_program() {
     QFile::setPermissions(exe, QFile::permissions(tool));
 
     ledsim::PtyHost host;
-    const QByteArray param = "{\"color\": \"#ff8000\", \"Lednum\": 3, \"LedCount\": 2, \"comport\": \"" +
-                             host.slave_path().toUtf8() + "\"}";
+    const QByteArray param =
+        "{\"color\": \"#ff8000\", \"Lednum\": 3, \"LedCount\": 2, \"comport\": \"" +
+        host.slave_path().toUtf8() + "\"}";
     QVERIFY(write_file(dir.filePath("CorviluxTest_param.json"), param));
     QVERIFY(write_file(dir.filePath("CorviluxTest_config.json"), "{\"startpage\": 1}"));
 
@@ -68,7 +71,8 @@ void EndToEndTest::connect_keys_and_escape_through_the_real_program() {
         QVERIFY(QTest::qWaitForWindowExposed(twin));
         QPushButton* button = nullptr;
         for (auto* b : twin->findChildren<QPushButton*>()) {
-            if (b->text() == "Verbinden") button = b;
+            if (b->text() == "Verbinden")
+                button = b;
         }
         QVERIFY(button);
         connect_at = button->mapTo(twin, button->rect().center());
@@ -82,17 +86,23 @@ void EndToEndTest::connect_keys_and_escape_through_the_real_program() {
 
     QString window;
     for (int i = 0; i < 100 && window.isEmpty(); ++i) {
-        window = QString::fromUtf8(run("xdotool", {"search", "--name", "^CorviluxLib$"})).split('\n').value(0);
-        if (window.isEmpty()) QTest::qWait(100);
+        window = QString::fromUtf8(run("xdotool", {"search", "--name", "^CorviluxLib$"}))
+                     .split('\n')
+                     .value(0);
+        if (window.isEmpty())
+            QTest::qWait(100);
     }
     QVERIFY2(!window.isEmpty(), "the tool's window did not appear");
     xdo({"windowfocus", "--sync", window});
     QTest::qWait(300);
 
-    xdo({"mousemove", "--window", window, QString::number(connect_at.x()), QString::number(connect_at.y())});
+    xdo({"mousemove", "--window", window, QString::number(connect_at.x()),
+         QString::number(connect_at.y())});
     xdo({"click", "1"});
     QVERIFY(host.wait_for_received(7, 5000));
-    QTRY_VERIFY_WITH_TIMEOUT(program.readAllStandardOutput().contains("Feedback from ARDUINO"), 5000);
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (out += program.readAllStandardOutput()).contains("Feedback from ARDUINO"), 5000);
 
     // The start color #ff8000 shows as whole-number HSV 30, 100, 100; F steps the hue up, r the
     // red down, + the address up.
@@ -116,7 +126,8 @@ void EndToEndTest::connect_keys_and_escape_through_the_real_program() {
 
     const QString hex = picker::rgb_to_hexa(hue_up.r - 1, hue_up.g, hue_up.b);
     QCOMPARE(read_file(dir.filePath("CorviluxTest_param.json")),
-             "{\n    \"color\": \"" + hex.toUtf8() + "\",\n    \"cor_color\": \"" + hex.toUpper().toUtf8() +
+             "{\n    \"color\": \"" + hex.toUtf8() + "\",\n    \"cor_color\": \"" +
+                 hex.toUpper().toUtf8() +
                  "\",\n    \"Lednum\": 4,\n    \"LedCount\": 2,\n    \"comport\": \"" +
                  host.slave_path().toUtf8() + "\"\n}");
     const QByteArray config = read_file(dir.filePath("CorviluxTest_config.json"));

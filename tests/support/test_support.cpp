@@ -48,7 +48,16 @@ QByteArray capture_fd(int fd, std::FILE* stream, const std::function<void()>& fn
     close(saved);
     reader.join();
     close(pipefd[0]);
-    return captured;
+    // Qt Test's own warnings go to standard output too; they are not the program's lines.
+    QByteArray lines;
+    for (const QByteArray& line : captured.split('\n')) {
+        if (line.startsWith("QWARN  : ") || line.startsWith("QDEBUG : ") ||
+            line.startsWith("QINFO  : "))
+            continue;
+        lines += line + '\n';
+    }
+    lines.chop(1);
+    return lines;
 }
 }  // namespace
 
