@@ -47,7 +47,7 @@ struct HueSat {
 };
 
 HueSat wheel_hue_sat(double dx, double dy, double radius) {
-    const double dist = std::hypot(dx, dy);
+    const double dist = std::sqrt(dx * dx + dy * dy);
     const int s = round2(std::min(dist / radius, 1.0) * 100.0);
     if (dist == 0.0)
         return {0, s};
@@ -337,7 +337,7 @@ void ColorWheel::build_geometry(QSize pixels, qreal dpr) {
         for (int i = 0; i < pixels.width(); ++i, ++idx) {
             const double dx = logical_of_device(i, dpr) - c.x();
             // Coverage of the pixel by the disc, measured in device pixels across the rim.
-            const double outside = (std::hypot(dx, dy) - r) * dpr;
+            const double outside = (std::sqrt(dx * dx + dy * dy) - r) * dpr;
             const double coverage = std::clamp(0.5 - outside, 0.0, 1.0);
             if (coverage <= 0.0)
                 continue;
