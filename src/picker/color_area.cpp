@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 #include "picker/hsv_math.h"
 #include "picker/marker.h"
@@ -47,7 +48,7 @@ struct HueSat {
 };
 
 HueSat wheel_hue_sat(double dx, double dy, double radius) {
-    const double dist = std::hypot(dx, dy);
+    const double dist = std::sqrt(dx * dx + dy * dy);
     const int s = round2(std::min(dist / radius, 1.0) * 100.0);
     if (dist == 0.0)
         return {0, s};
@@ -337,7 +338,7 @@ void ColorWheel::build_geometry(QSize pixels, qreal dpr) {
         for (int i = 0; i < pixels.width(); ++i, ++idx) {
             const double dx = logical_of_device(i, dpr) - c.x();
             // Coverage of the pixel by the disc, measured in device pixels across the rim.
-            const double outside = (std::hypot(dx, dy) - r) * dpr;
+            const double outside = (std::sqrt(dx * dx + dy * dy) - r) * dpr;
             const double coverage = std::clamp(0.5 - outside, 0.0, 1.0);
             if (coverage <= 0.0)
                 continue;
@@ -354,40 +355,54 @@ void ColorWheel::render_gradient(QImage& image) {
     if (geometry_.pixels != image.size() || geometry_.dpr != dpr)
         build_geometry(image.size(), dpr);
 
-    const auto& fractions = saturation_fractions();
-    const auto& weights = hue_weight_table();
+    const double* fractions = saturation_fractions().data();
+    const detail::HueWeights* weights = hue_weight_table().data();
     const double level = detail::value_level(hsv_.v);
-    const bool correct = has_correction();
+    const std::uint16_t* hues = geometry_.hue.data();
+    const std::uint8_t* saturations = geometry_.saturation.data();
+    const std::uint8_t* alphas = geometry_.alpha.data();
+    const unsigned char* red_table = correction_table(0);
+    const unsigned char* green_table = correction_table(1);
+    const unsigned char* blue_table = correction_table(2);
     const int w = image.width();
+    const int h = image.height();
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    std::size_t idx = 0;
-    for (int j = 0; j < image.height(); ++j) {
-        auto* line = reinterpret_cast<QRgb*>(bits + j * stride);
-        for (int i = 0; i < w; ++i, ++idx) {
-            const int a = geometry_.alpha[idx];
-            if (a == 0) {
-                line[i] = 0;
-                continue;
-            }
-            // The same steps as hsv_to_rgb, so each pixel is exactly the color get() reports.
-            const double s = fractions[geometry_.saturation[idx]];
-            const auto& k = weights[geometry_.hue[idx]].k;
-            int r = detail::channel(level, 1.0 - s * k[0]);
-            int g = detail::channel(level, 1.0 - s * k[1]);
-            int b = detail::channel(level, 1.0 - s * k[2]);
-            if (correct) {
-                r = corrected(0, r);
-                g = corrected(1, g);
-                b = corrected(2, b);
-            }
-            if (a == 255) {
-                line[i] = opaque(r, g, b);
-            } else {
-                line[i] = qRgba((r * a + 127) / 255, (g * a + 127) / 255, (b * a + 127) / 255, a);
+
+    // One loop per case, chosen once, so the pixel loop has no test for the correction.
+    auto fill = [&](auto correct) {
+        std::size_t idx = 0;
+        for (int j = 0; j < h; ++j) {
+            auto* line = reinterpret_cast<QRgb*>(bits + j * stride);
+            for (int i = 0; i < w; ++i, ++idx) {
+                const int a = alphas[idx];
+                if (a == 0) {
+                    line[i] = 0;
+                    continue;
+                }
+                // The same steps as hsv_to_rgb, so each pixel is exactly the color get() reports.
+                const double s = fractions[saturations[idx]];
+                const auto& k = weights[hues[idx]].k;
+                int r = detail::channel(level, 1.0 - s * k[0]);
+                int g = detail::channel(level, 1.0 - s * k[1]);
+                int b = detail::channel(level, 1.0 - s * k[2]);
+                if constexpr (decltype(correct)::value) {
+                    r = red_table[r];
+                    g = green_table[g];
+                    b = blue_table[b];
+                }
+                if (a == 255)
+                    line[i] = opaque(r, g, b);
+                else
+                    line[i] =
+                        qRgba((r * a + 127) / 255, (g * a + 127) / 255, (b * a + 127) / 255, a);
             }
         }
-    }
+    };
+    if (has_correction())
+        fill(std::true_type{});
+    else
+        fill(std::false_type{});
 }
 
 }  // namespace picker

@@ -60,6 +60,10 @@ class ColorArea : public QWidget {
     int corrected(int channel_index, int value) const {
         return correction_table_[channel_index][value];
     }
+    // The same as a table of 256 entries, for the pixel loops.
+    const unsigned char* correction_table(int channel_index) const {
+        return correction_table_[channel_index].data();
+    }
     // Call after hsv_ or the gradient parameter changed: repaints the whole area when the
     // gradient must be redrawn, otherwise only the old and the new cross.
     void selection_changed();

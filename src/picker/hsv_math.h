@@ -8,16 +8,18 @@
 
 namespace picker::detail {
 
-// Nearest whole number, halves away from zero. The fraction is taken by subtracting the
-// truncated part, which is exact, so 0.49999999999999994 stays 0 (x + 0.5 would give 1).
+// Nearest whole number, halves away from zero; x must lie within the range of int. The
+// fraction is taken by subtracting the truncated part, which is exact, so 0.49999999999999994
+// stays 0 (x + 0.5 would give 1). The conversion to int truncates in one instruction, where
+// std::trunc is a library call on baseline x86-64; the pixel loops feel the difference.
 inline int round_half_away(double x) {
-    const double whole = std::trunc(x);
+    const int whole = static_cast<int>(x);
     const double frac = x - whole;
     if (frac >= 0.5)
-        return static_cast<int>(whole) + 1;
+        return whole + 1;
     if (frac <= -0.5)
-        return static_cast<int>(whole) - 1;
-    return static_cast<int>(whole);
+        return whole - 1;
+    return whole;
 }
 
 // How much of the saturation each channel loses at a hue: 0 for the strongest channel, 1 for
@@ -58,8 +60,16 @@ inline double saturation_factor(int s, double k) {
     return 1.0 - std::clamp(s, 0, 100) / 100.0 * k;
 }
 
+// round_half_away for x >= 0, without branches: in the pixel loops the rounding direction is
+// unpredictable and mispredicted branches cost more than the arithmetic.
+inline int round_non_negative(double x) {
+    const int whole = static_cast<int>(x);
+    return whole + static_cast<int>(x - whole >= 0.5);
+}
+
+// Level and factor are never negative, so the channel is too.
 inline int channel(double level, double factor) {
-    return round_half_away(level * factor);
+    return round_non_negative(level * factor);
 }
 
 // A channel scaled by a percentage: factor first, product in double precision, truncated,

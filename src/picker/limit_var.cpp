@@ -32,7 +32,8 @@ std::optional<double> parse_decimal(const QString& raw) {
     if (digits == 0)
         return std::nullopt;
     bool ok = false;
-    const double value = text.toDouble(&ok);  // C locale; overflow gives +-inf and ok false
+    const double value = text.toDouble(&ok);  // C locale
+    // Only a number too long for a double fails here; it lies beyond any bound.
     if (!ok && !std::isinf(value))
         return text.startsWith(u'-') ? -HUGE_VAL : HUGE_VAL;
     return value;

@@ -21,11 +21,6 @@ using picker::ColorWheel;
 using picker::Hsv;
 using picker::Rgb;
 
-namespace picker {
-char* toString(const Rgb& c);
-char* toString(const Hsv& c);
-}  // namespace picker
-
 namespace {
 
 enum class Kind { square, wheel, hue_bar, light_bar };
@@ -187,8 +182,8 @@ void AreaTest::press_at_the_wheel_cross_picks_nearly_the_color_set() {
             QTest::mouseClick(w.area, Qt::LeftButton, {}, w.area->marker_rect().center());
             const Hsv got = w.area->get().hsv;
             const int dh = std::abs(got.h - h);
-            QVERIFY2(std::min(dh, 360 - dh) <= 3, picker::toString(got));
-            QVERIFY2(std::abs(got.s - s) <= 1, picker::toString(got));
+            QVERIFY2(std::min(dh, 360 - dh) <= 3, qPrintable(text_of(got)));
+            QVERIFY2(std::abs(got.s - s) <= 1, qPrintable(text_of(got)));
             QCOMPARE(got.v, 50);
         }
     }

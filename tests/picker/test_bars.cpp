@@ -11,10 +11,6 @@ using picker::GradientBar;
 using picker::LightGradientBar;
 using picker::Rgb;
 
-namespace picker {
-char* toString(const Rgb& c);
-}  // namespace picker
-
 namespace {
 
 enum class BarKind { hue, light };

@@ -14,21 +14,13 @@ using picker::Rgb;
 Q_DECLARE_METATYPE(Rgb)
 Q_DECLARE_METATYPE(Hsv)
 
-namespace {
-char* describe(const Rgb& c) {
-    return QTest::toString(QStringLiteral("Rgb(%1, %2, %3)").arg(c.r).arg(c.g).arg(c.b));
-}
-char* describe(const Hsv& c) {
-    return QTest::toString(QStringLiteral("Hsv(%1, %2, %3)").arg(c.h).arg(c.s).arg(c.v));
-}
-}  // namespace
-
+// QCOMPARE prints the kit's triples through these (and frees what they return).
 namespace picker {
 char* toString(const Rgb& c) {
-    return describe(c);
+    return QTest::toString(text_of(c));
 }
 char* toString(const Hsv& c) {
-    return describe(c);
+    return QTest::toString(text_of(c));
 }
 }  // namespace picker
 
@@ -145,7 +137,7 @@ void ColorFunctionsTest::rgb_hsv_rgb_drifts_at_most_three_everywhere() {
                     worst_at = {r, g, b};
                 }
             }
-    QVERIFY2(worst <= 3, describe(worst_at));
+    QVERIFY2(worst <= 3, qPrintable(text_of(worst_at)));
     const Hsv abcdef = picker::rgb_to_hsv(171, 205, 239);
     QCOMPARE(picker::hsv_to_rgb(abcdef.h, abcdef.s, abcdef.v), (Rgb{173, 206, 240}));
 }

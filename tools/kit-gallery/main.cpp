@@ -1,0 +1,155 @@
+// The widget kit on one window: hue bar and color square, brightness bar and color wheel,
+// two spin boxes, a correction switch and what each area's get() reports.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "picker/color_area.h"
+#include "picker/gradient_bar.h"
+#include "picker/limit_var.h"
+#include "picker/spinbox.h"
+
+using namespace picker;
+
+namespace {
+
+QString describe(const QString& name, const Pick& pick) {
+    return QStringLiteral("%1: rgb %2, %3, %4   hsv %5, %6, %7   %8")
+        .arg(name)
+        .arg(pick.rgb.r)
+        .arg(pick.rgb.g)
+        .arg(pick.rgb.b)
+        .arg(pick.hsv.h)
+        .arg(pick.hsv.s)
+        .arg(pick.hsv.v)
+        .arg(pick.hex);
+}
+
+QFrame* framed(QWidget* parent, QWidget* content) {
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(2);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    content->setParent(frame);
+    layout->addWidget(content);
+    return frame;
+}
+
+class Gallery : public QWidget {
+  public:
+    Gallery() {
+        setWindowTitle("kit-gallery");
+        hue_bar_ = new GradientBar(this, 200);
+        square_ = new ColorSquare(this, 200, 200, 200, {200, 60, 80});
+        light_bar_ = new LightGradientBar(this, 30, 90);
+        wheel_ = new ColorWheel(this, 0, 200, 200, {30, 70, 90});
+        light_bar_->set(30, 70, 90);
+
+        hue_box_ = new Spinbox(this, 0, 360, 5, "spinbox", &hue_, [this] { hue_changed(); });
+        value_box_ = new Spinbox(this, 0, 100, 5, "spinbox", &value_, [this] { value_changed(); });
+        hue_.set(200);
+        value_.set(90);
+        correction_ = new QCheckBox("correction 100 / 69 / 94", this);
+        square_text_ = new QLabel(this);
+        wheel_text_ = new QLabel(this);
+
+        auto* grid = new QGridLayout(this);
+        grid->addWidget(framed(this, hue_bar_), 0, 0, Qt::AlignTop);
+        grid->addWidget(framed(this, square_), 1, 0, Qt::AlignTop);
+        grid->addWidget(framed(this, light_bar_), 0, 1, Qt::AlignTop);
+        grid->addWidget(framed(this, wheel_), 1, 1, Qt::AlignTop);
+        auto* boxes = new QHBoxLayout;
+        boxes->addWidget(new QLabel("hue", this));
+        boxes->addWidget(hue_box_);
+        boxes->addSpacing(20);
+        boxes->addWidget(new QLabel("brightness", this));
+        boxes->addWidget(value_box_);
+        boxes->addSpacing(20);
+        boxes->addWidget(correction_);
+        boxes->addStretch();
+        grid->addLayout(boxes, 2, 0, 1, 2);
+        grid->addWidget(square_text_, 3, 0, 1, 2);
+        grid->addWidget(wheel_text_, 4, 0, 1, 2);
+        grid->setSizeConstraint(QLayout::SetFixedSize);
+
+        connect(hue_bar_, &ColorBar::released, this, [this] {
+            square_->set_hue(hue_bar_->get());
+            hue_.set(hue_bar_->get());
+            show_picks();
+        });
+        connect(light_bar_, &ColorBar::released, this, [this] {
+            wheel_->set_hue(light_bar_->get());
+            value_.set(light_bar_->get());
+            show_picks();
+        });
+        for (auto signal : {&ColorArea::pressed, &ColorArea::dragged, &ColorArea::released}) {
+            connect(square_, signal, this, [this] { show_picks(); });
+            connect(wheel_, signal, this, [this] {
+                const Hsv hsv = wheel_->get().hsv;
+                light_bar_->set(hsv.h, hsv.s, light_bar_->get());
+                show_picks();
+            });
+        }
+        // Typed values count on Return or when the focus leaves, if the text changed.
+        for (Spinbox* box : {hue_box_, value_box_}) {
+            auto typed = [this, box] {
+                if (box->old_value() == box->get())
+                    return;
+                box == hue_box_ ? hue_changed() : value_changed();
+            };
+            connect(box, &Spinbox::return_pressed, this, typed);
+            connect(box, &Spinbox::focus_lost, this, typed);
+        }
+        connect(correction_, &QCheckBox::toggled, this, [this](bool on) {
+            const int g = on ? 69 : 100, b = on ? 94 : 100;
+            square_->set_colorcorrection(100, g, b);
+            wheel_->set_colorcorrection(100, g, b);
+            show_picks();
+        });
+        show_picks();
+    }
+
+  private:
+    void hue_changed() {
+        square_->set_hue(hue_.get());
+        hue_bar_->set(hue_.get(), 100, 100);
+        show_picks();
+    }
+    void value_changed() {
+        wheel_->set_hue(value_.get());
+        const Hsv hsv = wheel_->get().hsv;
+        light_bar_->set(hsv.h, hsv.s, value_.get());
+        show_picks();
+    }
+    void show_picks() {
+        square_text_->setText(describe("square", square_->get()));
+        wheel_text_->setText(describe("wheel", wheel_->get()));
+    }
+
+    LimitVar hue_{0, 360, this};
+    LimitVar value_{0, 100, this};
+    GradientBar* hue_bar_;
+    ColorSquare* square_;
+    LightGradientBar* light_bar_;
+    ColorWheel* wheel_;
+    Spinbox* hue_box_;
+    Spinbox* value_box_;
+    QCheckBox* correction_;
+    QLabel* square_text_;
+    QLabel* wheel_text_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Gallery gallery;
+    gallery.show();
+    return app.exec();
+}
