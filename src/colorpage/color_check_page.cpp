@@ -65,6 +65,11 @@ void place(QGridLayout* grid, QWidget* w, int row, int col, Pad p, Qt::Alignment
     box->setContentsMargins(p.left, p.top, p.right, p.bottom);
     box->setSpacing(0);
     box->addWidget(w);
+    // A side that the alignment leaves open is centred, not stretched.
+    if (align) {
+        if (!(align & Qt::AlignHorizontal_Mask)) align |= Qt::AlignHCenter;
+        if (!(align & Qt::AlignVertical_Mask)) align |= Qt::AlignVCenter;
+    }
     grid->addWidget(holder, row, col, rowspan, colspan, align);
 }
 
@@ -303,6 +308,7 @@ QWidget* ColorCheckPage::build_preview_and_palette(const QString& start_hex) {
     preview_frame = groove();
     auto* preview_grid = grid_of(preview_frame);
     preview_grid->setContentsMargins(2, 2, 2, 2);
+    preview_grid->setSpacing(2);
     const QColor swatch(start_hex.left(7));
     old_preview = new ClickLabel;
     color_preview = new QLabel;
