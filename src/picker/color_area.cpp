@@ -1,1 +1,393 @@
-// placeholder until the widget kit lands
+#include "picker/color_area.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "picker/hsv_math.h"
+#include "picker/marker.h"
+
+namespace picker {
+
+namespace {
+
+Hsv clamped(Hsv hsv) {
+    return {std::clamp(hsv.h, 0, 360), std::clamp(hsv.s, 0, 100), std::clamp(hsv.v, 0, 100)};
+}
+
+// Positions run over whole pixels 0 .. size - 1. A device pixel stands for the logical position
+// of its top-left corner, so that at any whole pixel ratio the pixel under a whole-number mouse
+// position has exactly the color that a press there picks.
+double logical_of_device(int i, qreal dpr) {
+    return i / dpr;
+}
+
+double span_of(int size) {
+    return std::max(size - 1, 1);
+}
+
+// Square: saturation grows to the right, value grows upwards.
+int square_saturation(double x, int width) {
+    const double span = span_of(width);
+    return round2(std::clamp(x, 0.0, span) * 100.0 / span);
+}
+
+int square_value(double y, int height) {
+    const double span = span_of(height);
+    return round2((span - std::clamp(y, 0.0, span)) * 100.0 / span);
+}
+
+// Wheel: hue counter-clockwise from red at the right (y grows downwards on screen),
+// saturation from 0 at the centre to 100 at the rim and beyond.
+struct HueSat {
+    int h, s;
+};
+
+HueSat wheel_hue_sat(double dx, double dy, double radius) {
+    const double dist = std::hypot(dx, dy);
+    const int s = round2(std::min(dist / radius, 1.0) * 100.0);
+    if (dist == 0.0)
+        return {0, s};
+    int h = round2(std::atan2(-dy, dx) * 180.0 / std::numbers::pi);
+    if (h < 0)
+        h += 360;
+    if (h >= 360)
+        h -= 360;
+    return {h, s};
+}
+
+// Saturation 0..100 as the fraction that hsv_to_rgb uses.
+const std::array<double, 101>& saturation_fractions() {
+    static const std::array<double, 101> table = [] {
+        std::array<double, 101> t{};
+        for (int s = 0; s <= 100; ++s)
+            t[s] = s / 100.0;
+        return t;
+    }();
+    return table;
+}
+
+const std::array<detail::HueWeights, 360>& hue_weight_table() {
+    static const std::array<detail::HueWeights, 360> table = [] {
+        std::array<detail::HueWeights, 360> t{};
+        for (int h = 0; h < 360; ++h)
+            t[h] = detail::hue_weights(h);
+        return t;
+    }();
+    return table;
+}
+
+inline QRgb opaque(int r, int g, int b) {
+    return 0xff000000u | (unsigned(r) << 16) | (unsigned(g) << 8) | unsigned(b);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ColorArea
+
+void ColorArea::init_area(int width, int height) {
+    setFixedSize(std::max(width, 1), std::max(height, 1));
+    setFocusPolicy(Qt::NoFocus);
+    for (int c = 0; c < 3; ++c)
+        for (int value = 0; value < 256; ++value)
+            correction_table_[c][value] = static_cast<unsigned char>(value);
+    painted_marker_ = marker_rect();
+}
+
+Pick ColorArea::pick() const {
+    Rgb rgb = hsv_to_rgb(hsv_.h, hsv_.s, hsv_.v);
+    if (!has_correction())
+        return {rgb, hsv_, rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
+    rgb = {corrected(0, rgb.r), corrected(1, rgb.g), corrected(2, rgb.b)};
+    return {rgb, rgb_to_hsv(rgb.r, rgb.g, rgb.b), rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
+}
+
+void ColorArea::take_correction(int r, int g, int b) {
+    correction_ = {r, g, b};
+    for (int c = 0; c < 3; ++c)
+        for (int value = 0; value < 256; ++value)
+            correction_table_[c][value] =
+                static_cast<unsigned char>(detail::corrected_channel(value, correction_[c]));
+    selection_changed();
+}
+
+bool ColorArea::has_correction() const {
+    return correction_ != std::array<int, 3>{100, 100, 100};
+}
+
+ColorArea::ImageKey ColorArea::current_key() const {
+    return {gradient_parameter(), correction_, size(), devicePixelRatioF()};
+}
+
+const QImage& ColorArea::gradient_image() {
+    const ImageKey key = current_key();
+    if (key == image_key_ && !image_.isNull())
+        return image_;
+    const QSize pixels(static_cast<int>(std::ceil(key.size.width() * key.dpr)),
+                       static_cast<int>(std::ceil(key.size.height() * key.dpr)));
+    // Reuse the buffer: only the pixels change from one rebuild to the next.
+    if (image_.size() != pixels || image_.format() != image_format())
+        image_ = QImage(pixels, image_format());
+    image_.setDevicePixelRatio(key.dpr);
+    render_gradient(image_);
+    image_key_ = key;
+    return image_;
+}
+
+QRect ColorArea::marker_rect() const {
+    return cross_rect(marker_center());
+}
+
+void ColorArea::selection_changed() {
+    if (!(current_key() == image_key_)) {
+        update();
+    } else {
+        update(painted_marker_);
+        update(marker_rect());
+    }
+    painted_marker_ = marker_rect();
+}
+
+void ColorArea::paintEvent(QPaintEvent* event) {
+    const QImage& image = gradient_image();
+    QPainter painter(this);
+    const qreal dpr = image.devicePixelRatio();
+    for (const QRect& r : event->region())
+        painter.drawImage(r, image,
+                          QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    const Rgb shown = pick().rgb;
+    draw_cross(painter, marker_center(), contrast_color(shown));
+    painted_marker_ = marker_rect();
+}
+
+void ColorArea::pointer_at(QPointF pos) {
+    pos.setX(std::clamp(pos.x(), 0.0, span_of(width())));
+    pos.setY(std::clamp(pos.y(), 0.0, span_of(height())));
+    select_at(pos);
+    selection_changed();
+}
+
+void ColorArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pointer_at(event->position());
+    emit pressed();
+}
+
+void ColorArea::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    pointer_at(event->position());
+    emit dragged();
+}
+
+void ColorArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    pointer_at(event->position());
+    emit released();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ColorSquare
+
+ColorSquare::ColorSquare(QWidget* parent, int hue, int width, int height, Hsv color)
+    : ColorArea(parent) {
+    hsv_ = clamped({hue, color.s, color.v});
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the gradient covers every pixel
+    init_area(width, height);
+}
+
+Pick ColorSquare::get() const {
+    return pick();
+}
+
+void ColorSquare::set_hsv(Hsv hsv) {
+    hsv_ = clamped(hsv);
+    selection_changed();
+}
+
+void ColorSquare::set_hue(int x) {
+    hsv_.h = std::clamp(x, 0, 360);
+    selection_changed();
+}
+
+void ColorSquare::set_colorcorrection(int r, int g, int b) {
+    take_correction(r, g, b);
+}
+
+QPointF ColorSquare::marker_center() const {
+    return {hsv_.s * span_of(width()) / 100.0, (100 - hsv_.v) * span_of(height()) / 100.0};
+}
+
+void ColorSquare::select_at(QPointF pos) {
+    hsv_.s = square_saturation(pos.x(), width());
+    hsv_.v = square_value(pos.y(), height());
+}
+
+void ColorSquare::render_gradient(QImage& image) {
+    const int w = image.width();
+    const int h = image.height();
+    const qreal dpr = image.devicePixelRatio();
+    const detail::HueWeights weights = detail::hue_weights(hsv_.h);
+
+    // Each column has one saturation, each row one value: the factors per column and the
+    // level per row are worked out once, the pixel loop only multiplies and rounds.
+    std::vector<std::array<double, 3>> column_factor(w);
+    for (int i = 0; i < w; ++i) {
+        const int s = square_saturation(logical_of_device(i, dpr), width());
+        for (int c = 0; c < 3; ++c)
+            column_factor[i][c] = detail::saturation_factor(s, weights.k[c]);
+    }
+    const bool correct = has_correction();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int j = 0; j < h; ++j) {
+        const double level = detail::value_level(square_value(logical_of_device(j, dpr), height()));
+        auto* line = reinterpret_cast<QRgb*>(bits + j * stride);
+        if (correct) {
+            for (int i = 0; i < w; ++i) {
+                const auto& f = column_factor[i];
+                line[i] = opaque(corrected(0, detail::channel(level, f[0])),
+                                 corrected(1, detail::channel(level, f[1])),
+                                 corrected(2, detail::channel(level, f[2])));
+            }
+        } else {
+            for (int i = 0; i < w; ++i) {
+                const auto& f = column_factor[i];
+                line[i] = opaque(detail::channel(level, f[0]), detail::channel(level, f[1]),
+                                 detail::channel(level, f[2]));
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// ColorWheel
+
+ColorWheel::ColorWheel(QWidget* parent, int /*hue*/, int width, int height, Hsv color)
+    : ColorArea(parent) {
+    hsv_ = clamped(color);
+    init_area(width, height);
+}
+
+Pick ColorWheel::get() const {
+    return pick();
+}
+
+void ColorWheel::set_hsv(Hsv hsv) {
+    hsv_ = clamped(hsv);
+    selection_changed();
+}
+
+void ColorWheel::set_hue(int x) {
+    hsv_.v = std::clamp(x, 0, 100);
+    selection_changed();
+}
+
+void ColorWheel::set_colorcorrection(int r, int g, int b) {
+    take_correction(r, g, b);
+}
+
+QPointF ColorWheel::centre() const {
+    return {double(width() / 2), double(height() / 2)};
+}
+
+double ColorWheel::radius() const {
+    // Two pixels short of the edge leave room for the smoothed rim.
+    return std::max(std::min(width(), height()) / 2 - 2, 1);
+}
+
+QPointF ColorWheel::marker_center() const {
+    const double angle = hsv_.h * std::numbers::pi / 180.0;
+    const double r = hsv_.s / 100.0 * radius();
+    const QPointF c = centre();
+    return {c.x() + r * std::cos(angle), c.y() - r * std::sin(angle)};
+}
+
+void ColorWheel::select_at(QPointF pos) {
+    const QPointF c = centre();
+    const HueSat hs = wheel_hue_sat(pos.x() - c.x(), pos.y() - c.y(), radius());
+    hsv_.h = hs.h;
+    hsv_.s = hs.s;
+}
+
+void ColorWheel::build_geometry(QSize pixels, qreal dpr) {
+    geometry_.pixels = pixels;
+    geometry_.dpr = dpr;
+    const std::size_t n = std::size_t(pixels.width()) * std::size_t(pixels.height());
+    geometry_.hue.assign(n, 0);
+    geometry_.saturation.assign(n, 0);
+    geometry_.alpha.assign(n, 0);
+    const QPointF c = centre();
+    const double r = radius();
+    std::size_t idx = 0;
+    for (int j = 0; j < pixels.height(); ++j) {
+        const double dy = logical_of_device(j, dpr) - c.y();
+        for (int i = 0; i < pixels.width(); ++i, ++idx) {
+            const double dx = logical_of_device(i, dpr) - c.x();
+            // Coverage of the pixel by the disc, measured in device pixels across the rim.
+            const double outside = (std::hypot(dx, dy) - r) * dpr;
+            const double coverage = std::clamp(0.5 - outside, 0.0, 1.0);
+            if (coverage <= 0.0)
+                continue;
+            const HueSat hs = wheel_hue_sat(dx, dy, r);
+            geometry_.hue[idx] = static_cast<std::uint16_t>(hs.h);
+            geometry_.saturation[idx] = static_cast<std::uint8_t>(hs.s);
+            geometry_.alpha[idx] = static_cast<std::uint8_t>(round2(coverage * 255.0));
+        }
+    }
+}
+
+void ColorWheel::render_gradient(QImage& image) {
+    const qreal dpr = image.devicePixelRatio();
+    if (geometry_.pixels != image.size() || geometry_.dpr != dpr)
+        build_geometry(image.size(), dpr);
+
+    const auto& fractions = saturation_fractions();
+    const auto& weights = hue_weight_table();
+    const double level = detail::value_level(hsv_.v);
+    const bool correct = has_correction();
+    const int w = image.width();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    std::size_t idx = 0;
+    for (int j = 0; j < image.height(); ++j) {
+        auto* line = reinterpret_cast<QRgb*>(bits + j * stride);
+        for (int i = 0; i < w; ++i, ++idx) {
+            const int a = geometry_.alpha[idx];
+            if (a == 0) {
+                line[i] = 0;
+                continue;
+            }
+            // The same steps as hsv_to_rgb, so each pixel is exactly the color get() reports.
+            const double s = fractions[geometry_.saturation[idx]];
+            const auto& k = weights[geometry_.hue[idx]].k;
+            int r = detail::channel(level, 1.0 - s * k[0]);
+            int g = detail::channel(level, 1.0 - s * k[1]);
+            int b = detail::channel(level, 1.0 - s * k[2]);
+            if (correct) {
+                r = corrected(0, r);
+                g = corrected(1, g);
+                b = corrected(2, b);
+            }
+            if (a == 255) {
+                line[i] = opaque(r, g, b);
+            } else {
+                line[i] = qRgba((r * a + 127) / 255, (g * a + 127) / 255, (b * a + 127) / 255, a);
+            }
+        }
+    }
+}
+
+}  // namespace picker

@@ -1,1 +1,145 @@
-// placeholder until the widget kit lands
+#include "picker/spinbox.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <algorithm>
+
+#include "picker/limit_var.h"
+
+namespace picker {
+
+Spinbox::Spinbox(QWidget* parent, int lower, int upper, int width_chars, const QString& name,
+                 LimitVar* variable, std::function<void()> command, int step)
+    : QAbstractSpinBox(parent),
+      command_(std::move(command)),
+      step_(step),
+      width_chars_(std::max(width_chars, 1)),
+      lower_(std::min(lower, upper)),
+      upper_(std::max(lower, upper)) {
+    if (!variable) {
+        own_variable_ = std::make_unique<LimitVar>(lower_, upper_);
+        variable = own_variable_.get();
+    }
+    variable_ = variable;
+    variable_->spinbox_ = this;
+    setObjectName(name);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &Spinbox::on_edited);
+    show_variable_text();
+}
+
+// The variable may already be gone (a page destroys its members before its child widgets),
+// so the destructor leaves it alone; the variable's QPointer forgets this spin box by itself.
+Spinbox::~Spinbox() = default;
+
+QString Spinbox::get() const {
+    return lineEdit()->text();
+}
+
+void Spinbox::delete_text() {
+    lineEdit()->clear();
+}
+
+void Spinbox::insert(int position, const QString& text) {
+    QString current = get();
+    const int at = std::clamp(position, 0, static_cast<int>(current.size()));
+    current.insert(at, text);
+    lineEdit()->setText(current);
+    lineEdit()->setCursorPosition(at + static_cast<int>(text.size()));
+}
+
+void Spinbox::select_all_text() {
+    lineEdit()->selectAll();
+}
+
+void Spinbox::invoke_buttonup() {
+    stepBy(1);
+}
+
+void Spinbox::invoke_buttondown() {
+    stepBy(-1);
+}
+
+void Spinbox::set_command(std::function<void()> command) {
+    command_ = std::move(command);
+}
+
+void Spinbox::stepBy(int steps) {
+    if (steps == 0 || isReadOnly())
+        return;
+    // Step from the number the variable stands for, so that a text outside the bounds or no
+    // number at all steps from the nearest value inside them.
+    const long long from = std::clamp(variable_->get(), lower_, upper_);
+    const long long to =
+        std::clamp<long long>(from + static_cast<long long>(steps) * step_, lower_, upper_);
+    variable_->set(static_cast<int>(to));
+    if (variable_->spinbox_ != this)
+        show_variable_text();
+    if (command_)
+        command_();
+}
+
+QSize Spinbox::sizeHint() const {
+    ensurePolished();
+    const QFontMetrics fm = fontMetrics();
+    const int h = lineEdit()->sizeHint().height();
+    const int w = fm.horizontalAdvance(QLatin1Char('0')) * width_chars_ + 2;  // + the cursor
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(w, h), this);
+}
+
+QSize Spinbox::minimumSizeHint() const {
+    return sizeHint();
+}
+
+QValidator::State Spinbox::validate(QString& /*input*/, int& /*pos*/) const {
+    // Free text: what the user types stays as typed; the variable brings it into range.
+    return QValidator::Acceptable;
+}
+
+QAbstractSpinBox::StepEnabled Spinbox::stepEnabled() const {
+    // Both arrows always work, also at a bound: a step there keeps the value and still runs
+    // the command, as every arrow step does.
+    if (isReadOnly())
+        return StepNone;
+    return StepUpEnabled | StepDownEnabled;
+}
+
+void Spinbox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit return_pressed();
+        old_value_ = get();
+        emit editingFinished();
+        // As a line edit does: the key goes on to the parents.
+        event->ignore();
+        return;
+    }
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+void Spinbox::focusInEvent(QFocusEvent* event) {
+    old_value_ = get();
+    QAbstractSpinBox::focusInEvent(event);
+}
+
+void Spinbox::focusOutEvent(QFocusEvent* event) {
+    QAbstractSpinBox::focusOutEvent(event);
+    emit focus_lost();
+    old_value_ = get();
+}
+
+void Spinbox::show_variable_text() {
+    if (get() != variable_->text())
+        lineEdit()->setText(variable_->text());
+    old_value_ = get();
+}
+
+void Spinbox::on_edited(const QString& text) {
+    if (variable_->text() != text)
+        variable_->assign_text(text);
+}
+
+}  // namespace picker

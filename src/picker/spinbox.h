@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace picker {
 
@@ -14,7 +15,8 @@ class Spinbox : public QAbstractSpinBox {
     Q_OBJECT
   public:
     // width in characters; name is the widget name ("spinbox" on every page); command runs
-    // once after each arrow step (mouse, Up and Down keys, invoke_buttonup/down).
+    // once after each arrow step (mouse, Up and Down keys, invoke_buttonup/down). Without a
+    // variable the spin box keeps one of its own with the same bounds.
     Spinbox(QWidget* parent, int lower, int upper, int width_chars, const QString& name,
             LimitVar* variable, std::function<void()> command = {}, int step = 1);
     ~Spinbox() override;
@@ -57,10 +59,12 @@ class Spinbox : public QAbstractSpinBox {
     void show_variable_text();  // called by LimitVar::set
     void on_edited(const QString& text);
 
+    std::unique_ptr<LimitVar> own_variable_;
     LimitVar* variable_;
     std::function<void()> command_;
     int step_;
     int width_chars_;
+    int lower_, upper_;
     QString old_value_;
 };
 

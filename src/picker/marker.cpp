@@ -1,0 +1,46 @@
+#include "picker/marker.h"
+
+#include <QPainter>
+
+namespace picker {
+
+namespace {
+constexpr int arm_gap = 3;      // from the centre to the start of each arm
+constexpr int arm_end = 8;      // from the centre to the end of each arm
+constexpr int cursor_half = 2;  // the cursor is 2 * cursor_half + 1 pixels wide
+}  // namespace
+
+QColor contrast_color(Rgb shown) {
+    const int luma = (299 * shown.r + 587 * shown.g + 114 * shown.b) / 1000;
+    return luma >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QRect cross_rect(QPointF centre) {
+    const QPoint p = centre.toPoint();
+    const int reach = arm_end + 1;
+    return {p.x() - reach, p.y() - reach, 2 * reach + 1, 2 * reach + 1};
+}
+
+void draw_cross(QPainter& painter, QPointF centre, QColor color) {
+    const QPoint p = centre.toPoint();
+    const int len = arm_end - arm_gap + 1;
+    // Two pixels thick (the centre row or column and the one after it), so the cross stays
+    // visible on a busy gradient.
+    painter.fillRect(p.x() - arm_end, p.y(), len, 2, color);
+    painter.fillRect(p.x() + arm_gap, p.y(), len, 2, color);
+    painter.fillRect(p.x(), p.y() - arm_end, 2, len, color);
+    painter.fillRect(p.x(), p.y() + arm_gap, 2, len, color);
+}
+
+QRect cursor_rect(double x, int bar_height) {
+    const int cx = qRound(x);
+    return {cx - cursor_half - 1, 0, 2 * cursor_half + 3, bar_height};
+}
+
+void draw_cursor(QPainter& painter, double x, int bar_height) {
+    const int cx = qRound(x);
+    painter.fillRect(cx - cursor_half, 0, 2 * cursor_half + 1, bar_height, Qt::black);
+    painter.fillRect(cx - cursor_half + 1, 1, 2 * cursor_half - 1, bar_height - 2, Qt::white);
+}
+
+}  // namespace picker

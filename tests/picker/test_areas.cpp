@@ -1,0 +1,471 @@
+// The color square and the color wheel, driven by real mouse events: the color picked at a
+// point, the signals after the cross has moved, the pixels drawn against the color reported
+// (with and without correction), the repaint of the cross alone, and the keyboard focus.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "picker/color_area.h"
+#include "picker/gradient_bar.h"
+#include "picker/limit_var.h"
+#include "picker/spinbox.h"
+#include "picker_tests.h"
+
+using picker::ColorArea;
+using picker::ColorSquare;
+using picker::ColorWheel;
+using picker::Hsv;
+using picker::Rgb;
+
+namespace picker {
+char* toString(const Rgb& c);
+char* toString(const Hsv& c);
+}  // namespace picker
+
+namespace {
+
+enum class Kind { square, wheel, hue_bar, light_bar };
+
+// A window holding one kit widget at (20, 20), and a spin box for the focus tests.
+struct KitWindow : QWidget {
+    QWidget* widget = nullptr;
+    ColorArea* area = nullptr;
+    picker::ColorBar* bar = nullptr;
+    picker::LimitVar var{0, 255};
+    picker::Spinbox* box = nullptr;
+
+    KitWindow(Kind kind, Hsv start) {
+        resize(300, 300);
+        switch (kind) {
+            case Kind::square:
+                widget = area = new ColorSquare(this, start.h, 200, 200, start);
+                break;
+            case Kind::wheel:
+                widget = area = new ColorWheel(this, 0, 200, 200, start);
+                break;
+            case Kind::hue_bar:
+                widget = bar = new picker::GradientBar(this, start.h);
+                break;
+            case Kind::light_bar:
+                widget = bar = new picker::LightGradientBar(this, start.h, start.v);
+                break;
+        }
+        widget->move(20, 20);
+        box = new picker::Spinbox(this, 0, 255, 5, "spinbox", &var);
+        box->move(20, 240);
+    }
+};
+
+bool show_and_activate(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+}
+
+QImage grab_image(QWidget* w) {
+    return w->grab().toImage();
+}
+
+Rgb rgb_of(QColor c) {
+    return {c.red(), c.green(), c.blue()};
+}
+
+struct PaintRecorder : QObject {
+    QRegion painted;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+    void reset() {
+        painted = {};
+        paints = 0;
+    }
+};
+
+// Lets every pending paint happen, then forgets what was painted.
+void settle(PaintRecorder& recorder) {
+    for (int i = 0; i < 5; ++i)
+        QTest::qWait(10);
+    recorder.reset();
+}
+
+// Pixels in a logical rect of a grab that have exactly this color.
+int count_color(const QImage& image, QRect logical, QColor color) {
+    const qreal dpr = image.devicePixelRatio();
+    const QRect device(qRound(logical.x() * dpr), qRound(logical.y() * dpr),
+                       qRound(logical.width() * dpr), qRound(logical.height() * dpr));
+    int n = 0;
+    for (int y = device.top(); y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x)
+            if (image.valid(x, y) && image.pixelColor(x, y).rgb() == color.rgb())
+                ++n;
+    return n;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Hsv)
+Q_DECLARE_METATYPE(Rgb)
+
+class AreaTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void set_hsv_then_get_gives_it_back_data();
+    void set_hsv_then_get_gives_it_back();
+    void press_at_the_square_cross_picks_the_color_set();
+    void press_at_the_wheel_cross_picks_nearly_the_color_set();
+    void press_picks_the_color_at_the_point_data();
+    void press_picks_the_color_at_the_point();
+    void signals_come_after_the_cross_has_moved_data();
+    void signals_come_after_the_cross_has_moved();
+    void other_buttons_and_plain_moves_change_nothing_data();
+    void other_buttons_and_plain_moves_change_nothing();
+    void pixel_under_the_pointer_is_the_color_reported_data();
+    void pixel_under_the_pointer_is_the_color_reported();
+    void correction_changes_pixels_and_get_data();
+    void correction_changes_pixels_and_get();
+    void moving_the_cross_repaints_only_the_cross_data();
+    void moving_the_cross_repaints_only_the_cross();
+    void cross_contrasts_with_the_color_below_data();
+    void cross_contrasts_with_the_color_below();
+    void press_keeps_the_keyboard_focus_in_a_spinbox_data();
+    void press_keeps_the_keyboard_focus_in_a_spinbox();
+};
+
+void AreaTest::set_hsv_then_get_gives_it_back_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Hsv>("hsv");
+    for (Kind kind : {Kind::square, Kind::wheel}) {
+        const char* name = kind == Kind::square ? "square" : "wheel";
+        for (Hsv hsv : {Hsv{0, 0, 0}, Hsv{0, 0, 100}, Hsv{120, 50, 50}, Hsv{360, 100, 100},
+                        Hsv{359, 1, 99}, Hsv{210, 28, 94}, Hsv{48, 100, 100}, Hsv{17, 3, 1}})
+            QTest::addRow("%s %d %d %d", name, hsv.h, hsv.s, hsv.v) << kind << hsv;
+    }
+}
+
+void AreaTest::set_hsv_then_get_gives_it_back() {
+    QFETCH(Kind, kind);
+    QFETCH(Hsv, hsv);
+    KitWindow w(kind, {90, 60, 40});
+    w.area->set_hsv(hsv);
+    const picker::Pick pick = w.area->get();
+    QCOMPARE(pick.hsv, hsv);
+    QCOMPARE(pick.rgb, picker::hsv_to_rgb(hsv.h, hsv.s, hsv.v));
+    QCOMPARE(pick.hex, picker::rgb_to_hexa(pick.rgb.r, pick.rgb.g, pick.rgb.b));
+}
+
+void AreaTest::press_at_the_square_cross_picks_the_color_set() {
+    // Where set_hsv draws the cross, a press picks the same saturation and value again.
+    KitWindow w(Kind::square, {200, 0, 0});
+    QVERIFY(show_and_activate(w));
+    for (int s = 0; s <= 100; s += 3) {
+        for (int v = 0; v <= 100; v += 3) {
+            w.area->set_hsv({200, s, v});
+            QTest::mouseClick(w.area, Qt::LeftButton, {}, w.area->marker_rect().center());
+            QCOMPARE(w.area->get().hsv, (Hsv{200, s, v}));
+        }
+    }
+}
+
+void AreaTest::press_at_the_wheel_cross_picks_nearly_the_color_set() {
+    // The cross sits on the nearest whole pixel, so hue and saturation come back within the
+    // angle and radius of half a pixel.
+    KitWindow w(Kind::wheel, {0, 0, 50});
+    QVERIFY(show_and_activate(w));
+    for (int h = 0; h < 360; h += 15) {
+        for (int s = 20; s <= 100; s += 10) {
+            w.area->set_hsv({h, s, 50});
+            QTest::mouseClick(w.area, Qt::LeftButton, {}, w.area->marker_rect().center());
+            const Hsv got = w.area->get().hsv;
+            const int dh = std::abs(got.h - h);
+            QVERIFY2(std::min(dh, 360 - dh) <= 3, picker::toString(got));
+            QVERIFY2(std::abs(got.s - s) <= 1, picker::toString(got));
+            QCOMPARE(got.v, 50);
+        }
+    }
+}
+
+void AreaTest::press_picks_the_color_at_the_point_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<Hsv>("expected");
+    // Square of hue 200: saturation grows to the right, value upwards.
+    QTest::newRow("square top right") << Kind::square << QPoint(199, 0) << Hsv{200, 100, 100};
+    // (QTest reads QPoint(0, 0) as the widget's centre: the top-left corner is reached by
+    // dragging beyond it, in the signal test below.)
+    QTest::newRow("square left edge") << Kind::square << QPoint(0, 1) << Hsv{200, 0, 99};
+    QTest::newRow("square bottom left") << Kind::square << QPoint(0, 199) << Hsv{200, 0, 0};
+    QTest::newRow("square bottom right") << Kind::square << QPoint(199, 199) << Hsv{200, 100, 0};
+    QTest::newRow("square middle") << Kind::square << QPoint(100, 100) << Hsv{200, 50, 50};
+    // Wheel at brightness 80: red at the right, hue counter-clockwise, grey in the centre;
+    // points beyond the rim give full saturation.
+    QTest::newRow("wheel centre") << Kind::wheel << QPoint(100, 100) << Hsv{0, 0, 80};
+    QTest::newRow("wheel right") << Kind::wheel << QPoint(199, 100) << Hsv{0, 100, 80};
+    QTest::newRow("wheel top") << Kind::wheel << QPoint(100, 0) << Hsv{90, 100, 80};
+    QTest::newRow("wheel left") << Kind::wheel << QPoint(0, 100) << Hsv{180, 100, 80};
+    QTest::newRow("wheel bottom") << Kind::wheel << QPoint(100, 199) << Hsv{270, 100, 80};
+    QTest::newRow("wheel top left corner") << Kind::wheel << QPoint(1, 1) << Hsv{135, 100, 80};
+}
+
+void AreaTest::press_picks_the_color_at_the_point() {
+    QFETCH(Kind, kind);
+    QFETCH(QPoint, point);
+    QFETCH(Hsv, expected);
+    KitWindow w(kind, {200, 30, 80});
+    QVERIFY(show_and_activate(w));
+    QTest::mousePress(w.area, Qt::LeftButton, {}, point);
+    QCOMPARE(w.area->get().hsv, expected);
+    QTest::mouseRelease(w.area, Qt::LeftButton, {}, point);
+    QCOMPARE(w.area->get().hsv, expected);
+}
+
+void AreaTest::signals_come_after_the_cross_has_moved_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QList<QPoint>>("points");  // press, two drags, release
+    QTest::addColumn<QList<Hsv>>("expected");
+    QTest::newRow("square") << Kind::square
+                            << QList<QPoint>{{199, 0}, {100, 100}, {-40, -30}, {0, 199}}
+                            << QList<Hsv>{
+                                   {300, 100, 100}, {300, 50, 50}, {300, 0, 100}, {300, 0, 0}};
+    QTest::newRow("wheel") << Kind::wheel
+                           << QList<QPoint>{{100, 100}, {100, 0}, {-40, 100}, {100, 199}}
+                           << QList<Hsv>{{0, 0, 60}, {90, 100, 60}, {180, 100, 60}, {270, 100, 60}};
+}
+
+void AreaTest::signals_come_after_the_cross_has_moved() {
+    QFETCH(Kind, kind);
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QList<Hsv>, expected);
+    KitWindow w(kind, {300, 50, 60});
+    QVERIFY(show_and_activate(w));
+    QStringList names;
+    QList<Hsv> seen;
+    QList<QRect> crosses;
+    auto record = [&](const char* name) {
+        names << name;
+        seen << w.area->get().hsv;
+        crosses << w.area->marker_rect();
+    };
+    connect(w.area, &ColorArea::pressed, [&] { record("pressed"); });
+    connect(w.area, &ColorArea::dragged, [&] { record("dragged"); });
+    connect(w.area, &ColorArea::released, [&] { record("released"); });
+    QTest::mousePress(w.area, Qt::LeftButton, {}, points[0]);
+    QTest::mouseMove(w.area, points[1]);
+    QTest::mouseMove(w.area, points[2]);
+    QTest::mouseRelease(w.area, Qt::LeftButton, {}, points[3]);
+    QCOMPARE(names, (QStringList{"pressed", "dragged", "dragged", "released"}));
+    QCOMPARE(seen, expected);
+    // The cross stays inside the widget, also for a pointer beyond it.
+    for (const QRect& cross : crosses)
+        QVERIFY(w.area->rect().contains(cross.center()));
+}
+
+void AreaTest::other_buttons_and_plain_moves_change_nothing_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("square") << Kind::square;
+    QTest::newRow("wheel") << Kind::wheel;
+}
+
+void AreaTest::other_buttons_and_plain_moves_change_nothing() {
+    QFETCH(Kind, kind);
+    KitWindow w(kind, {40, 50, 60});
+    QVERIFY(show_and_activate(w));
+    int signals_seen = 0;
+    connect(w.area, &ColorArea::pressed, [&] { ++signals_seen; });
+    connect(w.area, &ColorArea::dragged, [&] { ++signals_seen; });
+    connect(w.area, &ColorArea::released, [&] { ++signals_seen; });
+    const Hsv before = w.area->get().hsv;
+    QTest::mousePress(w.area, Qt::RightButton, {}, QPoint(150, 20));
+    QTest::mouseMove(w.area, QPoint(30, 170));
+    QTest::mouseRelease(w.area, Qt::RightButton, {}, QPoint(30, 170));
+    QTest::mouseMove(w.area, QPoint(60, 60));
+    QCOMPARE(w.area->get().hsv, before);
+    QCOMPARE(signals_seen, 0);
+}
+
+void AreaTest::pixel_under_the_pointer_is_the_color_reported_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Rgb>("correction");
+    QTest::addColumn<QList<QPoint>>("points");  // away from the starting cross
+    const QList<QPoint> square_points{{150, 30},  {60, 120}, {199, 199}, {30, 170},
+                                      {100, 100}, {120, 5},  {199, 60}};
+    const QList<QPoint> wheel_points{{150, 100}, {100, 40}, {60, 150}, {130, 170},
+                                     {40, 60},   {175, 95}, {100, 125}};
+    for (Rgb correction : {Rgb{100, 100, 100}, Rgb{100, 69, 94}, Rgb{150, 100, 29}}) {
+        QTest::addRow("square %d %d %d", correction.r, correction.g, correction.b)
+            << Kind::square << correction << square_points;
+        QTest::addRow("wheel %d %d %d", correction.r, correction.g, correction.b)
+            << Kind::wheel << correction << wheel_points;
+    }
+}
+
+void AreaTest::pixel_under_the_pointer_is_the_color_reported() {
+    QFETCH(Kind, kind);
+    QFETCH(Rgb, correction);
+    QFETCH(QList<QPoint>, points);
+    // Square: cross at the top-left corner; wheel: cross in the centre.
+    KitWindow w(kind, {200, 0, kind == Kind::square ? 100 : 70});
+    QVERIFY(show_and_activate(w));
+    w.area->set_colorcorrection(correction.r, correction.g, correction.b);
+    const QImage shown = grab_image(w.area);
+    const QRect start_cross = w.area->marker_rect();
+    for (const QPoint& p : points) {
+        QVERIFY(!start_cross.contains(p));
+        QTest::mouseClick(w.area, Qt::LeftButton, {}, p);
+        const picker::Pick pick = w.area->get();
+        QCOMPARE(pick.rgb, rgb_of(pixel_at(shown, p)));
+        QCOMPARE(pick.hex, picker::rgb_to_hexa(pick.rgb.r, pick.rgb.g, pick.rgb.b));
+        // Uncorrected, hsv is the point's own; corrected, it describes the corrected rgb.
+        if (correction == Rgb{100, 100, 100})
+            QCOMPARE(picker::hsv_to_rgb(pick.hsv.h, pick.hsv.s, pick.hsv.v), pick.rgb);
+        else
+            QCOMPARE(pick.hsv, picker::rgb_to_hsv(pick.rgb.r, pick.rgb.g, pick.rgb.b));
+    }
+}
+
+void AreaTest::correction_changes_pixels_and_get_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QPoint>("probe");  // a pixel away from the cross
+    QTest::newRow("square") << Kind::square << QPoint(150, 50);
+    QTest::newRow("wheel") << Kind::wheel << QPoint(150, 100);
+}
+
+void AreaTest::correction_changes_pixels_and_get() {
+    QFETCH(Kind, kind);
+    QFETCH(QPoint, probe);
+    // The cross on white: top-left of the square, centre of the wheel at full brightness.
+    KitWindow w(kind, {0, 0, 100});
+    QVERIFY(show_and_activate(w));
+    const QColor plain = pixel_at(grab_image(w.area), probe);
+    QCOMPARE(w.area->get().rgb, (Rgb{255, 255, 255}));
+
+    w.area->set_colorcorrection(100, 69, 94);
+    const QColor corrected = pixel_at(grab_image(w.area), probe);
+    QCOMPARE(rgb_of(corrected), (Rgb{plain.red(), int(plain.green() * (69 / 100.0)),
+                                     int(plain.blue() * (94 / 100.0))}));
+    QVERIFY(corrected != plain);
+    const picker::Pick pick = w.area->get();
+    QCOMPARE(pick.rgb, (Rgb{255, 175, 239}));
+    QCOMPARE(pick.hex, QStringLiteral("#ffafef"));
+    QCOMPARE(pick.hsv, picker::rgb_to_hsv(255, 175, 239));
+
+    // Above 100 percent a channel is capped at 255.
+    w.area->set_colorcorrection(150, 100, 100);
+    QCOMPARE(w.area->get().rgb, (Rgb{255, 255, 255}));
+
+    w.area->set_colorcorrection(100, 100, 100);
+    QCOMPARE(pixel_at(grab_image(w.area), probe), plain);
+    QCOMPARE(w.area->get().hsv, (Hsv{0, 0, 100}));
+    QCOMPARE(w.area->colorcorrection(), (std::array<int, 3>{100, 100, 100}));
+}
+
+void AreaTest::moving_the_cross_repaints_only_the_cross_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("square") << Kind::square;
+    QTest::newRow("wheel") << Kind::wheel;
+}
+
+void AreaTest::moving_the_cross_repaints_only_the_cross() {
+    QFETCH(Kind, kind);
+    KitWindow w(kind, {120, 20, 30});
+    PaintRecorder recorder;
+    w.area->installEventFilter(&recorder);
+    QVERIFY(show_and_activate(w));
+    settle(recorder);
+    const qreal dpr = w.area->devicePixelRatioF();
+    const QImage& image = w.area->gradient_image();
+    QCOMPARE(image.devicePixelRatio(), dpr);
+    QCOMPARE(image.size(), w.area->size() * dpr);
+    const qint64 cached = image.cacheKey();
+
+    const QRect old_cross = w.area->marker_rect();
+    // Same hue for the square, same brightness for the wheel: the gradient stays.
+    w.area->set_hsv(kind == Kind::square ? Hsv{120, 80, 70} : Hsv{300, 80, 30});
+    const QRect new_cross = w.area->marker_rect();
+    QVERIFY(!old_cross.intersects(new_cross));
+    QTRY_VERIFY(recorder.paints > 0);
+    QTest::qWait(20);
+    QVERIFY((recorder.painted - QRegion(old_cross) - QRegion(new_cross)).isEmpty());
+    QVERIFY(recorder.painted.contains(new_cross.center()));
+    QVERIFY(recorder.painted.contains(old_cross.center()));
+    QCOMPARE(w.area->gradient_image().cacheKey(), cached);
+
+    // A new hue (square) or brightness (wheel) redraws the whole gradient.
+    settle(recorder);
+    w.area->set_hue(kind == Kind::square ? 200 : 40);
+    QTRY_VERIFY(recorder.paints > 0);
+    QVERIFY((QRegion(w.area->rect()) - recorder.painted).isEmpty());
+    QVERIFY(w.area->gradient_image().cacheKey() != cached);
+}
+
+void AreaTest::cross_contrasts_with_the_color_below_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Hsv>("hsv");
+    QTest::addColumn<QColor>("cross");
+    // Away from the edges, so that all four arms are inside the widget.
+    QTest::newRow("square on near white") << Kind::square << Hsv{0, 5, 95} << QColor(Qt::black);
+    QTest::newRow("square on dark") << Kind::square << Hsv{0, 30, 5} << QColor(Qt::white);
+    QTest::newRow("square on red") << Kind::square << Hsv{0, 90, 90} << QColor(Qt::white);
+    QTest::newRow("square on yellow") << Kind::square << Hsv{60, 90, 95} << QColor(Qt::black);
+    QTest::newRow("wheel on white") << Kind::wheel << Hsv{0, 0, 100} << QColor(Qt::black);
+    QTest::newRow("wheel on dark") << Kind::wheel << Hsv{240, 60, 10} << QColor(Qt::white);
+}
+
+void AreaTest::cross_contrasts_with_the_color_below() {
+    QFETCH(Kind, kind);
+    QFETCH(Hsv, hsv);
+    QFETCH(QColor, cross);
+    KitWindow w(kind, hsv);
+    QVERIFY(show_and_activate(w));
+    const QImage shown = grab_image(w.area);
+    const QRect around = w.area->marker_rect();
+    const qreal dpr = shown.devicePixelRatio();
+    // Four arms of several pixels in the contrast color, which the gradient there does not
+    // have.
+    QVERIFY2(count_color(shown, around, cross) >= 40 * dpr * dpr,
+             qPrintable(QString::number(count_color(shown, around, cross))));
+    QImage gradient = w.area->gradient_image();
+    QCOMPARE(count_color(gradient, around, cross), 0);
+}
+
+void AreaTest::press_keeps_the_keyboard_focus_in_a_spinbox_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("square") << Kind::square;
+    QTest::newRow("wheel") << Kind::wheel;
+    QTest::newRow("hue bar") << Kind::hue_bar;
+    QTest::newRow("light bar") << Kind::light_bar;
+}
+
+void AreaTest::press_keeps_the_keyboard_focus_in_a_spinbox() {
+    QFETCH(Kind, kind);
+    KitWindow w(kind, {100, 50, 50});
+    QVERIFY(show_and_activate(w));
+    w.box->setFocus();
+    QTRY_VERIFY(w.box->hasFocus());
+    QTest::keyClick(w.box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.box, "12");
+    int presses = 0;
+    if (w.area)
+        connect(w.area, &ColorArea::pressed, [&] { ++presses; });
+    else
+        connect(w.bar, &picker::ColorBar::pressed, [&] { ++presses; });
+    QTest::mouseClick(w.widget, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(presses, 1);
+    QVERIFY(w.box->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), w.box);
+    QCOMPARE(w.box->get(), QStringLiteral("12"));  // the typed text is still pending
+    QCOMPARE(w.widget->focusPolicy(), Qt::NoFocus);
+}
+
+static RegisterPickerTest<AreaTest> register_area_test;
+
+#include "test_areas.moc"
