@@ -291,6 +291,8 @@ void PagesTest::led_count_shows_and_saves_stored_form_data() {
     QTest::newRow("text") << ordered_json("255") << "255";
     QTest::newRow("smaller text") << ordered_json("12") << "12";
     QTest::newRow("smaller number") << ordered_json(1) << "1";
+    // Shown and stored as it stands, not brought into the spin box's range.
+    QTest::newRow("text past the range") << ordered_json("300") << "300";
     QTest::newRow("true") << ordered_json(true) << "255";
     QTest::newRow("null") << ordered_json(nullptr) << "255";
     QTest::newRow("array") << ordered_json::array({12}) << "255";
