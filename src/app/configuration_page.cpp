@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "common/guard.h"
 #include "common/text.h"

@@ -1,0 +1,612 @@
+// The configuration page and the help page, driven through their real widgets in the main
+// window (or, where only the request matters, in front of a recording controller).
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "app/configuration_page.h"
+#include "app/help_page.h"
+#include "app/led_color_test.h"
+#include "common/text.h"
+#include "link/serial_link.h"
+#include "picker/spinbox.h"
+#include "settings/config_file.h"
+#include "settings/param_file.h"
+#include "support/test_support.h"
+
+using app::ConfigurationPage;
+using app::HelpPage;
+using app::LEDColorTest;
+using colorpage::PageKind;
+using settings::ordered_json;
+using test_support::capture_stderr;
+using test_support::read_file;
+using test_support::write_file;
+
+Q_DECLARE_METATYPE(ordered_json)
+Q_DECLARE_METATYPE(PageKind)
+
+namespace nlohmann {
+// Failure messages show the JSON text.
+char* toString(const ordered_json& value) {
+    return qstrdup(value.dump().c_str());
+}
+}  // namespace nlohmann
+
+namespace {
+
+const QString kViewHsv = QString::fromUtf8("Farbton, Sättigung, Helligkeit");
+
+QPushButton* button(const QWidget* root, const QString& text) {
+    for (QPushButton* b : root->findChildren<QPushButton*>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+void click(const QWidget* root, const QString& text) {
+    QPushButton* b = button(root, text);
+    QVERIFY2(b, qPrintable(text));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Replaces what the user sees in an editable combo box by typing.
+void type_into(QComboBox* box, const QString& text) {
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(box->lineEdit(), text);
+}
+
+// The main window over a settings file in a temporary directory, as start-up builds it.
+class Window {
+  public:
+    // stored: the settings file's members before the start; none means no file.
+    explicit Window(const ordered_json& stored = nullptr) {
+        config_path = dir.filePath(QString::fromLatin1(settings::CONFIG_FILENAME));
+        if (!stored.is_null())
+            write_file(config_path, QByteArray::fromStdString(stored.dump(4)));
+        start();
+    }
+    // A settings path at which nothing can be written.
+    struct Unwritable {};
+    explicit Window(Unwritable) {
+        config_path = dir.filePath(QStringLiteral("a_directory"));
+        QDir(dir.path()).mkdir(QStringLiteral("a_directory"));
+        start();
+    }
+    ~Window() { delete window.data(); }
+
+    ConfigurationPage* page() const {
+        return qobject_cast<ConfigurationPage*>(window->frames.at(PageKind::ConfigurationPage));
+    }
+    QWidget* help() const { return window->frames.at(PageKind::HelpPage); }
+    ordered_json saved() const {
+        return ordered_json::parse(read_file(config_path).toStdString(), nullptr, false);
+    }
+    bool file_written() const { return QFileInfo(config_path).isFile(); }
+
+    QTemporaryDir dir;
+    QString config_path;
+    std::unique_ptr<settings::ConfigFile> config;
+    std::unique_ptr<settings::ParamFile> params;
+    QPointer<LEDColorTest> window;
+
+  private:
+    void start() {
+        config = std::make_unique<settings::ConfigFile>(config_path);
+        params = std::make_unique<settings::ParamFile>(
+            dir.filePath(QString::fromLatin1(settings::PARAM_FILENAME)));
+        window = new LEDColorTest(*config, *params);  // deletes itself when closed
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+};
+
+// Records what the pages ask of the main window.
+class RecordingController : public colorpage::Controller {
+  public:
+    explicit RecordingController(const QString& config_path) : config_(config_path) {}
+    void show_frame(PageKind page) override { calls.push_back(page_name(page)); }
+    void cancel() override { calls.push_back(QStringLiteral("cancel")); }
+    bool connect() override { return false; }
+    void disconnect() override {}
+    ledlink::SerialLink& link() override { return link_; }
+    settings::ConfigFile& config() override { return config_; }
+    settings::ParamFile& params() override { return params_; }
+    QWidget* main_window() override { return &window_; }
+
+    static QString page_name(PageKind page) {
+        switch (page) {
+            case PageKind::ColorCheckPage:
+                return QStringLiteral("ColorCheckPage");
+            case PageKind::ConfigurationPage:
+                return QStringLiteral("ConfigurationPage");
+            case PageKind::HelpPage:
+                return QStringLiteral("HelpPage");
+        }
+        return {};
+    }
+
+    QStringList calls;
+
+  private:
+    settings::ConfigFile config_;
+    settings::ParamFile params_{QStringLiteral("/nonexistent/param.json")};
+    ledlink::SerialLink link_;
+    QWidget window_;
+};
+
+}  // namespace
+
+class PagesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() { common::set_translation_table(common::EN()); }
+
+    void first_start_shows_defaults_on_configuration_page();
+    void saved_port_choice_data();
+    void saved_port_choice();
+    void save_stores_every_choice_and_the_window_position();
+    void led_count_shows_and_saves_stored_form_data();
+    void led_count_shows_and_saves_stored_form();
+    void stored_index_without_entry_data();
+    void stored_index_without_entry();
+    void found_ports_follow_the_fixed_entries_data();
+    void found_ports_follow_the_fixed_entries();
+    void quit_without_saving_keeps_stored_port();
+    void failed_save_leaves_window_open_data();
+    void failed_save_leaves_window_open();
+    void navigation_buttons_only_switch_pages_data();
+    void navigation_buttons_only_switch_pages();
+    void help_and_back_in_the_window_write_nothing();
+    void tab_goes_down_then_right_to_left();
+    void page_texts_pass_through_lookup_where_they_should();
+    void help_text_follows_its_structure();
+};
+
+void PagesTest::first_start_shows_defaults_on_configuration_page() {
+    Window w;
+    QVERIFY(!w.file_written());
+    QCOMPARE(w.window->current_page(), PageKind::ConfigurationPage);
+    ConfigurationPage* page = w.page();
+    QCOMPARE(page->combo->currentText(), QStringLiteral("NO DEVICE"));
+    QCOMPARE(page->comboview->currentText(), QStringLiteral("Farbrad und Helligkeit"));
+    QCOMPARE(page->combopage->currentText(), QStringLiteral("Konfiguration"));
+    QCOMPARE(page->s_ledmaxcount->get(), QStringLiteral("255"));
+    QCOMPARE(page->s_ledmaxcount->objectName(), QStringLiteral("spinbox"));
+
+    // The fixed entries at the indices the settings file stores.
+    const QStringList ports{"NO DEVICE", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6"};
+    for (int i = 0; i < ports.size(); ++i)
+        QCOMPARE(page->combo->itemText(i), ports[i]);
+    QCOMPARE(page->comboview->count(), 2);
+    QCOMPARE(page->comboview->itemText(0), kViewHsv);
+    QCOMPARE(page->combopage->count(), 2);
+    QCOMPARE(page->combopage->itemText(1), QStringLiteral("LED Farbauswahl"));
+}
+
+void PagesTest::saved_port_choice_data() {
+    QTest::addColumn<int>("choose");  // an entry chosen from the list, or -1
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("press_return");
+    QTest::addColumn<int>("serportnumber");
+    QTest::addColumn<QString>("serportname");
+
+    QTest::newRow("chosen COM3") << 3 << QString() << false << 3 << "COM3";
+    QTest::newRow("chosen NO DEVICE") << 0 << QString() << false << 0 << "NO DEVICE";
+    QTest::newRow("typed COM7") << -1 << "COM7" << false << -1 << "COM7";
+    // Return must not add the typed text to the list (it would then have an index).
+    QTest::newRow("typed COM7 and Return") << -1 << "COM7" << true << -1 << "COM7";
+    // Typing the start of an entry must not complete it to that entry.
+    QTest::newRow("typed prefix of entries") << -1 << "COM" << false << -1 << "COM";
+    QTest::newRow("typed other case") << -1 << "com3" << true << -1 << "com3";
+    QTest::newRow("typed an entry's text") << -1 << "COM5" << false << 5 << "COM5";
+    QTest::newRow("typed device path") << -1 << "/dev/ttyUSB7" << true << -1 << "/dev/ttyUSB7";
+}
+
+void PagesTest::saved_port_choice() {
+    QFETCH(int, choose);
+    QFETCH(QString, typed);
+    QFETCH(bool, press_return);
+    QFETCH(int, serportnumber);
+    QFETCH(QString, serportname);
+
+    // Start from another stored port, so that an unchanged index would show.
+    Window w(ordered_json{{"serportnumber", 1}, {"serportname", "COM1"}});
+    QComboBox* combo = w.page()->combo;
+    if (choose >= 0)
+        combo->setCurrentIndex(choose);
+    else
+        type_into(combo, typed);
+    if (press_return)
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QCOMPARE(combo->currentText(), serportname);
+
+    click(w.page(), QStringLiteral("Konfiguration Speichern"));
+    const ordered_json saved = w.saved();
+    QCOMPARE(saved.value("serportnumber", 99), serportnumber);
+    QCOMPARE(QString::fromStdString(saved.value("serportname", "")), serportname);
+    // The link reads the name from memory at the next connection attempt.
+    QCOMPARE(w.config->serportname, saved["serportname"]);
+    QVERIFY(!w.window.isNull());
+    QCOMPARE(w.window->current_page(), PageKind::ConfigurationPage);
+
+    // The next start shows what was saved.
+    Window next(saved);
+    QCOMPARE(next.page()->combo->currentText(), serportname);
+}
+
+void PagesTest::save_stores_every_choice_and_the_window_position() {
+    ordered_json stored = ordered_json::object();
+    stored["led_correction_g"] = "70";
+    stored["palette"] = {"Kerze \n 1500K"};
+    Window w(stored);
+    ConfigurationPage* page = w.page();
+    w.window->move(321, 123);
+    page->comboview->setCurrentIndex(0);
+    page->combopage->setCurrentIndex(1);
+    page->s_ledmaxcount->setFocus();
+    page->s_ledmaxcount->selectAll();
+    QTest::keyClicks(page->s_ledmaxcount, QStringLiteral("42"));
+    QCOMPARE(page->s_ledmaxcount->get(), QStringLiteral("42"));
+    // Held in memory by another page; saved as it stands.
+    w.config->lastLed = 17;
+
+    click(page, QStringLiteral("Konfiguration Speichern"));
+    const ordered_json saved = w.saved();
+    QCOMPARE(saved.size(), std::size_t(15));
+    QCOMPARE(saved["pos_x"], ordered_json(w.window->x()));
+    QCOMPARE(saved["pos_y"], ordered_json(w.window->y()));
+    QCOMPARE(saved["pos_x"], ordered_json(321));
+    QCOMPARE(saved["serportnumber"], ordered_json(0));
+    QCOMPARE(saved["serportname"], ordered_json("NO DEVICE"));
+    QCOMPARE(saved["maxLEDcount"], ordered_json("42"));
+    QCOMPARE(saved["colorview"], ordered_json(0));
+    QCOMPARE(saved["startpage"], ordered_json(1));
+    QCOMPARE(saved["lastLed"], ordered_json(17));
+    QCOMPARE(saved["led_correction_g"], ordered_json("70"));
+    QCOMPARE(saved["palette"], stored["palette"]);
+
+    Window next(saved);
+    QCOMPARE(next.page()->comboview->currentText(), kViewHsv);
+    QCOMPARE(next.page()->combopage->currentText(), QStringLiteral("LED Farbauswahl"));
+    QCOMPARE(next.page()->s_ledmaxcount->get(), QStringLiteral("42"));
+    QCOMPARE(next.window->pos(), QPoint(321, 123));
+}
+
+void PagesTest::led_count_shows_and_saves_stored_form_data() {
+    QTest::addColumn<ordered_json>("stored");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("number") << ordered_json(255) << "255";
+    QTest::newRow("text") << ordered_json("255") << "255";
+    QTest::newRow("smaller text") << ordered_json("12") << "12";
+    QTest::newRow("smaller number") << ordered_json(1) << "1";
+    // Shown and stored as it stands, not brought into the spin box's range.
+    QTest::newRow("text past the range") << ordered_json("300") << "300";
+    QTest::newRow("true") << ordered_json(true) << "255";
+    QTest::newRow("null") << ordered_json(nullptr) << "255";
+    QTest::newRow("array") << ordered_json::array({12}) << "255";
+}
+
+void PagesTest::led_count_shows_and_saves_stored_form() {
+    QFETCH(ordered_json, stored);
+    QFETCH(QString, shown);
+
+    Window w(ordered_json{{"maxLEDcount", stored}});
+    QCOMPARE(w.page()->s_ledmaxcount->get(), shown);
+    click(w.page(), QStringLiteral("Konfiguration Speichern"));
+    QCOMPARE(w.saved()["maxLEDcount"], ordered_json(shown.toStdString()));
+}
+
+void PagesTest::stored_index_without_entry_data() {
+    QTest::addColumn<ordered_json>("stored");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("start");
+
+    const QString wheel = QStringLiteral("Farbrad und Helligkeit");
+    const QString config = QStringLiteral("Konfiguration");
+    const QString color = QStringLiteral("LED Farbauswahl");
+
+    QTest::newRow("typed texts saved before") << ordered_json{{"serportnumber", -1},
+                                                              {"serportname", "COM7"},
+                                                              {"colorview", -1},
+                                                              {"startpage", -1}}
+                                              << "COM7" << kViewHsv << config;
+    QTest::newRow("past the lists") << ordered_json{{"serportnumber", 40},
+                                                    {"serportname", "/dev/ttyUSB9"},
+                                                    {"colorview", 2},
+                                                    {"startpage", 7}}
+                                    << "/dev/ttyUSB9" << kViewHsv << config;
+    QTest::newRow("indices as texts") << ordered_json{{"serportnumber", "3"},
+                                                      {"serportname", "COM3"},
+                                                      {"colorview", "1"},
+                                                      {"startpage", "1"}}
+                                      << "COM3" << kViewHsv << config;
+    QTest::newRow("no name to show") << ordered_json{{"serportnumber", -1},
+                                                     {"serportname", 5},
+                                                     {"colorview", nullptr},
+                                                     {"startpage", true}}
+                                     << "NO DEVICE" << kViewHsv << config;
+    // A port handed over by the external program lands in serportname only: the box still
+    // shows the stored index.
+    QTest::newRow("index within the list wins over the name")
+        << ordered_json{{"serportnumber", 2},
+                        {"serportname", "COM5"},
+                        {"colorview", 1},
+                        {"startpage", 1}}
+        << "COM2" << wheel << color;
+    QTest::newRow("whole-valued float index") << ordered_json{{"serportnumber", 4.0},
+                                                              {"serportname", "COM1"},
+                                                              {"colorview", 0.0},
+                                                              {"startpage", 1.0}}
+                                              << "COM4" << kViewHsv << color;
+}
+
+void PagesTest::stored_index_without_entry() {
+    QFETCH(ordered_json, stored);
+    QFETCH(QString, port);
+    QFETCH(QString, view);
+    QFETCH(QString, start);
+
+    Window w(stored);
+    QCOMPARE(w.page()->combo->currentText(), port);
+    QCOMPARE(w.page()->comboview->currentText(), view);
+    QCOMPARE(w.page()->combopage->currentText(), start);
+}
+
+void PagesTest::found_ports_follow_the_fixed_entries_data() {
+    QTest::addColumn<ordered_json>("serportnumber");
+    QTest::addColumn<ordered_json>("serportname");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+
+    // The list: the fixed entries 0 to 6, then /dev/ttyUSB0 at 7 and /dev/ttyACM0 at 8.
+    QTest::newRow("found port at its index")
+        << ordered_json(8) << ordered_json("/dev/ttyACM0") << 8 << "/dev/ttyACM0";
+    QTest::newRow("found port now found in another place")
+        << ordered_json(7) << ordered_json("/dev/ttyACM0") << 8 << "/dev/ttyACM0";
+    QTest::newRow("saved port no longer found")
+        << ordered_json(7) << ordered_json("/dev/ttyUSB1") << -1 << "/dev/ttyUSB1";
+    QTest::newRow("fixed entry keeps its index")
+        << ordered_json(3) << ordered_json("/dev/ttyUSB0") << 3 << "COM3";
+    QTest::newRow("typed text that is now found")
+        << ordered_json(-1) << ordered_json("/dev/ttyUSB0") << -1 << "/dev/ttyUSB0";
+}
+
+void PagesTest::found_ports_follow_the_fixed_entries() {
+    QFETCH(ordered_json, serportnumber);
+    QFETCH(ordered_json, serportname);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+
+    // Found twice or under a fixed entry's name: listed once, the fixed entries stay put.
+    const QStringList entries =
+        app::port_entries({"/dev/ttyUSB0", "COM3", "/dev/ttyACM0", "/dev/ttyUSB0"});
+    QCOMPARE(entries.size(), 9);
+    QCOMPARE(entries.mid(6), QStringList({"COM6", "/dev/ttyUSB0", "/dev/ttyACM0"}));
+
+    const app::ComboStart start = app::port_start(entries, serportnumber, serportname);
+    QCOMPARE(start.index, index);
+    QCOMPARE(start.text, text);
+}
+
+void PagesTest::quit_without_saving_keeps_stored_port() {
+    Window w(ordered_json{{"serportnumber", 2}, {"serportname", "COM2"}, {"maxLEDcount", 100}});
+    w.window->move(250, 150);
+    w.page()->combo->setCurrentIndex(3);
+    w.page()->comboview->setCurrentIndex(0);
+    click(w.page(), QStringLiteral("Beenden"));
+    QTRY_VERIFY(w.window.isNull());
+
+    const ordered_json saved = w.saved();
+    QCOMPARE(saved["serportnumber"], ordered_json(2));
+    QCOMPARE(saved["serportname"], ordered_json("COM2"));
+    QCOMPARE(saved["maxLEDcount"], ordered_json(100));
+    QCOMPARE(saved["colorview"], ordered_json(1));
+    QCOMPARE(saved["pos_x"], ordered_json(250));
+    QCOMPARE(saved["pos_y"], ordered_json(150));
+}
+
+void PagesTest::failed_save_leaves_window_open_data() {
+    QTest::addColumn<QString>("button_text");
+    QTest::newRow("save") << "Konfiguration Speichern";
+    QTest::newRow("quit") << "Beenden";
+}
+
+void PagesTest::failed_save_leaves_window_open() {
+    QFETCH(QString, button_text);
+
+    Window w{Window::Unwritable{}};
+    QPushButton* b = button(w.page(), button_text);
+    QVERIFY(b);
+    const QByteArray error = capture_stderr([&] {
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    QVERIFY2(error.endsWith('\n') && error.count('\n') >= 1, error.constData());
+    QVERIFY(!w.window.isNull());
+    QVERIFY(w.window->isVisible());
+    QCOMPARE(w.window->current_page(), PageKind::ConfigurationPage);
+    QVERIFY(QFileInfo(w.config_path).isDir());
+
+    // The window goes on working: the help page can still be reached.
+    click(w.page(), QStringLiteral("Hilfe"));
+    QCOMPARE(w.window->current_page(), PageKind::HelpPage);
+}
+
+void PagesTest::navigation_buttons_only_switch_pages_data() {
+    QTest::addColumn<PageKind>("page");
+    QTest::addColumn<QString>("button_text");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("configuration: help")
+        << PageKind::ConfigurationPage << "Hilfe" << QStringList{"HelpPage"};
+    QTest::newRow("configuration: color page")
+        << PageKind::ConfigurationPage << "Zur LED Farbauswahlseite"
+        << QStringList{"ColorCheckPage"};
+    QTest::newRow("configuration: quit")
+        << PageKind::ConfigurationPage << "Beenden" << QStringList{"cancel"};
+    QTest::newRow("help: settings")
+        << PageKind::HelpPage << QString::fromUtf8("zurück zu Einstellungen")
+        << QStringList{"ConfigurationPage"};
+    QTest::newRow("help: color page")
+        << PageKind::HelpPage << "zur LED Farbtestseite" << QStringList{"ColorCheckPage"};
+}
+
+void PagesTest::navigation_buttons_only_switch_pages() {
+    QFETCH(PageKind, page);
+    QFETCH(QString, button_text);
+    QFETCH(QStringList, calls);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.json"));
+    RecordingController controller(path);
+    const ordered_json before = controller.config().to_json();
+    QWidget parent;
+    std::unique_ptr<QWidget> shown;
+    if (page == PageKind::ConfigurationPage)
+        shown = std::make_unique<ConfigurationPage>(&parent, &controller);
+    else
+        shown = std::make_unique<HelpPage>(&parent, &controller);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    click(shown.get(), button_text);
+    QCOMPARE(controller.calls, calls);
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(controller.config().to_json(), before);
+}
+
+void PagesTest::help_and_back_in_the_window_write_nothing() {
+    Window w;
+    click(w.page(), QStringLiteral("Hilfe"));
+    QCOMPARE(w.window->current_page(), PageKind::HelpPage);
+    click(w.help(), QString::fromUtf8("zurück zu Einstellungen"));
+    QCOMPARE(w.window->current_page(), PageKind::ConfigurationPage);
+    QVERIFY(!w.file_written());
+}
+
+void PagesTest::tab_goes_down_then_right_to_left() {
+    Window w;
+    ConfigurationPage* page = w.page();
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window));
+
+    const std::vector<QWidget*> expected{
+        page->combo,
+        page->comboview,
+        page->combopage,
+        page->s_ledmaxcount,
+        button(page, QStringLiteral("Zur LED Farbauswahlseite")),
+        button(page, QStringLiteral("Beenden")),
+        button(page, QStringLiteral("Konfiguration Speichern")),
+        button(page, QStringLiteral("Hilfe")),
+    };
+    // The focus may rest on a control's inner line edit; count it as the control.
+    const auto focused_control = [&]() -> QWidget* {
+        for (QWidget* f = QApplication::focusWidget(); f; f = f->parentWidget()) {
+            if (std::find(expected.begin(), expected.end(), f) != expected.end())
+                return f;
+        }
+        return nullptr;
+    };
+
+    page->combo->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(focused_control(), expected[0]);
+    for (std::size_t i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focused_control(), expected[i]);
+    }
+}
+
+void PagesTest::page_texts_pass_through_lookup_where_they_should() {
+    // No real table has these keys; a made-up one shows which texts go through the lookup.
+    static const common::TranslationTable table{
+        {"Hilfe", "Help"},
+        {"Konfiguration Speichern", "Save"},
+        {"Maximale LED Anzahl", "Max LEDs"},
+        {QString::fromUtf8("zurück zu Einstellungen"), "Back"},
+        {"zur LED Farbtestseite", "Colors"},
+        // Used directly: these must not change.
+        {"Beenden", "Quit"},
+        {"Konfiguration", "Configuration"},
+        {"Hilfe Seite", "Help page"},
+        {"ARDUINO Port:", "Port:"},
+    };
+    common::set_translation_table(table);
+    Window w;
+
+    for (const char* text : {"Help", "Save", "Beenden", "Zur LED Farbauswahlseite"})
+        QVERIFY2(button(w.page(), QString::fromUtf8(text)), text);
+    for (const char* text : {"Back", "Colors"})
+        QVERIFY2(button(w.help(), QString::fromUtf8(text)), text);
+
+    QStringList labels;
+    for (QWidget* root : {static_cast<QWidget*>(w.page()), w.help()}) {
+        for (const QLabel* label : root->findChildren<QLabel*>())
+            labels << label->text();
+    }
+    for (const char* text : {"Max LEDs", "Konfiguration", "ARDUINO Port:", "Hilfe Seite"})
+        QVERIFY2(labels.contains(QString::fromUtf8(text)), text);
+    QCOMPARE(w.page()->combopage->itemText(0), QStringLiteral("Konfiguration"));
+}
+
+void PagesTest::help_text_follows_its_structure() {
+    const QString& text = app::help_text();
+    QVERIFY(text.startsWith(QStringLiteral("\n        \n")));
+    QVERIFY(text.endsWith(QStringLiteral(".\n\n\n")));
+
+    // The headings, each at the start of a line, in this order.
+    const char* const headings[] = {
+        "Farbauswahlseite:",
+        "1. Farbrad mit Helligkeitsbalken",
+        "2. Farbbalken mit Helligkeit/Sättigungs Auswahlfläche",
+        "Eingabefelder:",
+        "Farbpalette:",
+        "ARDUINO Steuerung:",
+        "1. Schalter Verbinden / Trennen",
+        "2. LED-Adresse:",
+        "3. LED Anzahl:",
+        "4. Schalter \"Alle LED aus\":",
+        "5. LED Farbstichkorrektur:",
+    };
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype line = 0;
+    for (const char* heading : headings) {
+        const QString h = QString::fromUtf8(heading);
+        while (line < lines.size() && lines[line] != h)
+            ++line;
+        QVERIFY2(line < lines.size(), heading);
+    }
+    for (const char* fact : {"\"HTML\"", "\"Verbunden\"", "Rot: 100%, Grün: 69% Blau: 94%",
+                             "für das CorviluxLib Programm zu verwenden", "WS2812"})
+        QVERIFY2(text.contains(QString::fromUtf8(fact)), fact);
+
+    // Shown as written, wrapped at 500 pixels, lines from the left, in the small font.
+    Window w;
+    click(w.page(), QStringLiteral("Hilfe"));
+    const QLabel* shown = nullptr;
+    for (const QLabel* label : w.help()->findChildren<QLabel*>()) {
+        if (label->text() == text)
+            shown = label;
+    }
+    QVERIFY(shown);
+    QVERIFY(shown->wordWrap());
+    QCOMPARE(shown->width(), 500);
+    QCOMPARE(shown->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    QCOMPARE(shown->font().pointSize(), 7);
+}
+
+QTEST_MAIN(PagesTest)
+#include "test_pages.moc"
