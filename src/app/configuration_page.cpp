@@ -31,7 +31,7 @@ const QStringList& fixed_port_entries() {
 
 const QStringList& color_view_entries() {
     static const QStringList entries{
-        QString::fromUtf8("Farbton, Sättigung, Helligkeit"),
+        QString::fromUtf8("Farbton, Sättigung, Helligkei"),
         QStringLiteral("Farbrad und Helligkeit"),
     };
     return entries;

@@ -42,7 +42,7 @@ char* toString(const ordered_json& value) {
 
 namespace {
 
-const QString kViewHsv = QString::fromUtf8("Farbton, Sättigung, Helligkeit");
+const QString kViewHsv = QString::fromUtf8("Farbton, Sättigung, Helligkei");
 
 QPushButton* button(const QWidget* root, const QString& text) {
     for (QPushButton* b : root->findChildren<QPushButton*>()) {
