@@ -67,8 +67,10 @@ void place(QGridLayout* grid, QWidget* w, int row, int col, Pad p, Qt::Alignment
     box->addWidget(w);
     // A side that the alignment leaves open is centred, not stretched.
     if (align) {
-        if (!(align & Qt::AlignHorizontal_Mask)) align |= Qt::AlignHCenter;
-        if (!(align & Qt::AlignVertical_Mask)) align |= Qt::AlignVCenter;
+        if (!(align & Qt::AlignHorizontal_Mask))
+            align |= Qt::AlignHCenter;
+        if (!(align & Qt::AlignVertical_Mask))
+            align |= Qt::AlignVCenter;
     }
     grid->addWidget(holder, row, col, rowspan, colspan, align);
 }
@@ -521,6 +523,12 @@ QWidget* ColorCheckPage::build_controller_panel() {
     place(cor_grid, new QLabel(_(QStringLiteral("ARDUINO:"))), 4, 0, pad(4, 4), Qt::AlignLeft);
     s_ledcorvalue = new QLabel(QStringLiteral(" "));
     s_ledcorvalue->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A fixed size, room for the longest values text: the output step changes the text on
+    // every pointer motion, and a label of fixed size does not make the window lay out anew.
+    s_ledcorvalue->setFixedSize(
+        s_ledcorvalue->fontMetrics().horizontalAdvance(QStringLiteral("(888,888,888)  #DDDDDD")) +
+            8,
+        s_ledcorvalue->fontMetrics().height() + 4);
     place(cor_grid, s_ledcorvalue, 4, 2, pad(4, 4), Qt::AlignLeft);
 
     place(grid, connect_button, 1, 0, pad(10, 10, 4), Qt::AlignCenter);
