@@ -120,6 +120,7 @@ class ColorPageTest : public QObject {
     void disconnect_request_at_start_up();
     void disconnect_request_while_connected();
     void disconnect_request_directory_is_ignored();
+    void disconnect_request_is_looked_for_in_working_directory_only();
 };
 
 void ColorPageTest::initTestCase() {
@@ -884,6 +885,26 @@ void ColorPageTest::disconnect_request_directory_is_ignored() {
     QVERIFY(QFileInfo("CorviluxTest_disconnect.txt").isDir());
     QCOMPARE(t->page->arduino_status->text(), QString("Nicht verbunden"));
     QDir().rmdir("CorviluxTest_disconnect.txt");
+}
+
+void ColorPageTest::disconnect_request_is_looked_for_in_working_directory_only() {
+    // Beside the program (not the working directory) the file means nothing.
+    const QString beside_program =
+        QDir(QCoreApplication::applicationDirPath()).filePath("CorviluxTest_disconnect.txt");
+    QVERIFY(QDir::currentPath() != QCoreApplication::applicationDirPath());
+    QVERIFY(test_support::write_file(beside_program, ""));
+    std::unique_ptr<Tool> t;
+    const QByteArray out = capture_stdout([&] {
+        t = make_tool(dir_);
+        QTest::qWait(1200);
+    });
+    const bool still_there = QFile::exists(beside_program);
+    QFile::remove(beside_program);
+    QCOMPARE(out, QByteArray());
+    QVERIFY(still_there);
+    // In the working directory it is served within about a second.
+    QVERIFY(test_support::write_file("CorviluxTest_disconnect.txt", ""));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists("CorviluxTest_disconnect.txt"), 2500);
 }
 
 QTEST_MAIN(ColorPageTest)
