@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -126,6 +127,18 @@ void ClickLabel::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
         emit pressed();
+}
+
+void Swatch::set_color(const QColor& color) {
+    if (color == color_)
+        return;
+    color_ = color;
+    update();
+}
+
+void Swatch::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), color_);
 }
 
 void HexEntry::keyPressEvent(QKeyEvent* event) {
@@ -312,11 +325,11 @@ QWidget* ColorCheckPage::build_preview_and_palette(const QString& start_hex) {
     preview_grid->setContentsMargins(2, 2, 2, 2);
     preview_grid->setSpacing(2);
     const QColor swatch(start_hex.left(7));
-    old_preview = new ClickLabel;
-    color_preview = new QLabel;
-    for (QLabel* s : {static_cast<QLabel*>(old_preview), color_preview}) {
+    old_preview = new Swatch;
+    color_preview = new Swatch;
+    for (Swatch* s : {old_preview, color_preview}) {
         s->setFixedSize(char_width(s) * 5 + 4, s->fontMetrics().lineSpacing() * 2 + 4);
-        set_background(s, swatch.isValid() ? swatch : QColor(Qt::white));
+        s->set_color(swatch.isValid() ? swatch : QColor(Qt::white));
     }
     old_preview->setToolTip(QStringLiteral("Startfarbe"));
     preview_grid->addWidget(old_preview, 0, 0);
@@ -604,7 +617,7 @@ void ColorCheckPage::_update_preview() {
     const QColor swatch(hex_text);
     if (!swatch.isValid())
         throw ColorError("unknown color name \"" + hex_text.toStdString() + "\"");
-    set_background(color_preview, swatch);
+    color_preview->set_color(swatch);
 
     const int count = ledcount.get();
     const int r = red.get(), g = green.get(), b = blue.get();

@@ -45,6 +45,22 @@ class ClickLabel : public QLabel {
     void mousePressEvent(QMouseEvent* event) override;
 };
 
+// A color swatch: a label without text that paints one color. Cheaper to recolor than a
+// palette change, which matters on the path of every pointer motion.
+class Swatch : public ClickLabel {
+    Q_OBJECT
+  public:
+    using ClickLabel::ClickLabel;
+    void set_color(const QColor& color);
+    QColor color() const { return color_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor color_{Qt::white};
+};
+
 // The hex entry field: reports Return and the loss of the keyboard focus.
 class HexEntry : public QLineEdit {
     Q_OBJECT
@@ -120,8 +136,8 @@ class ColorCheckPage : public QFrame {
     picker::ColorBar* bar = nullptr;
     picker::ColorArea* square = nullptr;
     QFrame* preview_frame = nullptr;
-    ClickLabel* old_preview = nullptr;
-    QLabel* color_preview = nullptr;
+    Swatch* old_preview = nullptr;
+    Swatch* color_preview = nullptr;
     std::vector<PaletteCell*> palette_cells;
 
     picker::LimitVar hue, saturation, value;

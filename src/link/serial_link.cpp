@@ -3,6 +3,13 @@
 #include <QDeadlineTimer>
 #include <QMessageBox>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 #include "common/diag.h"
 #include "link/led_command.h"
 #include "link/link_log.h"
@@ -24,6 +31,33 @@ bool is_failure(QSerialPort::SerialPortError error) {
 // Hands the bytes to the port in one write and blocks until the port has taken all of them.
 // There is deliberately no time-out: a slow port only slows the tool down.
 bool put(QSerialPort& port, const QByteArray& bytes) {
+#ifdef Q_OS_UNIX
+    // Straight to the descriptor when nothing waits in Qt's own buffer: a command is at most
+    // 18 bytes and the terminal takes it at once, and this path costs a fraction of Qt's
+    // buffered one (which arms and disarms a notifier for every write).
+    if (port.bytesToWrite() == 0 && port.handle() >= 0) {
+        const char* data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(port.handle(), data, static_cast<size_t>(left));
+            if (n > 0) {
+                data += n;
+                left -= n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd out{port.handle(), POLLOUT, 0};
+                if (::poll(&out, 1, -1) < 0 && errno != EINTR)
+                    return false;
+                if (out.revents & (POLLERR | POLLHUP | POLLNVAL))
+                    return false;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+#endif
     port.clearError();
     if (port.write(bytes) != bytes.size())
         return false;

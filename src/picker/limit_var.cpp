@@ -45,7 +45,10 @@ LimitVar::LimitVar(int lower, int upper, QObject* /*owner*/)
     : lower_(std::min(lower, upper)), upper_(std::max(lower, upper)), last_valid_(lower_) {}
 
 void LimitVar::set(int value) {
-    set(QString::number(value));
+    text_ = QString::number(value);
+    last_valid_ = std::clamp(value, lower_, upper_);
+    if (spinbox_)
+        spinbox_->show_variable_text();
 }
 
 void LimitVar::set(const QString& text) {

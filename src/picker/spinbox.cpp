@@ -35,14 +35,16 @@ Spinbox::Spinbox(QWidget* parent, int lower, int upper, int width_chars, const Q
 Spinbox::~Spinbox() = default;
 
 QString Spinbox::get() const {
-    return lineEdit()->text();
+    return display_pending_ ? variable_->text() : lineEdit()->text();
 }
 
 void Spinbox::delete_text() {
+    flush_display();
     lineEdit()->clear();
 }
 
 void Spinbox::insert(int position, const QString& text) {
+    flush_display();
     QString current = get();
     const int at = std::clamp(position, 0, static_cast<int>(current.size()));
     current.insert(at, text);
@@ -51,6 +53,7 @@ void Spinbox::insert(int position, const QString& text) {
 }
 
 void Spinbox::select_all_text() {
+    flush_display();
     lineEdit()->selectAll();
 }
 
@@ -109,6 +112,7 @@ QAbstractSpinBox::StepEnabled Spinbox::stepEnabled() const {
 }
 
 void Spinbox::keyPressEvent(QKeyEvent* event) {
+    flush_display();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         emit return_pressed();
         old_value_ = get();
@@ -121,6 +125,7 @@ void Spinbox::keyPressEvent(QKeyEvent* event) {
 }
 
 void Spinbox::focusInEvent(QFocusEvent* event) {
+    flush_display();
     old_value_ = get();
     QAbstractSpinBox::focusInEvent(event);
 }
@@ -132,9 +137,24 @@ void Spinbox::focusOutEvent(QFocusEvent* event) {
 }
 
 void Spinbox::show_variable_text() {
-    if (get() != variable_->text())
+    // The text is shown at the next turn of the event loop. Laying out the text of a line edit
+    // is the dearest part of a color change, and a drag changes five fields on every motion
+    // event; get() and old_value give the new text at once.
+    old_value_ = variable_->text();
+    if (display_pending_)
+        return;
+    if (lineEdit()->text() == variable_->text())
+        return;
+    display_pending_ = true;
+    QMetaObject::invokeMethod(this, &Spinbox::flush_display, Qt::QueuedConnection);
+}
+
+void Spinbox::flush_display() {
+    if (!display_pending_)
+        return;
+    display_pending_ = false;
+    if (lineEdit()->text() != variable_->text())
         lineEdit()->setText(variable_->text());
-    old_value_ = get();
 }
 
 void Spinbox::on_edited(const QString& text) {

@@ -57,6 +57,7 @@ class Spinbox : public QAbstractSpinBox {
   private:
     friend class LimitVar;
     void show_variable_text();  // called by LimitVar::set
+    void flush_display();       // puts a pending variable text into the line edit
     void on_edited(const QString& text);
 
     std::unique_ptr<LimitVar> own_variable_;
@@ -66,6 +67,7 @@ class Spinbox : public QAbstractSpinBox {
     int width_chars_;
     int lower_, upper_;
     QString old_value_;
+    bool display_pending_ = false;
 };
 
 }  // namespace picker

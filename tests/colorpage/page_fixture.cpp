@@ -56,5 +56,7 @@ std::unique_ptr<Tool> make_tool(const QTemporaryDir& dir,
 }
 
 QColor background(const QWidget* w) {
+    if (const auto* swatch = qobject_cast<const colorpage::Swatch*>(w))
+        return swatch->color();
     return w->palette().color(QPalette::Window);
 }
