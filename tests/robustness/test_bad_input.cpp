@@ -37,7 +37,8 @@ const QString kRequest = QString::fromLatin1(settings::DISCONNECT_FILENAME);
 
 // One value of each kind that a field does not expect, as it stands in the file.
 const QList<QByteArray> kBadValues{
-    "null", "true", "-7", "1e300", "99999999999999999999", "2.5", "\"qwertz\"", "[]", "{}",
+    "null", "true",       "-7", "1e300", "-1e300", "99999999999999999999",
+    "2.5",  "\"qwertz\"", "[]", "{}",
 };
 
 const QStringList kParamMembers{"color", "cor_color", "Lednum", "LedCount", "comport"};
