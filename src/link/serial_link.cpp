@@ -158,8 +158,14 @@ bool SerialLink::connect(const QString& port_name, QWidget* box_parent) {
             ARDUINO_message = collected;
             return true;
         }
-        if (collected.size() >= MAX_START_REPLY)
+        if (collected.size() >= MAX_START_REPLY) {
+            // The box can only say that no answer came; the log says what came instead.
+            common::error_line(
+                QStringLiteral("ARDUINO start reply on %1 refused: %2 bytes without a line feed")
+                    .arg(port_name)
+                    .arg(MAX_START_REPLY));
             return not_answering();
+        }
     }
 }
 
