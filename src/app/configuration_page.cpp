@@ -95,11 +95,11 @@ ComboStart port_start(const QStringList& entries, const ordered_json& serportnum
     return {0, entries.value(0)};
 }
 
-ComboStart list_start(const QStringList& entries, const ordered_json& stored) {
+ComboStart list_start(const QStringList& entries, const ordered_json& stored, int fallback) {
     const std::optional<int> index = stored_index(stored);
     if (index && *index >= 0 && *index < entries.size())
         return {*index, entries[*index]};
-    return {0, entries.value(0)};
+    return {fallback, entries.value(fallback)};
 }
 
 QString max_led_count_text(const ordered_json& stored) {
@@ -186,7 +186,7 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
 
     // Color view.
     comboview =
-        editable_combo(color_view_entries(), list_start(color_view_entries(), config.colorview));
+        editable_combo(color_view_entries(), list_start(color_view_entries(), config.colorview, 1));
     QFrame* view_section = caption_section(
         this, new QLabel(QString::fromUtf8("Farbauswahlansicht (Neustart notwendig):")), comboview);
 

@@ -46,8 +46,12 @@ struct ComboStart {
 // stored index without an entry (or not a number) shows the stored name when it is a text.
 ComboStart port_start(const QStringList& entries, const nlohmann::ordered_json& serportnumber,
                       const nlohmann::ordered_json& serportname);
-// The color view and start page boxes: the entry at the stored index, else the first entry.
-ComboStart list_start(const QStringList& entries, const nlohmann::ordered_json& stored_index);
+// The color view and start page boxes: the entry at the stored index, else the entry at
+// fallback: the one that the stored value stands for elsewhere (any color view other than 0
+// is the wheel, any start page other than 1 the configuration page), so that saving without a
+// change keeps what the user sees.
+ComboStart list_start(const QStringList& entries, const nlohmann::ordered_json& stored_index,
+                      int fallback = 0);
 
 // The text the LED count spin box starts with: a stored text as it stands, a whole number in
 // decimal, anything else the default 255.

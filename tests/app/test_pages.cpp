@@ -322,22 +322,22 @@ void PagesTest::stored_index_without_entry_data() {
                                                               {"serportname", "COM7"},
                                                               {"colorview", -1},
                                                               {"startpage", -1}}
-                                              << "COM7" << kViewHsv << config;
+                                              << "COM7" << wheel << config;
     QTest::newRow("past the lists") << ordered_json{{"serportnumber", 40},
                                                     {"serportname", "/dev/ttyUSB9"},
                                                     {"colorview", 2},
                                                     {"startpage", 7}}
-                                    << "/dev/ttyUSB9" << kViewHsv << config;
+                                    << "/dev/ttyUSB9" << wheel << config;
     QTest::newRow("indices as texts") << ordered_json{{"serportnumber", "3"},
                                                       {"serportname", "COM3"},
                                                       {"colorview", "1"},
                                                       {"startpage", "1"}}
-                                      << "COM3" << kViewHsv << config;
+                                      << "COM3" << wheel << config;
     QTest::newRow("no name to show") << ordered_json{{"serportnumber", -1},
                                                      {"serportname", 5},
                                                      {"colorview", nullptr},
                                                      {"startpage", true}}
-                                     << "NO DEVICE" << kViewHsv << config;
+                                     << "NO DEVICE" << wheel << config;
     // A port handed over by the external program lands in serportname only: the box still
     // shows the stored index.
     QTest::newRow("index within the list wins over the name")
