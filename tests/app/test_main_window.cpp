@@ -49,6 +49,7 @@ class MainWindowTest : public QObject {
     void unusable_position_falls_back();
     void cancel_stores_position_and_destroys_window();
     void failed_save_keeps_window_open();
+    void close_control_writes_nothing();
 };
 
 void MainWindowTest::locale_chooses_table_data() {
@@ -172,6 +173,16 @@ void MainWindowTest::failed_save_keeps_window_open() {
     QVERIFY(s.window->isVisible());
     QVERIFY(QFileInfo(dir_.filePath("blocked_config.json")).isDir());
     destroy(s);
+}
+
+void MainWindowTest::close_control_writes_nothing() {
+    Setup s = make("closed");
+    s.window->show();
+    s.window->move(300, 200);
+    QVERIFY(s.window->close());
+    QTRY_VERIFY(s.window.isNull());
+    QVERIFY(!QFile::exists(dir_.filePath("closed_config.json")));
+    QVERIFY(!QFile::exists(dir_.filePath("closed_param.json")));
 }
 
 QTEST_MAIN(MainWindowTest)
