@@ -1,6 +1,8 @@
 // The main window: locale choice, text lookup, placement, the page stack and the exit.
 
+#include <QComboBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,6 +52,8 @@ class MainWindowTest : public QObject {
     void cancel_stores_position_and_destroys_window();
     void failed_save_keeps_window_open();
     void close_control_writes_nothing();
+    void navigation_buttons_raise_their_pages();
+    void saved_start_page_shows_color_page_next_time();
 };
 
 void MainWindowTest::locale_chooses_table_data() {
@@ -183,6 +187,59 @@ void MainWindowTest::close_control_writes_nothing() {
     QTRY_VERIFY(s.window.isNull());
     QVERIFY(!QFile::exists(dir_.filePath("closed_config.json")));
     QVERIFY(!QFile::exists(dir_.filePath("closed_param.json")));
+}
+
+namespace {
+QPushButton* button(QWidget* window, const QString& text) {
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (b->text() == text && b->isVisible())
+            return b;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void MainWindowTest::navigation_buttons_raise_their_pages() {
+    Setup s = make("navigation");
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window));
+    const struct {
+        const char* text;
+        PageKind page;
+    } steps[] = {
+        {"Hilfe", PageKind::HelpPage},
+        {"zur LED Farbtestseite", PageKind::ColorCheckPage},
+        {"Einstellungen vornehmen", PageKind::ConfigurationPage},
+        {"Zur LED Farbauswahlseite", PageKind::ColorCheckPage},
+        {"Hilfe", PageKind::HelpPage},
+        {"zurück zu Einstellungen", PageKind::ConfigurationPage},
+    };
+    for (const auto& step : steps) {
+        QPushButton* b = button(s.window, QString::fromUtf8(step.text));
+        QVERIFY2(b, step.text);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(s.window->current_page(), step.page);
+    }
+    QVERIFY(!QFile::exists(dir_.filePath("navigation_config.json")));
+    destroy(s);
+}
+
+void MainWindowTest::saved_start_page_shows_color_page_next_time() {
+    Setup s = make("startpage");
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window));
+    QComboBox* start = nullptr;
+    for (QComboBox* c : s.window->findChildren<QComboBox*>()) {
+        if (c->findText("LED Farbauswahl") >= 0)
+            start = c;
+    }
+    QVERIFY(start);
+    start->setCurrentIndex(1);
+    QTest::mouseClick(button(s.window, "Konfiguration Speichern"), Qt::LeftButton);
+    destroy(s);
+    Setup next = make("startpage");
+    QCOMPARE(next.window->current_page(), PageKind::ColorCheckPage);
+    destroy(next);
 }
 
 QTEST_MAIN(MainWindowTest)
