@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 
 #include "first_frame.h"
 
@@ -11,13 +12,13 @@ int main(int argc, char** argv) {
     bench::FirstFrameProbe probe(argc, argv);
     QApplication application(argc, argv);
 
-    auto* window = new QMainWindow;
+    QPointer<QMainWindow> window = new QMainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("bare"));
     window->setCentralWidget(new QLabel(QStringLiteral("Farbtest"), window));
     probe.watch(window);
     window->show();
     const int rc = application.exec();
-    delete window;
+    delete window.data();  // quitting may already have closed, and so deleted, it
     return rc;
 }

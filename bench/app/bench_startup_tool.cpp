@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <cstring>
 #include <memory>
@@ -37,10 +38,10 @@ int main(int argc, char** argv) {
     settings::ParamFile params(QDir(dir).filePath(QLatin1String(settings::PARAM_FILENAME)));
     params.apply_override(config);
 
-    auto* window = new app::LEDColorTest(config, params);
+    QPointer<app::LEDColorTest> window = new app::LEDColorTest(config, params);
     probe.watch(window);
     window->show();
     const int rc = application.exec();
-    delete window;
+    delete window.data();  // quitting may already have closed, and so deleted, it
     return rc;
 }

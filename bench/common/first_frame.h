@@ -51,8 +51,16 @@ class FirstFrameProbe : public QObject {
     }
 
     // Watches the window; once its first frame is out, prints one line and quits the
-    // application.
-    void watch(QWidget* window) { window->installEventFilter(this); }
+    // application. A window that shows no frame within ten seconds (one of no size is never
+    // exposed) ends the program with exit code 2.
+    void watch(QWidget* window) {
+        window->installEventFilter(this);
+        QTimer::singleShot(10000, this, [window] {
+            std::printf("BENCH no_frame window=%dx%d\n", window->width(), window->height());
+            std::fflush(stdout);
+            QApplication::exit(2);
+        });
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
