@@ -17,4 +17,7 @@ for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X${display#:}" ] && break
     sleep 0.1
 done
+# libxkbcommon-x11 hands strndup a buffer without a terminating zero; the sanitizer's
+# strndup wrapper reports that as an overflow inside the X keyboard setup, not in this code.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0"
 DISPLAY="$display" QT_QPA_PLATFORM=xcb CORVILUX_TOOL="$2" "$1"
