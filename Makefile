@@ -26,9 +26,13 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# Start-up, memory and the other figures beside their references, as one table
+# (BENCH_RUNS start-ups per program, default 15).
 bench: build
 	@scripts/run-bench
 
+# Each fuzzing target for FUZZ_SECONDS (default 60; 0 replays the seeds only), one at a time.
+# Findings and the grown corpus go to fuzz-out/.
 fuzz:
 	@scripts/install-deps --fuzz
 	@cmake --preset fuzz >/dev/null

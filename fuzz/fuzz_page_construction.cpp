@@ -51,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     window->show();
     QApplication::processEvents();
     delete window;
+    // Objects handed to deleteLater() would pile up from input to input otherwise.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     return 0;
 }
