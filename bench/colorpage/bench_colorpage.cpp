@@ -5,12 +5,14 @@
 // fast the LEDs follow the pointer.
 
 #include <benchmark/benchmark.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cstdio>
+#include "quiet_stdout.h"
 
 #include "app/led_color_test.h"
 #include "colorpage/color_check_page.h"
@@ -23,26 +25,6 @@
 namespace {
 
 constexpr double LINE_TIME_US = 18 * 10 * 1e6 / 115200.0;  // 1562.5 us
-
-// The log lines go to /dev/null while the benchmark runs; writing them still counts.
-class QuietStdout {
-  public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, 1);
-        close(saved_);
-    }
-
-  private:
-    int saved_ = -1;
-};
 
 void drag(benchmark::State& state, int colorview, bool connected, bool with_paint = false) {
     QTemporaryDir dir;

@@ -3,10 +3,12 @@
 // the time the longest command, 18 bytes, takes on the wire at 115200 baud.
 
 #include <benchmark/benchmark.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <QApplication>
 #include <cstdio>
+#include "quiet_stdout.h"
 
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
@@ -18,27 +20,6 @@ namespace {
 constexpr int LONGEST_COMMAND = 18;
 constexpr double LINE_TIME_MS = LONGEST_COMMAND * 10 * 1000.0 / 115200.0;  // 1.5625 ms
 constexpr double TARGET_RATIO = 0.03;
-
-// Sends the log lines to /dev/null while it lives, so that a terminal's speed does not
-// count; the formatting and the write of each line still do.
-class QuietStdout {
-  public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, 1);
-        close(saved_);
-    }
-
-  private:
-    int saved_ = -1;
-};
 
 void format_led_command(benchmark::State& state) {
     int red = 0;

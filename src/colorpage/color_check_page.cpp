@@ -686,6 +686,15 @@ bool unchanged(const Spinbox* event) {
 }
 }  // namespace
 
+void ColorCheckPage::set_fields(Rgb rgb, Hsv hsv) {
+    red.set(rgb.r);
+    green.set(rgb.g);
+    blue.set(rgb.b);
+    hue.set(hsv.h);
+    saturation.set(hsv.s);
+    value.set(hsv.v);
+}
+
 void ColorCheckPage::_update_color_hsv(Spinbox* event) {
     if (unchanged(event))
         return;
@@ -736,12 +745,7 @@ void ColorCheckPage::_update_color_hexa() {
 
 void ColorCheckPage::_change_sel_color() {
     const picker::Pick pick = square->get();
-    red.set(pick.rgb.r);
-    green.set(pick.rgb.g);
-    blue.set(pick.rgb.b);
-    hue.set(pick.hsv.h);
-    saturation.set(pick.hsv.s);
-    value.set(pick.hsv.v);
+    set_fields(pick.rgb, pick.hsv);
     hexa->setText(pick.hex.toUpper());
     _update_preview();
 }
@@ -749,12 +753,7 @@ void ColorCheckPage::_change_sel_color() {
 void ColorCheckPage::_change_color() {
     square->set_hue(bar->get());
     const picker::Pick pick = square->get();
-    red.set(pick.rgb.r);
-    green.set(pick.rgb.g);
-    blue.set(pick.rgb.b);
-    hue.set(pick.hsv.h);
-    saturation.set(pick.hsv.s);
-    value.set(pick.hsv.v);
+    set_fields(pick.rgb, pick.hsv);
     hexa->setText(pick.hex.toUpper());
     _update_preview();
 }
@@ -764,12 +763,7 @@ void ColorCheckPage::_reset_preview() {
     preview_frame->setFrameShadow(QFrame::Sunken);
     const QString hex = picker::rgb_to_hexa(_old_color.r, _old_color.g, _old_color.b);
     const Hsv hsv = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
-    red.set(_old_color.r);
-    green.set(_old_color.g);
-    blue.set(_old_color.b);
-    hue.set(hsv.h);
-    saturation.set(hsv.s);
-    value.set(hsv.v);
+    set_fields(_old_color, hsv);
     hexa->setText(hex.toUpper());
     bar->set(hsv.h, hsv.s, hsv.v);
     square->set_hsv(hsv);
@@ -837,12 +831,7 @@ void ColorCheckPage::_palette_cmd(PaletteCell* cell) {
         {channel_from_16(c.red()), channel_from_16(c.green()), channel_from_16(c.blue())});
     const QString color = picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b);
     const Hsv hsv = picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b);
-    red.set(rgb.r);
-    green.set(rgb.g);
-    blue.set(rgb.b);
-    hue.set(hsv.h);
-    saturation.set(hsv.s);
-    value.set(hsv.v);
+    set_fields(rgb, hsv);
     hexa->setText(color.toUpper());
     bar->set(hsv.h, hsv.s, hsv.v);
     square->set_hsv(hsv);
@@ -853,13 +842,8 @@ void ColorCheckPage::_update_ct(Spinbox* event) {
     if (unchanged(event))
         return;
     const Rgb rgb = corrected(_convert_K_to_RGB(ct.get()));
-    red.set(rgb.r);
-    green.set(rgb.g);
-    blue.set(rgb.b);
     const Hsv hsv = picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b);
-    hue.set(hsv.h);
-    saturation.set(hsv.s);
-    value.set(hsv.v);
+    set_fields(rgb, hsv);
     hexa->setText(picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
     square->set_hsv(hsv);
     bar->set(hsv.h, hsv.s, hsv.v);

@@ -176,7 +176,8 @@ class ColorCheckPage : public QFrame {
     template <typename Fn>
     void on_link(Fn&& fn);
     picker::Rgb corrected(picker::Rgb rgb) const;
-    void show_color(picker::Rgb rgb, picker::Hsv hsv, const QString& hex, bool area_first);
+    // Sets the RGB fields, then the HSV fields.
+    void set_fields(picker::Rgb rgb, picker::Hsv hsv);
 
     std::unique_ptr<KeyBindings> keys_;
 };
