@@ -23,14 +23,15 @@ void run_guarded(Fn&& fn) noexcept {
 }
 
 // Wraps a callable so that calling the result runs it guarded; for Qt connections. Signal
-// arguments that the callable does not take are dropped.
+// arguments that the callable does not take are dropped. (A call with arguments that fit
+// neither way does nothing; Qt only makes such calls while it works out the arity.)
 template <typename Fn>
 auto guarded(Fn fn) {
     return [fn = std::move(fn)](auto&&... args) mutable noexcept {
         run_guarded([&] {
             if constexpr (std::is_invocable_v<Fn&, decltype(args)...>) {
                 fn(std::forward<decltype(args)>(args)...);
-            } else {
+            } else if constexpr (std::is_invocable_v<Fn&>) {
                 fn();
             }
         });
