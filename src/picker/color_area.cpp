@@ -156,10 +156,7 @@ void ColorArea::selection_changed() {
 void ColorArea::paintEvent(QPaintEvent* event) {
     const QImage& image = gradient_image();
     QPainter painter(this);
-    const qreal dpr = image.devicePixelRatio();
-    for (const QRect& r : event->region())
-        painter.drawImage(r, image,
-                          QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    draw_image_region(painter, event->region(), image);
     const Rgb shown = pick().rgb;
     draw_cross(painter, marker_center(), contrast_color(shown));
     painted_marker_ = marker_rect();

@@ -74,10 +74,7 @@ void ColorBar::cursor_changed() {
 void ColorBar::paintEvent(QPaintEvent* event) {
     const QImage& image = gradient_image();
     QPainter painter(this);
-    const qreal dpr = image.devicePixelRatio();
-    for (const QRect& r : event->region())
-        painter.drawImage(r, image,
-                          QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    draw_image_region(painter, event->region(), image);
     draw_cursor(painter, cursor_x(), height());
     painted_cursor_ = marker_rect();
 }
