@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
+#include <cmath>
 #include <optional>
 
+#include "colorpage/failure_box.h"
 #include "common/guard.h"
 #include "common/text.h"
 #include "picker/limit_var.h"
@@ -68,9 +70,11 @@ QStringList found_port_names() {
 
 namespace {
 
-// A stored index: only a number counts; a text such as "3" is not an index.
+// A stored index: only a whole number counts; a text such as "3" or a fraction such as 1.5 is
+// no index (the window, too, reads only the number 1 as the color check page).
 std::optional<int> stored_index(const ordered_json& value) {
-    if (!value.is_number())
+    const std::optional<double> number = settings::json_number(value);
+    if (!number || *number != std::trunc(*number))
         return std::nullopt;
     return settings::json_whole(value);
 }
@@ -222,9 +226,11 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     connect(to_color_page, &QPushButton::clicked, this, common::guarded([controller](bool) {
                 controller->show_frame(colorpage::PageKind::ColorCheckPage);
             }));
-    connect(quit, &QPushButton::clicked, this,
-            common::guarded([controller](bool) { controller->cancel(); }));
-    connect(save, &QPushButton::clicked, this, common::guarded([this](bool) { save_config(); }));
+    connect(quit, &QPushButton::clicked, this, common::guarded([this, controller](bool) {
+                colorpage::saving(this, [controller] { controller->cancel(); });
+            }));
+    connect(save, &QPushButton::clicked, this,
+            common::guarded([this](bool) { colorpage::saving(this, [this] { save_config(); }); }));
     connect(help, &QPushButton::clicked, this, common::guarded([controller](bool) {
                 controller->show_frame(colorpage::PageKind::HelpPage);
             }));
@@ -274,9 +280,9 @@ int ConfigurationPage::text_index(const QComboBox* box) {
 void ConfigurationPage::save_config() {
     settings::ConfigFile& config = controller_->config();
     // The position as the exit takes it, so the next start opens the window where it stood.
-    const QWidget* window = controller_->main_window();
-    config.pos_x = window->x();
-    config.pos_y = window->y();
+    const QPoint position = controller_->stored_position();
+    config.pos_x = position.x();
+    config.pos_y = position.y();
     config.serportnumber = text_index(combo);
     config.serportname = combo->currentText().toStdString();
     config.maxLEDcount = s_ledmaxcount->get().toStdString();

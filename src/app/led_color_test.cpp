@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include "app/configuration_page.h"
@@ -14,10 +16,24 @@
 
 namespace app {
 
-QPoint window_position(int pos_x, int pos_y, QSize screen) {
-    if (pos_x < screen.width() && pos_y < screen.height())
+namespace {
+// The room a window manager's frame takes, before the window is shown and its real frame is
+// known: a title bar and a border as the common desktops draw them.
+constexpr int kFrameTop = 32;
+constexpr int kFrameBottom = 8;
+}  // namespace
+
+QPoint window_position(int pos_x, int pos_y, const QRect& desktop) {
+    if (pos_x < desktop.x() + desktop.width() && pos_y < desktop.y() + desktop.height())
         return {pos_x, pos_y};
     return {100, 100};
+}
+
+std::optional<Fitted> fit_height(int wanted_height, const QRect& available, int frame_top,
+                                 int frame_bottom) {
+    if (wanted_height + frame_top + frame_bottom <= available.height())
+        return std::nullopt;
+    return Fitted{available.height() - frame_top - frame_bottom, available.top() + frame_top};
 }
 
 LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& params)
@@ -26,17 +42,26 @@ LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& pa
     // any page exists: the color check page's first output step looks at it.
     setAttribute(Qt::WA_DeleteOnClose);
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screen_size = screen ? screen->geometry().size() : QSize(0, 0);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect desktop = primary ? primary->virtualGeometry() : QRect();
     // A position of another type than a number cannot be used: the default takes its place.
-    move(window_position(settings::json_whole_or(config_.pos_x, 100),
-                         settings::json_whole_or(config_.pos_y, 100), screen_size));
+    const QPoint position = window_position(settings::json_whole_or(config_.pos_x, 100),
+                                            settings::json_whole_or(config_.pos_y, 100), desktop);
 
     setWindowTitle(QStringLiteral("CorviluxLib"));
+    add_pages();
+    fit_to_screen(position);
 
-    container_ = new QStackedWidget(this);
-    setCentralWidget(container_);
+    // No field has the focus at start: keys pressed before any click step the values and are
+    // typed into nothing.
+    setFocus(Qt::OtherFocusReason);
 
+    show_frame(settings::json_number(config_.startpage) == 1.0 ? PageKind::ColorCheckPage
+                                                               : PageKind::ConfigurationPage);
+}
+
+void LEDColorTest::add_pages() {
+    container_ = new QStackedWidget;
     // Pages in stack order; each later one lies above the earlier ones.
     const auto add_page = [this](PageKind kind, QWidget* page) {
         frames[kind] = page;
@@ -45,12 +70,46 @@ LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& pa
     add_page(PageKind::ColorCheckPage, new colorpage::ColorCheckPage(container_, this));
     add_page(PageKind::ConfigurationPage, new ConfigurationPage(container_, this));
     add_page(PageKind::HelpPage, new HelpPage(container_, this));
+}
 
-    // The window takes the size of its largest page and cannot be resized.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+void LEDColorTest::fit_to_screen(QPoint position) {
+    setCentralWidget(container_);
+    const QSize wanted = sizeHint();
+    const QScreen* screen = QGuiApplication::screenAt(position);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const std::optional<Fitted> fitted =
+        screen ? fit_height(wanted.height(), screen->availableGeometry(), kFrameTop, kFrameBottom)
+               : std::nullopt;
+    if (!fitted) {
+        // The window takes the size of its largest page and cannot be resized.
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        place(QRect(position, wanted));
+        return;
+    }
+    // Lower than the screen: the pages scroll, so that every control can still be reached.
+    takeCentralWidget();
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidget(container_);
+    setCentralWidget(scroll);
+    const QSize size(wanted.width() + scroll->verticalScrollBar()->sizeHint().width(),
+                     fitted->height);
+    setFixedSize(size);
+    place(QRect(QPoint(position.x(), fitted->y), size));
+}
 
-    show_frame(settings::json_whole(config_.startpage) == 1 ? PageKind::ColorCheckPage
-                                                            : PageKind::ConfigurationPage);
+void LEDColorTest::place(const QRect& contents) {
+    // Placed by its contents, as the position is stored: move() would place the frame once a
+    // window manager has drawn one, and the window would wander by the frame at every start.
+    setGeometry(contents);
+}
+
+QPoint LEDColorTest::stored_position() const {
+    return geometry().topLeft();
 }
 
 LEDColorTest::~LEDColorTest() {
@@ -75,8 +134,9 @@ PageKind LEDColorTest::current_page() const {
 }
 
 void LEDColorTest::cancel() {
-    config_.pos_x = x();
-    config_.pos_y = y();
+    const QPoint position = stored_position();
+    config_.pos_x = position.x();
+    config_.pos_y = position.y();
     config_.save();  // a failure ends the exit here: the window stays open
     close();
 }

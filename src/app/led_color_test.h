@@ -3,8 +3,9 @@
 
 #include <QMainWindow>
 #include <QPoint>
-#include <QSize>
+#include <QRect>
 #include <map>
+#include <optional>
 
 #include "colorpage/controller.h"
 #include "link/serial_link.h"
@@ -20,9 +21,21 @@ namespace app {
 
 using colorpage::PageKind;
 
-// Where the window opens: the stored position when x is less than the screen width and y less
-// than the screen height (negative values pass), else (100, 100).
-QPoint window_position(int pos_x, int pos_y, QSize screen);
+// Where the window opens: the stored position when it lies left of the desktop's right edge
+// and above its bottom edge (negative values pass), else (100, 100). The desktop is the
+// bounding rectangle of all screens, so a window left on a second monitor reopens there.
+QPoint window_position(int pos_x, int pos_y, const QRect& desktop);
+
+// The window's height and top when it does not fit on its screen: the contents then scroll,
+// and the window, its frame included, stands within the screen's free area. frame_top and
+// frame_bottom are the room a window manager's frame takes above and below the contents.
+// Nothing when the window fits as it is.
+struct Fitted {
+    int height;
+    int y;
+};
+std::optional<Fitted> fit_height(int wanted_height, const QRect& available, int frame_top,
+                                 int frame_bottom);
 
 class LEDColorTest : public QMainWindow, public colorpage::Controller {
     Q_OBJECT
@@ -38,6 +51,7 @@ class LEDColorTest : public QMainWindow, public colorpage::Controller {
     settings::ConfigFile& config() override { return config_; }
     settings::ParamFile& params() override { return params_; }
     QWidget* main_window() override { return this; }
+    QPoint stored_position() const override;
 
     // The page on top.
     PageKind current_page() const;
@@ -46,6 +60,13 @@ class LEDColorTest : public QMainWindow, public colorpage::Controller {
     std::map<PageKind, QWidget*> frames;
 
   private:
+    // Builds the pages into the page stack.
+    void add_pages();
+    // Fixes the window's size to its largest page and places it at position; where the screen
+    // is lower than that, the pages scroll inside a window that fits.
+    void fit_to_screen(QPoint position);
+    void place(const QRect& contents);
+
     settings::ConfigFile& config_;
     settings::ParamFile& params_;
     ledlink::SerialLink link_;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "colorpage/color_math.h"
+#include "colorpage/failure_box.h"
 #include "colorpage/key_bindings.h"
 #include "common/diag.h"
 #include "common/guard.h"
@@ -20,6 +21,7 @@
 #include "link/serial_link.h"
 #include "picker/color_area.h"
 #include "picker/gradient_bar.h"
+#include "picker/marker.h"
 #include "picker/spinbox.h"
 #include "settings/config_file.h"
 #include "settings/json_values.h"
@@ -28,7 +30,6 @@
 namespace colorpage {
 
 using common::_;
-using common::guarded;
 using picker::Hsv;
 using picker::Rgb;
 using picker::Spinbox;
@@ -106,9 +107,13 @@ void set_width_chars(QWidget* w, int chars) {
     w->setMinimumWidth(char_width(w) * chars + 12);
 }
 
+// A background of the label's own, with black or white text, whichever reads on it: under a
+// dark desktop theme the theme's light text would vanish on a light cell.
 void set_background(QWidget* w, const QColor& color) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, color);
+    p.setColor(QPalette::WindowText,
+               picker::contrast_color({color.red(), color.green(), color.blue()}));
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -149,7 +154,8 @@ void HexEntry::keyPressEvent(QKeyEvent* event) {
 
 void HexEntry::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    emit focus_lost();
+    if (event->reason() != Qt::PopupFocusReason)
+        emit focus_lost();
 }
 
 PaletteCell::PaletteCell(QWidget* parent, const QString& text, const QString& hex_text,
@@ -189,6 +195,19 @@ void PaletteCell::focusOutEvent(QFocusEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 // Construction
+
+template <typename Fn>
+auto ColorCheckPage::handler(Fn fn) {
+    return common::guarded([this, fn = std::move(fn)](auto&&... args) mutable {
+        if (closing_)
+            return;
+        if constexpr (std::is_invocable_v<Fn&, decltype(args)...>) {
+            fn(std::forward<decltype(args)>(args)...);
+        } else if constexpr (std::is_invocable_v<Fn&>) {
+            fn();
+        }
+    });
+}
 
 ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller_)
     : QFrame(parent),
@@ -233,11 +252,27 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller_)
     disconnect_check_timer.setSingleShot(true);
     disconnect_check_timer.setInterval(1000);
     QObject::connect(&disconnect_check_timer, &QTimer::timeout, this,
-                     guarded([this] { onCheckDisconnectFile(); }));
+                     handler([this] { onCheckDisconnectFile(); }));
     onCheckDisconnectFile();
 }
 
-ColorCheckPage::~ColorCheckPage() = default;
+ColorCheckPage::~ColorCheckPage() {
+    // The widgets go while the page and its variables still exist: a focused field reports
+    // its loss of focus as it goes, and that report must find a closing page.
+    closing_ = true;
+    keys_.reset();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+bool ColorCheckPage::eventFilter(QObject*, QEvent* event) {
+    // Watches the main window. Its close control, or the exit's own close: no handler acts any
+    // more, also not the loss of focus of the field that had the focus while the window goes.
+    if (event->type() == QEvent::Close) {
+        closing_ = true;
+        disconnect_check_timer.stop();
+    }
+    return false;
+}
 
 void ColorCheckPage::read_start_color(QString& start_hex) {
     const settings::ordered_json& stored = controller->config().old_color;
@@ -285,10 +320,10 @@ QWidget* ColorCheckPage::build_button_row() {
     place(grid, exit_button, 0, 1, pad(10, 10, 4), Qt::AlignTop);
     place(grid, help_button, 0, 2, pad(10, 10, 4), Qt::AlignTop);
     QObject::connect(settings_button, &QPushButton::clicked, this,
-                     guarded([this] { controller->show_frame(PageKind::ConfigurationPage); }));
-    QObject::connect(exit_button, &QPushButton::clicked, this, guarded([this] { cancel(); }));
+                     handler([this] { controller->show_frame(PageKind::ConfigurationPage); }));
+    QObject::connect(exit_button, &QPushButton::clicked, this, handler([this] { cancel(); }));
     QObject::connect(help_button, &QPushButton::clicked, this,
-                     guarded([this] { controller->show_frame(PageKind::HelpPage); }));
+                     handler([this] { controller->show_frame(PageKind::HelpPage); }));
     return row;
 }
 
@@ -296,8 +331,8 @@ QWidget* ColorCheckPage::build_color_view(const QString&) {
     const Hsv start = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
     auto* bar_frame = groove();
     auto* square_frame = groove();
-    if (settings::json_whole(controller->config().colorview) == 0 &&
-        !controller->config().colorview.is_string()) {
+    // The hue bar and square for the number 0 only; any other value is the wheel.
+    if (settings::json_number(controller->config().colorview) == 0.0) {
         const int h = picker::col2hue(_old_color.r, _old_color.g, _old_color.b);
         bar = new picker::GradientBar(bar_frame, h, 200);
         square = new picker::ColorSquare(square_frame, h, 200, 200, start);
@@ -336,7 +371,7 @@ QWidget* ColorCheckPage::build_preview_and_palette(const QString& start_hex) {
     preview_grid->addWidget(color_preview, 0, 1);
     place(grid, preview_frame, 0, 0, pad(0, 2), Qt::AlignTop | Qt::AlignLeft);
     QObject::connect(old_preview, &ClickLabel::pressed, this,
-                     guarded([this] { _reset_preview(); }));
+                     handler([this] { _reset_preview(); }));
 
     // The palette: four cells to a column, filled column after column.
     auto* palette_frame = new QWidget;
@@ -358,7 +393,7 @@ QWidget* ColorCheckPage::build_preview_and_palette(const QString& start_hex) {
             palette_cells.push_back(cell);
             place(palette_grid, cell, i % 4, i / 4, pad(2, 2));
             QObject::connect(cell->label, &ClickLabel::pressed, this,
-                             guarded([this, cell] { _palette_cmd(cell); }));
+                             handler([this, cell] { _palette_cmd(cell); }));
             ++i;
         }
     }
@@ -486,10 +521,10 @@ QWidget* ColorCheckPage::build_controller_panel() {
     set_width_chars(connect_button, 15);
     set_width_chars(disconnect_button, 15);
     set_width_chars(all_off_button, 20);
-    QObject::connect(connect_button, &QPushButton::clicked, this, guarded([this] { connect(); }));
+    QObject::connect(connect_button, &QPushButton::clicked, this, handler([this] { connect(); }));
     QObject::connect(disconnect_button, &QPushButton::clicked, this,
-                     guarded([this] { disconnect(); }));
-    QObject::connect(all_off_button, &QPushButton::clicked, this, guarded([this] { led_off(); }));
+                     handler([this] { disconnect(); }));
+    QObject::connect(all_off_button, &QPushButton::clicked, this, handler([this] { led_off(); }));
 
     // The color-cast correction.
     auto* cor_frame = ridge();
@@ -499,7 +534,9 @@ QWidget* ColorCheckPage::build_controller_panel() {
     s_ledcor = new QCheckBox(_(QStringLiteral("LED Farbstichkorrektur")));
     s_ledcorvar = settings::json_flag(config.use_led_correction).value_or(false) ? 1 : 0;
     s_ledcor->setChecked(s_ledcorvar == 1);
-    QObject::connect(s_ledcor, &QCheckBox::clicked, this, guarded([this](bool checked) {
+    // Toggled, not clicked: the mouse, the keyboard and assistive technology all toggle, and the
+    // state and the stored value must never disagree. Connected after the start state is set.
+    QObject::connect(s_ledcor, &QCheckBox::toggled, this, handler([this](bool checked) {
                          s_ledcorvar = checked ? 1 : 0;
                          cb();
                      }));
@@ -536,12 +573,15 @@ QWidget* ColorCheckPage::build_controller_panel() {
     place(cor_grid, new QLabel(_(QStringLiteral("ARDUINO:"))), 4, 0, pad(4, 4), Qt::AlignLeft);
     s_ledcorvalue = new QLabel(QStringLiteral(" "));
     s_ledcorvalue->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A fixed size, room for the longest values text: the output step changes the text on
-    // every pointer motion, and a label of fixed size does not make the window lay out anew.
+    // A fixed size, room for the 40 characters of a connect message and for the longest values
+    // text: the output step changes the text on every pointer motion, and a label of fixed
+    // size does not make the window lay out anew.
+    const QFontMetrics metrics = s_ledcorvalue->fontMetrics();
     s_ledcorvalue->setFixedSize(
-        s_ledcorvalue->fontMetrics().horizontalAdvance(QStringLiteral("(888,888,888)  #DDDDDD")) +
+        std::max(metrics.horizontalAdvance(QString(40, QLatin1Char('n'))),
+                 metrics.horizontalAdvance(QStringLiteral("(888,888,888)  #DDDDDD"))) +
             8,
-        s_ledcorvalue->fontMetrics().height() + 4);
+        metrics.height() + 4);
     place(cor_grid, s_ledcorvalue, 4, 2, pad(4, 4), Qt::AlignLeft);
 
     place(grid, connect_button, 1, 0, pad(10, 10, 4), Qt::AlignCenter);
@@ -556,42 +596,43 @@ QWidget* ColorCheckPage::build_controller_panel() {
 void ColorCheckPage::make_bindings() {
     // Spin box commands: arrows, Up and Down keys, and the one-key shortcuts.
     for (Spinbox* s : {s_h, s_s, s_v}) {
-        s->set_command(guarded([this] { _update_color_hsv(); }));
+        s->set_command(handler([this] { _update_color_hsv(); }));
         QObject::connect(s, &Spinbox::return_pressed, this,
-                         guarded([this, s] { _update_color_hsv(s); }));
+                         handler([this, s] { _update_color_hsv(s); }));
         QObject::connect(s, &Spinbox::focus_lost, this,
-                         guarded([this, s] { _update_color_hsv(s); }));
+                         handler([this, s] { _update_color_hsv(s); }));
     }
     for (Spinbox* s : {s_red, s_green, s_blue}) {
-        s->set_command(guarded([this] { _update_color_rgb(); }));
+        s->set_command(handler([this] { _update_color_rgb(); }));
         QObject::connect(s, &Spinbox::return_pressed, this,
-                         guarded([this, s] { _update_color_rgb(s); }));
+                         handler([this, s] { _update_color_rgb(s); }));
         QObject::connect(s, &Spinbox::focus_lost, this,
-                         guarded([this, s] { _update_color_rgb(s); }));
+                         handler([this, s] { _update_color_rgb(s); }));
     }
-    s_ct->set_command(guarded([this] { _update_ct(); }));
-    QObject::connect(s_ct, &Spinbox::return_pressed, this, guarded([this] { _update_ct(s_ct); }));
-    QObject::connect(s_ct, &Spinbox::focus_lost, this, guarded([this] { _update_ct(s_ct); }));
-    s_led->set_command(guarded([this] { _update_led_num(); }));
-    s_ledcount->set_command(guarded([this] { _update_led_count(); }));
+    s_ct->set_command(handler([this] { _update_ct(); }));
+    QObject::connect(s_ct, &Spinbox::return_pressed, this, handler([this] { _update_ct(s_ct); }));
+    QObject::connect(s_ct, &Spinbox::focus_lost, this, handler([this] { _update_ct(s_ct); }));
+    s_led->set_command(handler([this] { _update_led_num(); }));
+    s_ledcount->set_command(handler([this] { _update_led_count(); }));
     for (Spinbox* s : {cs_red, cs_green, cs_blue})
-        s->set_command(guarded([this] { _update_cor_rgb(); }));
+        s->set_command(handler([this] { _update_cor_rgb(); }));
 
     QObject::connect(hexa, &HexEntry::return_pressed, this,
-                     guarded([this] { _update_color_hexa(); }));
-    QObject::connect(hexa, &HexEntry::focus_lost, this, guarded([this] { _update_color_hexa(); }));
+                     handler([this] { _update_color_hexa(); }));
+    QObject::connect(hexa, &HexEntry::focus_lost, this, handler([this] { _update_color_hexa(); }));
 
     // The area and the bar move their own marker before they report.
-    QObject::connect(square, &picker::ColorArea::pressed, this, guarded([this] { _unfocus(); }));
+    QObject::connect(square, &picker::ColorArea::pressed, this, handler([this] { _unfocus(); }));
     QObject::connect(square, &picker::ColorArea::dragged, this,
-                     guarded([this] { _change_sel_color(); }));
+                     handler([this] { _change_sel_color(); }));
     QObject::connect(square, &picker::ColorArea::released, this,
-                     guarded([this] { _change_sel_color(); }));
-    QObject::connect(bar, &picker::ColorBar::pressed, this, guarded([this] { _unfocus(); }));
-    QObject::connect(bar, &picker::ColorBar::released, this, guarded([this] { _change_color(); }));
+                     handler([this] { _change_sel_color(); }));
+    QObject::connect(bar, &picker::ColorBar::pressed, this, handler([this] { _unfocus(); }));
+    QObject::connect(bar, &picker::ColorBar::released, this, handler([this] { _change_color(); }));
 
     QWidget* window = controller->main_window() ? controller->main_window() : this->window();
     keys_ = std::make_unique<KeyBindings>(this, window);
+    window->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -649,14 +690,36 @@ void ColorCheckPage::disconnect() {
 }
 
 void ColorCheckPage::led_off() {
+    if (!closing_)
+        all_off();
+}
+
+void ColorCheckPage::all_off() {
     ledlink::SerialLink& link = controller->link();
     if (link.held())
         on_link([&] { link.all_off_exchange(); });
 }
 
 void ColorCheckPage::cancel() {
-    led_off();
+    if (closing_)
+        return;
+    // From here on no handler acts, so the all-off stays the last command: not while an error
+    // box is open, not while the window goes. An exit that fails leaves the page working.
+    closing_ = true;
+    try {
+        all_off();
+        store_state();
+        saving(this, [this] {
+            write_back_params();
+            controller->cancel();
+        });
+    } catch (...) {
+        closing_ = false;
+        throw;
+    }
+}
 
+void ColorCheckPage::store_state() {
     settings::ConfigFile& config = controller->config();
     config.lastLed = lednum.get();
     config.lastLedCount = ledcount.get();
@@ -665,16 +728,17 @@ void ColorCheckPage::cancel() {
     config.led_correction_g = cs_green->get().toStdString();
     config.led_correction_b = cs_blue->get().toStdString();
     config.old_color = hexa->text().toStdString();
+}
 
+void ColorCheckPage::write_back_params() {
     settings::ParamFile& params = controller->params();
-    if (params.fileexists) {
-        params.color = hexa->text().toStdString();
-        params.cor_color = ledcorvalue.right(7).toUpper().toStdString();
-        params.Lednum = lednum.get();
-        params.LedCount = ledcount.get();
-        params.save();
-    }
-    controller->cancel();
+    if (!params.fileexists)
+        return;
+    params.color = hexa->text().toStdString();
+    params.cor_color = ledcorvalue.right(7).toUpper().toStdString();
+    params.Lednum = lednum.get();
+    params.LedCount = ledcount.get();
+    params.save();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -760,7 +824,8 @@ void ColorCheckPage::_change_color() {
 
 void ColorCheckPage::_reset_preview() {
     preview_frame->setFocus(Qt::MouseFocusReason);
-    preview_frame->setFrameShadow(QFrame::Sunken);
+    // From the groove it starts with to a sunken relief, and so it stays.
+    preview_frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     const QString hex = picker::rgb_to_hexa(_old_color.r, _old_color.g, _old_color.b);
     const Hsv hsv = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
     set_fields(_old_color, hsv);

@@ -72,6 +72,7 @@ class HexEntry : public QLineEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The context menu of a right-click takes the focus only for a moment: no loss of focus.
     void focusOutEvent(QFocusEvent* event) override;
 };
 
@@ -130,6 +131,9 @@ class ColorCheckPage : public QFrame {
     // One check for the disconnect-request file; arms the next one.
     void onCheckDisconnectFile();
 
+    // True once the exit or the window's close has begun: from then on no handler acts.
+    bool closing() const { return closing_; }
+
     Controller* controller;
     picker::Rgb _old_color;
 
@@ -162,7 +166,15 @@ class ColorCheckPage : public QFrame {
 
     QTimer disconnect_check_timer;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // Wraps a handler for a signal, a timer or a spin box command: it runs guarded, and not
+    // at all once the page is closing.
+    template <typename Fn>
+    auto handler(Fn fn);
+
     void read_start_color(QString& start_hex);
     QWidget* build_button_row();
     QWidget* build_color_view(const QString& start_hex);
@@ -170,6 +182,11 @@ class ColorCheckPage : public QFrame {
     QWidget* build_value_column(const QString& start_hex);
     QWidget* build_controller_panel();
     void make_bindings();
+    // The exit's steps: the all-off exchange, the page's values into the settings, and the
+    // chosen values back to the configuration program's parameter file.
+    void all_off();
+    void store_state();
+    void write_back_params();
     void set_status(const QString& text, const QColor& background);
     // Runs a link operation; a failed write or read has dropped the link: the status label
     // says so, and the failure goes on to end the handler.
@@ -180,6 +197,7 @@ class ColorCheckPage : public QFrame {
     void set_fields(picker::Rgb rgb, picker::Hsv hsv);
 
     std::unique_ptr<KeyBindings> keys_;
+    bool closing_ = false;
 };
 
 }  // namespace colorpage

@@ -2,6 +2,7 @@
 // What the pages see of the main window: page switching, the exit, the serial link and the
 // settings. The main window implements it; the pages never include the application.
 
+#include <QPoint>
 #include <QWidget>
 
 namespace ledlink {
@@ -36,6 +37,9 @@ class Controller {
 
     // The main window, on which window-wide keys are bound.
     virtual QWidget* main_window() = 0;
+    // The window's position as it is stored and restored: the top left of its contents, in
+    // the coordinates of the desktop, whatever frame a window manager draws around it.
+    virtual QPoint stored_position() const = 0;
 };
 
 }  // namespace colorpage

@@ -132,6 +132,9 @@ void Spinbox::focusInEvent(QFocusEvent* event) {
 
 void Spinbox::focusOutEvent(QFocusEvent* event) {
     QAbstractSpinBox::focusOutEvent(event);
+    // A context menu takes the focus only for a moment; the edit goes on after it.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     emit focus_lost();
     old_value_ = get();
 }

@@ -54,6 +54,12 @@ std::optional<int> json_whole(const nlohmann::ordered_json& value) {
     return std::nullopt;
 }
 
+std::optional<double> json_number(const nlohmann::ordered_json& value) {
+    if (!value.is_number())
+        return std::nullopt;
+    return value.get<double>();
+}
+
 int json_whole_or(const nlohmann::ordered_json& value, int def) {
     return json_whole(value).value_or(def);
 }

@@ -14,6 +14,10 @@ namespace settings {
 // decimal whole number (blanks around it allowed). Clamped to the range of int.
 std::optional<int> json_whole(const nlohmann::ordered_json& value);
 
+// A number as it stands (1.5 stays 1.5); nothing for any other type, texts included. For the
+// settings that are compared with a number rather than read as one.
+std::optional<double> json_number(const nlohmann::ordered_json& value);
+
 // A whole number as above, or def.
 int json_whole_or(const nlohmann::ordered_json& value, int def);
 

@@ -78,9 +78,9 @@ void ParamFile::apply_override(ConfigFile& config) const {
     // replaces a setting.
     if (is_nonempty_text(color))
         config.old_color = color;
-    if (const auto n = json_whole(Lednum); n && !Lednum.is_string() && *n >= 0)
+    if (const auto n = json_number(Lednum); n && *n >= 0)
         config.lastLed = Lednum;
-    if (const auto n = json_whole(LedCount); n && !LedCount.is_string() && *n > 0)
+    if (const auto n = json_number(LedCount); n && *n > 0)
         config.lastLedCount = LedCount;
     if (is_nonempty_text(comport))
         config.serportname = comport;

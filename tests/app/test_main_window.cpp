@@ -15,6 +15,7 @@
 
 using app::LEDColorTest;
 using app::PageKind;
+Q_DECLARE_METATYPE(PageKind)
 using settings::ordered_json;
 using test_support::read_file;
 
@@ -47,6 +48,12 @@ class MainWindowTest : public QObject {
     void lookup_returns_entry_or_text();
     void placement_rule_data();
     void placement_rule();
+    void placement_covers_every_screen_data();
+    void placement_covers_every_screen();
+    void window_fits_a_low_screen_data();
+    void window_fits_a_low_screen();
+    void start_page_compares_numbers_as_they_are_data();
+    void start_page_compares_numbers_as_they_are();
     void window_opens_at_stored_position_with_title_and_fixed_size();
     void unusable_position_falls_back();
     void cancel_stores_position_and_destroys_window();
@@ -110,7 +117,83 @@ void MainWindowTest::placement_rule() {
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(QPoint, expected);
-    QCOMPARE(app::window_position(x, y, QSize(1920, 1080)), expected);
+    QCOMPARE(app::window_position(x, y, QRect(0, 0, 1920, 1080)), expected);
+}
+
+void MainWindowTest::placement_covers_every_screen_data() {
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<QPoint>("expected");
+    const QRect right_of_primary(0, 0, 3840, 1080);
+    const QRect left_of_primary(-1920, 0, 3840, 1080);
+    QTest::newRow("on the second screen, right") << right_of_primary << 2500 << QPoint(2500, 50);
+    QTest::newRow("past the second screen") << right_of_primary << 3840 << QPoint(100, 100);
+    QTest::newRow("on the second screen, left") << left_of_primary << -1500 << QPoint(-1500, 50);
+    QTest::newRow("past the primary, second left") << left_of_primary << 1920 << QPoint(100, 100);
+}
+
+void MainWindowTest::placement_covers_every_screen() {
+    QFETCH(QRect, desktop);
+    QFETCH(int, x);
+    QFETCH(QPoint, expected);
+    QCOMPARE(app::window_position(x, 50, desktop), expected);
+}
+
+void MainWindowTest::window_fits_a_low_screen_data() {
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<int>("height");  // -1: fits as it is
+    QTest::addColumn<int>("y");
+    QTest::newRow("laptop 1366 x 768") << 809 << QRect(0, 0, 1366, 768) << 728 << 32;
+    QTest::newRow("below a top panel") << 809 << QRect(0, 27, 1366, 741) << 701 << 59;
+    QTest::newRow("just fits") << 809 << QRect(0, 0, 1280, 849) << -1 << 0;
+    QTest::newRow("one pixel short") << 809 << QRect(0, 0, 1280, 848) << 808 << 32;
+    QTest::newRow("full HD") << 809 << QRect(0, 0, 1920, 1040) << -1 << 0;
+}
+
+void MainWindowTest::window_fits_a_low_screen() {
+    QFETCH(int, wanted);
+    QFETCH(QRect, available);
+    QFETCH(int, height);
+    QFETCH(int, y);
+    const std::optional<app::Fitted> fitted = app::fit_height(wanted, available, 32, 8);
+    QCOMPARE(fitted.has_value(), height >= 0);
+    if (fitted) {
+        QCOMPARE(fitted->height, height);
+        QCOMPARE(fitted->y, y);
+    }
+}
+
+void MainWindowTest::start_page_compares_numbers_as_they_are_data() {
+    QTest::addColumn<QByteArray>("startpage");
+    QTest::addColumn<PageKind>("shown");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("1") << QByteArray("1") << PageKind::ColorCheckPage << "LED Farbauswahl";
+    QTest::newRow("1.0") << QByteArray("1.0") << PageKind::ColorCheckPage << "LED Farbauswahl";
+    QTest::newRow("1.5") << QByteArray("1.5") << PageKind::ConfigurationPage << "Konfiguration";
+    QTest::newRow("0") << QByteArray("0") << PageKind::ConfigurationPage << "Konfiguration";
+    QTest::newRow("2") << QByteArray("2") << PageKind::ConfigurationPage << "Konfiguration";
+    // A text is no number, for the window and the configuration page alike.
+    QTest::newRow("text 1") << QByteArray("\"1\"") << PageKind::ConfigurationPage
+                            << "Konfiguration";
+}
+
+void MainWindowTest::start_page_compares_numbers_as_they_are() {
+    QFETCH(QByteArray, startpage);
+    QFETCH(PageKind, shown);
+    QFETCH(QString, box);
+    Setup s = make("startnumber", [&](settings::ConfigFile& c) {
+        c.startpage = ordered_json::parse(startpage.toStdString());
+    });
+    QCOMPARE(s.window->current_page(), shown);
+    QComboBox* combopage = nullptr;
+    for (QComboBox* c : s.window->findChildren<QComboBox*>()) {
+        if (c->findText("LED Farbauswahl") >= 0)
+            combopage = c;
+    }
+    QVERIFY(combopage);
+    QCOMPARE(combopage->currentText(), box);
+    destroy(s);
 }
 
 void MainWindowTest::window_opens_at_stored_position_with_title_and_fixed_size() {
@@ -148,10 +231,13 @@ void MainWindowTest::unusable_position_falls_back() {
 }
 
 void MainWindowTest::cancel_stores_position_and_destroys_window() {
+    // The offscreen platform draws a frame around the window, as a window manager does: the
+    // window must reopen where it was, not wander by the frame at every start.
     Setup s = make("cancel");
     s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window));
     s.window->move(140, 90);
-    const QPoint where = s.window->pos();
+    const QPoint where = s.window->geometry().topLeft();
     s.window->cancel();
     QTRY_VERIFY(s.window.isNull());
     QCOMPARE(s.config->pos_x, ordered_json(where.x()));
@@ -159,12 +245,17 @@ void MainWindowTest::cancel_stores_position_and_destroys_window() {
     const QByteArray saved = read_file(dir_.filePath("cancel_config.json"));
     QVERIFY(saved.contains(QStringLiteral("\"pos_x\": %1,").arg(where.x()).toUtf8()));
 
-    // The next start opens where the window stood.
-    settings::ConfigFile again(dir_.filePath("cancel_config.json"));
-    settings::ParamFile params(dir_.filePath("none.json"));
-    auto* window = new LEDColorTest(again, params);
-    QCOMPARE(window->pos(), where);
-    delete window;
+    // The next starts open where the window stood.
+    for (int start = 0; start < 3; ++start) {
+        settings::ConfigFile again(dir_.filePath("cancel_config.json"));
+        settings::ParamFile params(dir_.filePath("none.json"));
+        QPointer<LEDColorTest> window = new LEDColorTest(again, params);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->geometry().topLeft(), where);
+        window->cancel();
+        QTRY_VERIFY(window.isNull());
+    }
 }
 
 void MainWindowTest::failed_save_keeps_window_open() {

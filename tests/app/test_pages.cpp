@@ -122,6 +122,7 @@ class RecordingController : public colorpage::Controller {
     settings::ConfigFile& config() override { return config_; }
     settings::ParamFile& params() override { return params_; }
     QWidget* main_window() override { return &window_; }
+    QPoint stored_position() const override { return window_.geometry().topLeft(); }
 
     static QString page_name(PageKind page) {
         switch (page) {
@@ -264,9 +265,10 @@ void PagesTest::save_stores_every_choice_and_the_window_position() {
     click(page, QStringLiteral("Konfiguration Speichern"));
     const ordered_json saved = w.saved();
     QCOMPARE(saved.size(), std::size_t(15));
-    QCOMPARE(saved["pos_x"], ordered_json(w.window->x()));
-    QCOMPARE(saved["pos_y"], ordered_json(w.window->y()));
-    QCOMPARE(saved["pos_x"], ordered_json(321));
+    // The position of the window's contents, as start-up places it (the offscreen platform
+    // draws a frame of its own around the window, like a window manager).
+    QCOMPARE(saved["pos_x"], ordered_json(w.window->geometry().x()));
+    QCOMPARE(saved["pos_y"], ordered_json(w.window->geometry().y()));
     QCOMPARE(saved["serportnumber"], ordered_json(0));
     QCOMPARE(saved["serportname"], ordered_json("NO DEVICE"));
     QCOMPARE(saved["maxLEDcount"], ordered_json("42"));
@@ -406,6 +408,7 @@ void PagesTest::quit_without_saving_keeps_stored_port() {
     w.window->move(250, 150);
     w.page()->combo->setCurrentIndex(3);
     w.page()->comboview->setCurrentIndex(0);
+    const QPoint where = w.window->geometry().topLeft();
     click(w.page(), QStringLiteral("Beenden"));
     QTRY_VERIFY(w.window.isNull());
 
@@ -414,8 +417,8 @@ void PagesTest::quit_without_saving_keeps_stored_port() {
     QCOMPARE(saved["serportname"], ordered_json("COM2"));
     QCOMPARE(saved["maxLEDcount"], ordered_json(100));
     QCOMPARE(saved["colorview"], ordered_json(1));
-    QCOMPARE(saved["pos_x"], ordered_json(250));
-    QCOMPARE(saved["pos_y"], ordered_json(150));
+    QCOMPARE(saved["pos_x"], ordered_json(where.x()));
+    QCOMPARE(saved["pos_y"], ordered_json(where.y()));
 }
 
 void PagesTest::failed_save_leaves_window_open_data() {
@@ -430,11 +433,18 @@ void PagesTest::failed_save_leaves_window_open() {
     Window w{Window::Unwritable{}};
     QPushButton* b = button(w.page(), button_text);
     QVERIFY(b);
+    // The failure is shown in an error box that names the file, and still goes to standard
+    // error.
+    test_support::ModalBoxWatch boxes;
     const QByteArray error = capture_stderr([&] {
         QTest::mouseClick(b, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
-    QVERIFY2(error.endsWith('\n') && error.count('\n') >= 1, error.constData());
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes()[0].title, QString("Error"));
+    QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
+    QVERIFY2(boxes.boxes()[0].text.contains(w.config_path), qPrintable(boxes.boxes()[0].text));
+    QVERIFY2(error.endsWith('\n') && error.contains(w.config_path.toUtf8()), error.constData());
     QVERIFY(!w.window.isNull());
     QVERIFY(w.window->isVisible());
     QCOMPARE(w.window->current_page(), PageKind::ConfigurationPage);

@@ -1,6 +1,7 @@
 // The color check page through real widgets and real events, with the simulated LED controller
 // as the peer over a pseudo-terminal wherever the bytes on the line matter.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,6 +117,18 @@ class ColorPageTest : public QObject {
     void check_button_resends_color_unchanged();
     void typed_percentage_is_used_unchanged();
 
+    // On a real desktop: teardown, focus, themes, context menus, failed saves.
+    void exit_and_close_send_nothing_after_them_data();
+    void exit_and_close_send_nothing_after_them();
+    void keys_before_any_click_type_into_no_field_data();
+    void keys_before_any_click_type_into_no_field();
+    void check_button_runs_its_command_however_toggled_data();
+    void check_button_runs_its_command_however_toggled();
+    void right_click_in_hex_field_is_no_loss_of_focus();
+    void value_label_shows_a_whole_reply();
+    void own_backgrounds_keep_readable_text_under_a_dark_palette();
+    void failed_exit_save_is_shown_and_page_keeps_working();
+
     // The disconnect request.
     void disconnect_request_at_start_up();
     void disconnect_request_while_connected();
@@ -188,6 +201,9 @@ void ColorPageTest::color_view_follows_setting_data() {
     QTest::newRow("1") << QByteArray("1") << false;
     QTest::newRow("2") << QByteArray("2") << false;
     QTest::newRow("text") << QByteArray("\"0\"") << false;
+    // Compared as it stands: 0.5 is another value than 0, 0.0 is 0.
+    QTest::newRow("0.5") << QByteArray("0.5") << false;
+    QTest::newRow("0.0") << QByteArray("0.0") << true;
 }
 
 void ColorPageTest::color_view_follows_setting() {
@@ -849,6 +865,216 @@ void ColorPageTest::typed_percentage_is_used_unchanged() {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------------------------
+// On a real desktop
+
+void ColorPageTest::exit_and_close_send_nothing_after_them_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<QByteArray>("sent_after_begin");
+    // The exit's all-off is the last command; the close control sends nothing at all.
+    QTest::newRow("hex field focused, Escape") << "hexa"
+                                               << "" << true << QByteArray("#L00 00 00 00 FF\n");
+    QTest::newRow("red typed, Escape") << "red"
+                                       << "10" << true << QByteArray("#L00 00 00 00 FF\n");
+    QTest::newRow("hex typed, close control") << "hexa"
+                                              << "#123456" << false << QByteArray();
+    QTest::newRow("red typed, close control") << "red"
+                                              << "10" << false << QByteArray();
+}
+
+void ColorPageTest::exit_and_close_send_nothing_after_them() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, escape);
+    QFETCH(QByteArray, sent_after_begin);
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    connect_to(*t, host);
+    QWidget* target = field == "hexa" ? static_cast<QWidget*>(t->page->hexa) : t->page->s_red;
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    if (!typed.isEmpty()) {
+        t->type(Qt::Key_A, Qt::ControlModifier);
+        t->type_text(typed);
+    }
+    QPointer<app::LEDColorTest> window = t->window;
+    if (escape) {
+        t->type(Qt::Key_Escape);
+    } else {
+        QVERIFY(window->close());
+    }
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(after_begin(host), sent_after_begin);
+    QCOMPARE(QFile::exists(dir_.filePath("CorviluxTest_config.json")), escape);
+}
+
+void ColorPageTest::keys_before_any_click_type_into_no_field_data() {
+    QTest::addColumn<int>("startpage");
+    QTest::newRow("color check page") << 1;
+    QTest::newRow("configuration page") << 0;
+}
+
+void ColorPageTest::keys_before_any_click_type_into_no_field() {
+    QFETCH(int, startpage);
+    auto t = make_tool(dir_, [&](settings::ConfigFile& c) { c.startpage = startpage; });
+    t->show_active();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(t->window.data()));
+    auto* p = t->page;
+    const int hue = p->hue.get();
+    t->type_text("48F++Aa");
+    QCOMPARE(p->hue.get(), hue + 1);
+    QCOMPARE(p->lednum.get(), 2);
+    QCOMPARE(p->ledcount.get(), 1);
+    for (const QLineEdit* edit : t->window->findChildren<QLineEdit*>())
+        QVERIFY2(!edit->text().contains("48"), qPrintable(edit->text()));
+}
+
+void ColorPageTest::check_button_runs_its_command_however_toggled_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse") << "mouse";
+    QTest::newRow("space key") << "space";
+    QTest::newRow("accessibility toggle action") << "accessible";
+}
+
+void ColorPageTest::check_button_runs_its_command_however_toggled() {
+    QFETCH(QString, how);
+    ledsim::PtyHost host;
+    std::unique_ptr<Tool> t;
+    // Setting the stored state at start runs nothing.
+    const QByteArray built = capture_stdout(
+        [&] { t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; }); });
+    QVERIFY(!built.contains("update checkbutton"));
+    auto* p = t->page;
+    QVERIFY(p->s_ledcor->isChecked());
+    QCOMPARE(p->s_ledcorvar, 1);
+    t->show_active();
+    connect_to(*t, host);
+
+    const auto toggle = [&] {
+        if (how == "mouse") {
+            QTest::mouseClick(p->s_ledcor, Qt::LeftButton, {},
+                              QPoint(6, p->s_ledcor->height() / 2));
+        } else if (how == "space") {
+            p->s_ledcor->setFocus();
+            QTest::keyClick(p->s_ledcor, Qt::Key_Space);
+        } else {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(p->s_ledcor);
+            QVERIFY(accessible && accessible->actionInterface());
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }
+    };
+    for (bool expected : {false, true}) {
+        const QByteArray out = capture_stdout(toggle);
+        QCOMPARE(p->s_ledcor->isChecked(), expected);
+        QCOMPARE(p->s_ledcorvar, expected ? 1 : 0);
+        QVERIFY2(out.contains("update checkbutton"), out.constData());
+        // The command resends the current color unchanged.
+        QVERIFY2(out.contains("Message send to ARDUINO:  #L00 ff ff ff 01"), out.constData());
+    }
+}
+
+void ColorPageTest::right_click_in_hex_field_is_no_loss_of_focus() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    connect_to(*t, host);
+    const QByteArray before = after_begin(host);
+    auto* p = t->page;
+    p->hexa->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->hexa));
+    t->type(Qt::Key_A, Qt::ControlModifier);
+    t->type_text("#abc");
+
+    // The context menu takes the focus while it is open; closing it gives the focus back.
+    QTimer::singleShot(100, [] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                 p->hexa->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(p->hexa, &menu_event);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->hexa));
+    QCOMPARE(p->hexa->text(), QString("#abc"));
+    QCOMPARE(after_begin(host), before);
+}
+
+void ColorPageTest::value_label_shows_a_whole_reply() {
+    ledsim::EngineOptions wide;
+    wide.begin_reply = "MMMM controller WWWW simulator ready OK\r\n";
+    ledsim::PtyHost host(wide);
+    auto t = make_tool(dir_);
+    t->show_active();
+    const QSize window_size = t->window->size();
+    connect_to(*t, host);
+    QLabel* label = t->page->s_ledcorvalue;
+    const QString shown = label->text();
+    QCOMPARE(shown.size(), 40);
+    const QString line = shown.trimmed();
+    QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(),
+             qPrintable(QString("%1 px for %2 px of text")
+                            .arg(label->contentsRect().width())
+                            .arg(label->fontMetrics().horizontalAdvance(line))));
+    QCOMPARE(t->window->size(), window_size);
+}
+
+void ColorPageTest::own_backgrounds_keep_readable_text_under_a_dark_palette() {
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    auto* p = t->page;
+    const auto text_on = [](const QWidget* w) { return w->palette().color(QPalette::WindowText); };
+    for (const colorpage::PaletteCell* cell : p->palette_cells)
+        QCOMPARE(text_on(cell->label), QColor(Qt::black));    // every default cell is light
+    QCOMPARE(text_on(p->arduino_status), QColor(Qt::black));  // on lightgray
+    connect_to(*t, host);
+    QCOMPARE(background(p->arduino_status), QColor("green"));
+    QCOMPARE(text_on(p->arduino_status), QColor(Qt::white));
+    // Everything else keeps the desktop's colors.
+    QCOMPARE(p->hexa->palette().color(QPalette::Base), dark.color(QPalette::Base));
+    QCOMPARE(text_on(p->s_ledcorvalue), dark.color(QPalette::WindowText));
+}
+
+void ColorPageTest::failed_exit_save_is_shown_and_page_keeps_working() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    // A directory where the settings file should be: the save fails.
+    QVERIFY(QDir().mkpath(dir_.filePath("CorviluxTest_config.json")));
+    const auto cleanup =
+        qScopeGuard([&] { QDir(dir_.filePath("CorviluxTest_config.json")).removeRecursively(); });
+    t->show_active();
+    connect_to(*t, host);
+    test_support::ModalBoxWatch boxes;
+    const QByteArray err = capture_stderr([&] { t->type(Qt::Key_Escape); });
+    QTRY_COMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes()[0].title, QString("Error"));
+    QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
+    QVERIFY2(boxes.boxes()[0].text.contains(dir_.filePath("CorviluxTest_config.json")),
+             qPrintable(boxes.boxes()[0].text));
+    QVERIFY2(err.contains("CorviluxTest_config.json"), err.constData());
+    // The window stays open and the page works on.
+    QTest::qWait(50);
+    QVERIFY(!t->window.isNull());
+    QVERIFY(!t->page->closing());
+    t->window->setFocus();
+    t->type_text("r");
+    QVERIFY(after_begin(host).endsWith("#L00 00 00 00 FF\n#L00 fe ff ff 01\n"));
+}
 
 void ColorPageTest::disconnect_request_at_start_up() {
     QVERIFY(test_support::write_file("CorviluxTest_disconnect.txt", "x"));

@@ -224,6 +224,10 @@ void SettingsTest::param_file_cases_data() {
     QTest::newRow("LedCount 0 overrides nothing")
         << QByteArray("{\"LedCount\":0}") << true << white << QByteArray("0") << QByteArray("1")
         << QByteArray("\"NO DEVICE\"");
+    // Numbers are compared as they are: -0.5 is negative, 0.5 is more than 0.
+    QTest::newRow("Lednum -0.5 overrides nothing, LedCount 0.5 overrides")
+        << QByteArray("{\"Lednum\":-0.5,\"LedCount\":0.5}") << true << white << QByteArray("0")
+        << QByteArray("0.5") << QByteArray("\"NO DEVICE\"");
     QTest::newRow("non-ASCII port")
         << QByteArray("{\"comport\":\"/dev/t\xC3\xA4st\"}") << true << white << QByteArray("0")
         << QByteArray("1") << QByteArray("\"/dev/t\xC3\xA4st\"");

@@ -1,0 +1,28 @@
+#pragma once
+// A settings or parameter file that cannot be written is shown to the user: a desktop user
+// never sees standard error, and an exit that silently stays open looks dead.
+
+#include <exception>
+
+#include "settings/json_layout.h"
+
+class QWidget;
+
+namespace colorpage {
+
+// An error box (title "Error") that names the file and the system's reason.
+void show_save_failure(QWidget* parent, const std::exception& failure);
+
+// Runs a save. A file that cannot be written is shown in an error box; the failure then goes
+// on to end the handler, whose guard writes it to standard error. The window stays open.
+template <typename Fn>
+void saving(QWidget* parent, Fn&& save) {
+    try {
+        save();
+    } catch (const settings::SettingsError& e) {
+        show_save_failure(parent, e);
+        throw;
+    }
+}
+
+}  // namespace colorpage
