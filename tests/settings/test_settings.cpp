@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include "settings/config_file.h"
 #include "settings/json_layout.h"
@@ -31,6 +35,9 @@ class SettingsTest : public QObject {
     void non_object_document_gives_defaults();
     void members_are_taken_unchanged_and_unknown_ones_dropped();
     void failed_save_throws_and_leaves_old_file();
+    void floats_are_written_in_shortest_form_data();
+    void floats_are_written_in_shortest_form();
+    void nested_document_layout();
     void whole_number_reader_data();
     void whole_number_reader();
     void param_file_cases_data();
@@ -174,6 +181,93 @@ void SettingsTest::failed_save_throws_and_leaves_old_file() {
     QCOMPARE(config.pos_x, ordered_json(7));
     // And no temporary file is left beside it.
     QCOMPARE(QDir(dir_.path()).entryList({"blocked.json*"}, QDir::Files).size(), 0);
+}
+
+void SettingsTest::floats_are_written_in_shortest_form_data() {
+    // The texts are those of Python's json.dumps(value, indent=4, ensure_ascii=False): the
+    // shortest digits that read back to the value, in plain decimal from 1e-4 to below 1e16.
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("0.1") << 0.1 << QByteArray("0.1");
+    QTest::newRow("1e-4") << 1e-4 << QByteArray("0.0001");
+    QTest::newRow("1.2345e-4") << 1.2345e-4 << QByteArray("0.00012345");
+    QTest::newRow("1e-5") << 1e-5 << QByteArray("1e-05");
+    QTest::newRow("-2.5e-5") << -2.5e-5 << QByteArray("-2.5e-05");
+    QTest::newRow("1e-7") << 1e-7 << QByteArray("1e-07");
+    QTest::newRow("1.5") << 1.5 << QByteArray("1.5");
+    QTest::newRow("100.0") << 100.0 << QByteArray("100.0");
+    QTest::newRow("0.0") << 0.0 << QByteArray("0.0");
+    QTest::newRow("-0.0") << -0.0 << QByteArray("-0.0");
+    QTest::newRow("123456789.125") << 123456789.125 << QByteArray("123456789.125");
+    QTest::newRow("0.1 + 0.2") << 0.30000000000000004 << QByteArray("0.30000000000000004");
+    QTest::newRow("1e15") << 1e15 << QByteArray("1000000000000000.0");
+    QTest::newRow("-1e15") << -1e15 << QByteArray("-1000000000000000.0");
+    QTest::newRow("1.5e15") << 1.5e15 << QByteArray("1500000000000000.0");
+    QTest::newRow("1234567890123456.8") << 1234567890123456.8 << QByteArray("1234567890123456.8");
+    QTest::newRow("1238149735313913.2") << 1238149735313913.2 << QByteArray("1238149735313913.2");
+    QTest::newRow("9999999999999998.0") << 9999999999999998.0 << QByteArray("9999999999999998.0");
+    QTest::newRow("1e16") << 1e16 << QByteArray("1e+16");
+    QTest::newRow("-1e16") << -1e16 << QByteArray("-1e+16");
+    QTest::newRow("12345678901234567.0")
+        << 12345678901234567.0 << QByteArray("1.2345678901234568e+16");
+    QTest::newRow("1e22") << 1e22 << QByteArray("1e+22");
+    QTest::newRow("1e23") << 1e23 << QByteArray("1e+23");
+    QTest::newRow("1e300") << 1e300 << QByteArray("1e+300");
+    QTest::newRow("largest") << 1.7976931348623157e308 << QByteArray("1.7976931348623157e+308");
+    QTest::newRow("smallest normal")
+        << 2.2250738585072014e-308 << QByteArray("2.2250738585072014e-308");
+    QTest::newRow("smallest subnormal") << 5e-324 << QByteArray("5e-324");
+    QTest::newRow("77734751.57149825") << 77734751.57149825 << QByteArray("77734751.57149825");
+    QTest::newRow("-3.556169393814842e-26")
+        << -3.556169393814842e-26 << QByteArray("-3.556169393814842e-26");
+}
+
+void SettingsTest::floats_are_written_in_shortest_form() {
+    QFETCH(double, value);
+    QFETCH(QByteArray, text);
+    const ordered_json document = ordered_json::object({{"v", value}});
+    QCOMPARE(QByteArray::fromStdString(settings::json_layout(document)),
+             "{\n    \"v\": " + text + "\n}");
+}
+
+void SettingsTest::nested_document_layout() {
+    // Nested and empty containers, escapes in names and strings, integers at the edges and
+    // floats inside arrays; the text is that of Python's json.dumps as above.
+    const ordered_json document = ordered_json::parse(
+        R"({"list": [1, -2, 18446744073709551615, 2.5, 1e15, [], {}, [[3, 1e16]],)"
+        R"( {"k\n": null}], "object": {"inner": {"flag": true,)"
+        R"( "text": "q\"b\\n\n\t\u0001\u00e4\u20ac\ud83d\ude00"}},)"
+        R"( "off": false, "min": -9223372036854775808})");
+    QCOMPARE(QByteArray::fromStdString(settings::json_layout(document)),
+             QByteArray("{\n"
+                        "    \"list\": [\n"
+                        "        1,\n"
+                        "        -2,\n"
+                        "        18446744073709551615,\n"
+                        "        2.5,\n"
+                        "        1000000000000000.0,\n"
+                        "        [],\n"
+                        "        {},\n"
+                        "        [\n"
+                        "            [\n"
+                        "                3,\n"
+                        "                1e+16\n"
+                        "            ]\n"
+                        "        ],\n"
+                        "        {\n"
+                        "            \"k\\n\": null\n"
+                        "        }\n"
+                        "    ],\n"
+                        "    \"object\": {\n"
+                        "        \"inner\": {\n"
+                        "            \"flag\": true,\n"
+                        "            \"text\": "
+                        "\"q\\\"b\\\\n\\n\\t\\u0001\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\"\n"
+                        "        }\n"
+                        "    },\n"
+                        "    \"off\": false,\n"
+                        "    \"min\": -9223372036854775808\n"
+                        "}"));
 }
 
 void SettingsTest::whole_number_reader_data() {
