@@ -78,6 +78,10 @@ void append_value(std::string& out, const ordered_json& value, int level) {
     out.append(static_cast<std::size_t>(kIndent * level), ' ');
     out += object ? '}' : ']';
 }
+
+[[noreturn]] void fail_to_write(const QString& path, const std::string& reason) {
+    throw SettingsError("could not write " + path.toStdString() + ": " + reason);
+}
 }  // namespace
 
 std::string json_layout(const ordered_json& document) {
@@ -133,18 +137,24 @@ void write_json_file(const QString& path, const ordered_json& document) {
     try {
         text = json_layout(document);
     } catch (const nlohmann::json::exception& e) {
-        throw SettingsError("could not write " + path.toStdString() + ": " + e.what());
+        fail_to_write(path, e.what());
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw SettingsError("could not write " + path.toStdString() + ": " +
-                            file.errorString().toStdString());
+    // A folder that refuses new files still lets a writable file in it be written in place;
+    // wherever the folder allows it, the file is replaced atomically.
+    file.setDirectWriteFallback(true);
+    // Unbuffered, so that a failed write (a full disk) shows in write() itself. Left in Qt's
+    // buffer it would fail while commit() flushes, and commit() would still replace the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail_to_write(path, file.errorString().toStdString());
+    const auto size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size) {
+        const std::string reason = file.errorString().toStdString();
+        file.cancelWriting();
+        fail_to_write(path, reason);
     }
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    if (!file.commit()) {
-        throw SettingsError("could not write " + path.toStdString() + ": " +
-                            file.errorString().toStdString());
-    }
+    if (!file.commit())
+        fail_to_write(path, file.errorString().toStdString());
 }
 
 }  // namespace settings

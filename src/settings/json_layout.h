@@ -32,8 +32,10 @@ QString program_dir();
 // that starts with a UTF-8 byte-order mark, invalid UTF-8 or invalid JSON.
 std::optional<ordered_json> read_json_document(const QString& path);
 
-// Writes the document in the layout, replacing the file atomically: a failure half-way leaves
-// the old file whole. Throws SettingsError when the file cannot be written.
+// Writes the document in the layout, replacing the file atomically: a failure half-way (a
+// full disk) leaves the old file whole. Only in a folder that refuses new files is a writable
+// file written in place, where such a failure can cut it short. Throws SettingsError, "could
+// not write <path>: <reason>", when the file cannot be written.
 void write_json_file(const QString& path, const ordered_json& document);
 
 }  // namespace settings
