@@ -3,16 +3,90 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+#include <charconv>
+#include <cmath>
 
 namespace settings {
 
 namespace {
 // Nesting deeper than this is refused when reading: writing it back would recurse that deep.
 constexpr int kMaxDepth = 512;
+constexpr int kIndent = 4;
+
+// A finite float in the shortest digits that read back to the same value, in plain decimal
+// from 1e-4 up to below 1e16 (a whole number with ".0" after it) and in exponent form outside
+// that range ("1e+16", "1e-05", "5e-324").
+std::string float_text(double value) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    // The scientific form, such as "-1.25e+15", already is the exponent form.
+    const std::string scientific(buffer, result.ptr);
+    const std::size_t e = scientific.find('e');
+    const int point = std::stoi(scientific.substr(e + 1)) + 1;  // digits before the point
+    if (point <= -4 || point > 16)
+        return scientific;
+
+    const bool negative = scientific.front() == '-';
+    std::string digits;
+    for (char c : scientific.substr(0, e)) {
+        if (c >= '0' && c <= '9')
+            digits.push_back(c);
+    }
+    const auto count = static_cast<int>(digits.size());
+    std::string text = negative ? "-" : "";
+    if (point <= 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-point), '0');
+        text += digits;
+    } else if (point >= count) {
+        text += digits;
+        text.append(static_cast<std::size_t>(point - count), '0');
+        text += ".0";
+    } else {
+        text += digits.substr(0, static_cast<std::size_t>(point));
+        text += '.';
+        text += digits.substr(static_cast<std::size_t>(point));
+    }
+    return text;
+}
+
+// Appends one value at the given nesting level. Strings, member names, whole numbers, truth
+// values, null and the empty containers are written by the JSON library, which also refuses
+// invalid UTF-8; floats that are not finite become null there.
+void append_value(std::string& out, const ordered_json& value, int level) {
+    if (value.is_number_float() && std::isfinite(value.get<double>())) {
+        out += float_text(value.get<double>());
+        return;
+    }
+    if (!value.is_structured() || value.empty()) {
+        out += value.dump(-1, ' ', false);
+        return;
+    }
+    const bool object = value.is_object();
+    out += object ? '{' : '[';
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        out += it == value.begin() ? "\n" : ",\n";
+        out.append(static_cast<std::size_t>(kIndent * (level + 1)), ' ');
+        if (object) {
+            out += ordered_json(it.key()).dump(-1, ' ', false);
+            out += ": ";
+        }
+        append_value(out, *it, level + 1);
+    }
+    out += '\n';
+    out.append(static_cast<std::size_t>(kIndent * level), ' ');
+    out += object ? '}' : ']';
+}
+
+[[noreturn]] void fail_to_write(const QString& path, const std::string& reason) {
+    throw SettingsError("could not write " + path.toStdString() + ": " + reason);
+}
 }  // namespace
 
 std::string json_layout(const ordered_json& document) {
-    std::string text = document.dump(4, ' ', false);
+    std::string text;
+    append_value(text, document, 0);
 #ifdef Q_OS_WIN
     std::string crlf;
     crlf.reserve(text.size() + text.size() / 16);
@@ -63,18 +137,24 @@ void write_json_file(const QString& path, const ordered_json& document) {
     try {
         text = json_layout(document);
     } catch (const nlohmann::json::exception& e) {
-        throw SettingsError("could not write " + path.toStdString() + ": " + e.what());
+        fail_to_write(path, e.what());
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw SettingsError("could not write " + path.toStdString() + ": " +
-                            file.errorString().toStdString());
+    // A folder that refuses new files still lets a writable file in it be written in place;
+    // wherever the folder allows it, the file is replaced atomically.
+    file.setDirectWriteFallback(true);
+    // Unbuffered, so that a failed write (a full disk) shows in write() itself. Left in Qt's
+    // buffer it would fail while commit() flushes, and commit() would still replace the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail_to_write(path, file.errorString().toStdString());
+    const auto size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size) {
+        const std::string reason = file.errorString().toStdString();
+        file.cancelWriting();
+        fail_to_write(path, reason);
     }
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    if (!file.commit()) {
-        throw SettingsError("could not write " + path.toStdString() + ": " +
-                            file.errorString().toStdString());
-    }
+    if (!file.commit())
+        fail_to_write(path, file.errorString().toStdString());
 }
 
 }  // namespace settings

@@ -20,7 +20,9 @@ class SettingsError : public std::runtime_error {
 
 // The layout: opening brace alone on the first line, four blanks per level, one member or
 // element per line, "name": value, characters outside ASCII as themselves, no line end after
-// the closing brace. Lines end in LF, or CR LF on Windows.
+// the closing brace. Lines end in LF, or CR LF on Windows. Floats are written in the shortest
+// digits that read back to the same value: in plain decimal from 1e-4 up to below 1e16 (a
+// whole number as "1000000000000000.0"), in exponent form ("1e+16", "1e-05") outside.
 std::string json_layout(const ordered_json& document);
 
 // The directory of the program's own executable, symbolic links resolved.
@@ -30,8 +32,10 @@ QString program_dir();
 // that starts with a UTF-8 byte-order mark, invalid UTF-8 or invalid JSON.
 std::optional<ordered_json> read_json_document(const QString& path);
 
-// Writes the document in the layout, replacing the file atomically: a failure half-way leaves
-// the old file whole. Throws SettingsError when the file cannot be written.
+// Writes the document in the layout, replacing the file atomically: a failure half-way (a
+// full disk) leaves the old file whole. Only in a folder that refuses new files is a writable
+// file written in place, where such a failure can cut it short. Throws SettingsError, "could
+// not write <path>: <reason>", when the file cannot be written.
 void write_json_file(const QString& path, const ordered_json& document);
 
 }  // namespace settings

@@ -1,8 +1,19 @@
-// The settings file and the parameter file: loading, the exact text layout, and saving.
+// The settings file and the parameter file: loading, the exact text layout, and saving, also
+// on a full disk and into a read-only folder.
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include "settings/config_file.h"
 #include "settings/json_layout.h"
@@ -16,6 +27,110 @@ using settings::ParamFile;
 using test_support::capture_stdout;
 using test_support::read_file;
 using test_support::write_file;
+
+namespace {
+
+// A tmpfs of a few pages, mounted on a directory of its own while the object lives.
+class TinyFileSystem {
+  public:
+    TinyFileSystem() {
+        if (dir_.isValid() &&
+            ::mount("tmpfs", qPrintable(dir_.path()), "tmpfs", 0, "size=64k") == 0) {
+            mounted_ = true;
+        } else {
+            why_not_ = std::strerror(errno);
+        }
+    }
+    ~TinyFileSystem() {
+        if (mounted_)
+            ::umount2(qPrintable(dir_.path()), MNT_DETACH);
+    }
+    TinyFileSystem(const TinyFileSystem&) = delete;
+    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const QByteArray& why_not() const { return why_not_; }
+    QString path(const QString& name = {}) const { return dir_.filePath(name); }
+
+    // Takes all space that is left with a file "filler"; true when the disk is then full.
+    bool fill() const {
+        const int fd = ::open(qPrintable(path("filler")), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            return false;
+        const std::array<char, 4096> page{};
+        while (::write(fd, page.data(), page.size()) > 0) {
+        }
+        const bool full = errno == ENOSPC;
+        ::close(fd);
+        return full;
+    }
+
+  private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    QByteArray why_not_;
+};
+
+// Permission bits stop nothing for root: saves that must meet them run in a child process
+// as the user nobody.
+constexpr uid_t kNobody = 65534;
+enum ChildExit { kSaved = 0, kThrew = 1, kCannotDropRoot = 2 };
+
+struct ChildSave {
+    int exit_code = -1;  // a ChildExit; -1 when the child did not end normally
+    QByteArray message;  // the SettingsError's message
+};
+
+// Runs save in a forked child that first gives up root, when it has it.
+ChildSave save_as_nobody(const std::function<void()>& save) {
+    int pipefd[2];
+    if (::pipe(pipefd) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipefd[0]);
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+             ::setresuid(kNobody, kNobody, kNobody) != 0)) {
+            ::_exit(kCannotDropRoot);
+        }
+        try {
+            save();
+        } catch (const settings::SettingsError& e) {
+            [[maybe_unused]] const ssize_t written =
+                ::write(pipefd[1], e.what(), std::strlen(e.what()));
+            ::_exit(kThrew);
+        }
+        ::_exit(kSaved);
+    }
+    ::close(pipefd[1]);
+    ChildSave result;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = ::read(pipefd[0], buffer, sizeof buffer)) > 0)
+        result.message.append(buffer, n);
+    ::close(pipefd[0]);
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        result.exit_code = WEXITSTATUS(status);
+    return result;
+}
+
+// As root, hands the path to nobody; otherwise it already is the tester's own.
+bool give_to_nobody(const QString& path) {
+    return ::geteuid() != 0 || ::chown(qPrintable(path), kNobody, kNobody) == 0;
+}
+
+// Whether every folder above path lets others pass through.
+bool others_can_reach(const QString& path) {
+    for (QDir dir = QFileInfo(path).dir(); !dir.isRoot(); dir.cdUp()) {
+        if (!QFileInfo(dir.path()).permission(QFileDevice::ExeOther))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 class SettingsTest : public QObject {
     Q_OBJECT
@@ -31,6 +146,13 @@ class SettingsTest : public QObject {
     void non_object_document_gives_defaults();
     void members_are_taken_unchanged_and_unknown_ones_dropped();
     void failed_save_throws_and_leaves_old_file();
+    void full_disk_keeps_the_old_file_data();
+    void full_disk_keeps_the_old_file();
+    void save_into_a_read_only_folder_data();
+    void save_into_a_read_only_folder();
+    void floats_are_written_in_shortest_form_data();
+    void floats_are_written_in_shortest_form();
+    void nested_document_layout();
     void whole_number_reader_data();
     void whole_number_reader();
     void param_file_cases_data();
@@ -174,6 +296,192 @@ void SettingsTest::failed_save_throws_and_leaves_old_file() {
     QCOMPARE(config.pos_x, ordered_json(7));
     // And no temporary file is left beside it.
     QCOMPARE(QDir(dir_.path()).entryList({"blocked.json*"}, QDir::Files).size(), 0);
+}
+
+void SettingsTest::full_disk_keeps_the_old_file_data() {
+    QTest::addColumn<bool>("param_file");
+    QTest::newRow("settings file") << false;
+    QTest::newRow("parameter file") << true;
+}
+
+void SettingsTest::full_disk_keeps_the_old_file() {
+    // The files are small: in a write buffer they would reach the disk only while the save is
+    // committed.
+    QFETCH(bool, param_file);
+    const TinyFileSystem disk;
+    if (!disk.mounted())
+        QSKIP("cannot mount a tmpfs (needs root): " + disk.why_not());
+    const QString p = disk.path("settings.json");
+    ConfigFile config(p);
+    ParamFile params(p);
+    const auto save = [&] { param_file ? params.save() : config.save(); };
+    save();
+    const QByteArray old = read_file(p);
+    QVERIFY(!old.isEmpty());
+    QVERIFY(disk.fill());
+
+    config.pos_x = 7;
+    params.Lednum = 7;
+    QByteArray message;
+    try {
+        save();
+    } catch (const settings::SettingsError& e) {
+        message = e.what();
+    }
+    QCOMPARE(message, "could not write " + p.toUtf8() + ": " + std::strerror(ENOSPC));
+    QCOMPARE(read_file(p), old);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"filler", "settings.json"}));
+}
+
+void SettingsTest::save_into_a_read_only_folder_data() {
+    QTest::addColumn<bool>("folder_writable");
+    QTest::addColumn<int>("file_mode");  // 0: no file yet
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<bool>("in_place");      // the old file's inode is kept
+    QTest::addColumn<QByteArray>("reason");  // of the failure; <path> stands for the file's path
+    const QByteArray denied = std::strerror(EACCES);
+    QTest::newRow("writable folder: replaced") << true << 0644 << true << false << QByteArray();
+    QTest::newRow("read-only folder, writable file: in place")
+        << false << 0644 << true << true << QByteArray();
+    QTest::newRow("read-only folder, read-only file")
+        << false << 0444 << false << false << QByteArray("Existing file <path> is not writable");
+    QTest::newRow("read-only folder, no file") << false << 0 << false << false << denied;
+}
+
+void SettingsTest::save_into_a_read_only_folder() {
+    QFETCH(bool, folder_writable);
+    QFETCH(int, file_mode);
+    QFETCH(bool, saves);
+    QFETCH(bool, in_place);
+    QFETCH(QByteArray, reason);
+    const QTemporaryDir root;
+    QVERIFY(root.isValid());
+    if (::geteuid() == 0 && !others_can_reach(root.path()))
+        QSKIP("nobody cannot reach the temporary folder");
+    const QString folder = root.filePath("folder");
+    const QString p = folder + "/settings.json";
+    QVERIFY(QDir().mkpath(folder));
+    QByteArray old;
+    if (file_mode != 0) {
+        ConfigFile(p).save();
+        old = read_file(p);
+        QVERIFY(give_to_nobody(p));
+        QVERIFY(::chmod(qPrintable(p), static_cast<mode_t>(file_mode)) == 0);
+    }
+    QVERIFY(give_to_nobody(root.path()) && give_to_nobody(folder));
+    struct stat before {};
+    ::stat(qPrintable(p), &before);
+
+    ConfigFile config(p);
+    config.pos_x = 7;
+    QVERIFY(::chmod(qPrintable(folder), folder_writable ? 0755 : 0555) == 0);
+    const ChildSave child = save_as_nobody([&] { config.save(); });
+    QVERIFY(::chmod(qPrintable(folder), 0755) == 0);
+    if (child.exit_code == kCannotDropRoot)
+        QSKIP("cannot give up root to run as nobody");
+
+    if (saves) {
+        QCOMPARE(child.exit_code, int(kSaved));
+        QVERIFY(read_file(p).contains("    \"pos_x\": 7,\n"));
+        struct stat after {};
+        QCOMPARE(::stat(qPrintable(p), &after), 0);
+        QCOMPARE(after.st_ino == before.st_ino, in_place);
+    } else {
+        QCOMPARE(child.exit_code, int(kThrew));
+        QCOMPARE(child.message,
+                 "could not write " + p.toUtf8() + ": " + reason.replace("<path>", p.toUtf8()));
+        QCOMPARE(read_file(p), old);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             saves || file_mode != 0 ? QStringList({"settings.json"}) : QStringList());
+}
+
+void SettingsTest::floats_are_written_in_shortest_form_data() {
+    // The texts are those of Python's json.dumps(value, indent=4, ensure_ascii=False): the
+    // shortest digits that read back to the value, in plain decimal from 1e-4 to below 1e16.
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("0.1") << 0.1 << QByteArray("0.1");
+    QTest::newRow("1e-4") << 1e-4 << QByteArray("0.0001");
+    QTest::newRow("1.2345e-4") << 1.2345e-4 << QByteArray("0.00012345");
+    QTest::newRow("1e-5") << 1e-5 << QByteArray("1e-05");
+    QTest::newRow("-2.5e-5") << -2.5e-5 << QByteArray("-2.5e-05");
+    QTest::newRow("1e-7") << 1e-7 << QByteArray("1e-07");
+    QTest::newRow("1.5") << 1.5 << QByteArray("1.5");
+    QTest::newRow("100.0") << 100.0 << QByteArray("100.0");
+    QTest::newRow("0.0") << 0.0 << QByteArray("0.0");
+    QTest::newRow("-0.0") << -0.0 << QByteArray("-0.0");
+    QTest::newRow("123456789.125") << 123456789.125 << QByteArray("123456789.125");
+    QTest::newRow("0.1 + 0.2") << 0.30000000000000004 << QByteArray("0.30000000000000004");
+    QTest::newRow("1e15") << 1e15 << QByteArray("1000000000000000.0");
+    QTest::newRow("-1e15") << -1e15 << QByteArray("-1000000000000000.0");
+    QTest::newRow("1.5e15") << 1.5e15 << QByteArray("1500000000000000.0");
+    QTest::newRow("1234567890123456.8") << 1234567890123456.8 << QByteArray("1234567890123456.8");
+    QTest::newRow("1238149735313913.2") << 1238149735313913.2 << QByteArray("1238149735313913.2");
+    QTest::newRow("9999999999999998.0") << 9999999999999998.0 << QByteArray("9999999999999998.0");
+    QTest::newRow("1e16") << 1e16 << QByteArray("1e+16");
+    QTest::newRow("-1e16") << -1e16 << QByteArray("-1e+16");
+    QTest::newRow("12345678901234567.0")
+        << 12345678901234567.0 << QByteArray("1.2345678901234568e+16");
+    QTest::newRow("1e22") << 1e22 << QByteArray("1e+22");
+    QTest::newRow("1e23") << 1e23 << QByteArray("1e+23");
+    QTest::newRow("1e300") << 1e300 << QByteArray("1e+300");
+    QTest::newRow("largest") << 1.7976931348623157e308 << QByteArray("1.7976931348623157e+308");
+    QTest::newRow("smallest normal")
+        << 2.2250738585072014e-308 << QByteArray("2.2250738585072014e-308");
+    QTest::newRow("smallest subnormal") << 5e-324 << QByteArray("5e-324");
+    QTest::newRow("77734751.57149825") << 77734751.57149825 << QByteArray("77734751.57149825");
+    QTest::newRow("-3.556169393814842e-26")
+        << -3.556169393814842e-26 << QByteArray("-3.556169393814842e-26");
+}
+
+void SettingsTest::floats_are_written_in_shortest_form() {
+    QFETCH(double, value);
+    QFETCH(QByteArray, text);
+    const ordered_json document = ordered_json::object({{"v", value}});
+    QCOMPARE(QByteArray::fromStdString(settings::json_layout(document)),
+             "{\n    \"v\": " + text + "\n}");
+}
+
+void SettingsTest::nested_document_layout() {
+    // Nested and empty containers, escapes in names and strings, integers at the edges and
+    // floats inside arrays; the text is that of Python's json.dumps as above.
+    const ordered_json document = ordered_json::parse(
+        R"({"list": [1, -2, 18446744073709551615, 2.5, 1e15, [], {}, [[3, 1e16]],)"
+        R"( {"k\n": null}], "object": {"inner": {"flag": true,)"
+        R"( "text": "q\"b\\n\n\t\u0001\u00e4\u20ac\ud83d\ude00"}},)"
+        R"( "off": false, "min": -9223372036854775808})");
+    QCOMPARE(QByteArray::fromStdString(settings::json_layout(document)),
+             QByteArray("{\n"
+                        "    \"list\": [\n"
+                        "        1,\n"
+                        "        -2,\n"
+                        "        18446744073709551615,\n"
+                        "        2.5,\n"
+                        "        1000000000000000.0,\n"
+                        "        [],\n"
+                        "        {},\n"
+                        "        [\n"
+                        "            [\n"
+                        "                3,\n"
+                        "                1e+16\n"
+                        "            ]\n"
+                        "        ],\n"
+                        "        {\n"
+                        "            \"k\\n\": null\n"
+                        "        }\n"
+                        "    ],\n"
+                        "    \"object\": {\n"
+                        "        \"inner\": {\n"
+                        "            \"flag\": true,\n"
+                        "            \"text\": "
+                        "\"q\\\"b\\\\n\\n\\t\\u0001\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\"\n"
+                        "        }\n"
+                        "    },\n"
+                        "    \"off\": false,\n"
+                        "    \"min\": -9223372036854775808\n"
+                        "}"));
 }
 
 void SettingsTest::whole_number_reader_data() {
