@@ -1,23 +1,40 @@
 #!/usr/bin/env bash
-# Runs a test program on a virtual X server of its own: run-under-xvfb.sh TEST TOOL
+# Runs a test program on a virtual X server of its own, under the openbox window manager, as a
+# desktop user has it: run-under-xvfb.sh TEST TOOL [WIDTHxHEIGHT] (default 1366x768, a laptop).
 set -u
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "Xvfb or xdotool missing: end-to-end test skipped"
-    exit 77
-fi
+for tool in Xvfb xdotool xwininfo xprop openbox; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool missing: end-to-end test skipped"
+        exit 77
+    fi
+done
+screen=${3:-1366x768}
 display=""
 for n in $(seq 90 130); do
     if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then display=":$n"; break; fi
 done
 [ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
+wm=""
+trap 'kill $wm $xvfb 2>/dev/null; wait $wm $xvfb 2>/dev/null' EXIT
 for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    sleep 0.1
+done
+# A home of its own, so that openbox neither reads nor writes the user's settings.
+export HOME=$(mktemp -d)
+DISPLAY="$display" openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+# Until openbox has taken the screen (it then sets _NET_SUPPORTING_WM_CHECK on the root).
+for _ in $(seq 50); do
+    DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
 done
 # libxkbcommon-x11 hands strndup a buffer without a terminating zero; the sanitizer's
 # strndup wrapper reports that as an overflow inside the X keyboard setup, not in this code.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0"
-DISPLAY="$display" QT_QPA_PLATFORM=xcb CORVILUX_TOOL="$2" "$1"
+status=0
+DISPLAY="$display" QT_QPA_PLATFORM=xcb CORVILUX_TOOL="$2" "$1" || status=$?
+rm -rf "$HOME"
+exit $status

@@ -1,18 +1,29 @@
-// The built program as a user runs it: copied into a directory of its own with a parameter
-// file that names the simulated controller's port, started on a virtual X server, driven by
-// real X input. Checks the bytes on the line and both files written at the exit.
+// The built program as a user runs it: copied into a directory of its own, started on a
+// virtual X server under a real window manager (openbox), driven by real X input (xdotool),
+// with the simulated LED controller as its peer. Checks the bytes on the line, the files
+// written at the exit and where the window stands on the screen.
+//
+// The same program runs on a laptop screen (1366 by 768, lower than the window) and on a
+// larger one; CORVILUX_SCREEN says which.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 #include "app/led_color_test.h"
 #include "colorpage/color_check_page.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "picker/color.h"
+#include "picker/spinbox.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
 #include "support/test_support.h"
@@ -33,107 +44,383 @@ void xdo(const QStringList& args) {
     run("xdotool", args);
 }
 
+// The first window whose name matches, or empty when none shows within the time.
+QString find_window(const QString& name, int timeout_ms = 10000) {
+    for (int waited = 0; waited <= timeout_ms; waited += 100) {
+        const QString id =
+            QString::fromUtf8(run("xdotool", {"search", "--onlyvisible", "--name", name}))
+                .split('\n')
+                .value(0);
+        if (!id.isEmpty())
+            return id;
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+// Where the window's contents stand on the screen, as the X server says.
+QRect client_rect(const QString& window) {
+    const QString info = QString::fromUtf8(run("xwininfo", {"-id", window}));
+    const auto number = [&](const char* label) {
+        const QRegularExpression re(QString("%1:\\s*(-?\\d+)").arg(label));
+        return re.match(info).captured(1).toInt();
+    };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+            number("Height")};
+}
+
+// The frame the window manager draws around the window: left, top, right, bottom. Empty when
+// the window manager has drawn none within a few seconds.
+QMargins frame_extents(const QString& window) {
+    for (int waited = 0; waited <= 5000; waited += 100) {
+        const QString text = QString::fromUtf8(run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}));
+        const QStringList parts = text.section('=', 1).split(',');
+        if (parts.size() == 4) {
+            return {parts[0].trimmed().toInt(), parts[2].trimmed().toInt(),
+                    parts[1].trimmed().toInt(), parts[3].trimmed().toInt()};
+        }
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+// Clicks the close button at the right end of the window manager's title bar.
+bool click_close_button(const QString& window) {
+    const QRect client = client_rect(window);
+    const QMargins frame = frame_extents(window);
+    if (frame.top() <= 0)
+        return false;
+    xdo({"mousemove", QString::number(client.right() - 8),
+         QString::number(client.top() - frame.top() / 2)});
+    xdo({"click", "1"});
+    return true;
+}
+
+QPoint center_in(const QWidget* w, const QWidget* window) {
+    return w->mapTo(window, w->rect().center());
+}
+
+// The real program in a directory of its own, with its settings and parameter files there.
+class Program {
+  public:
+    explicit Program(const QString& tool) {
+        exe_ = dir_.filePath("CorviluxTest");
+        QFile::copy(tool, exe_);
+        QFile::setPermissions(exe_, QFile::permissions(tool));
+    }
+    ~Program() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString config_path() const { return path("CorviluxTest_config.json"); }
+    QString param_path() const { return path("CorviluxTest_param.json"); }
+
+    // Starts the program and waits for its window; empty when it did not show.
+    QString start() {
+        process_.setWorkingDirectory(dir_.path());
+        process_.start(exe_, {});
+        if (!process_.waitForStarted())
+            return {};
+        window_ = find_window("^CorviluxLib$");
+        if (!window_.isEmpty()) {
+            xdo({"windowactivate", "--sync", window_});
+            QTest::qWait(300);
+        }
+        return window_;
+    }
+    bool finished(int timeout_ms = 10000) {
+        return process_.waitForFinished(timeout_ms) &&
+               process_.exitStatus() == QProcess::NormalExit;
+    }
+    QByteArray standard_error() { return process_.readAllStandardError(); }
+    bool output_contains(const QByteArray& text, int timeout_ms = 5000) {
+        for (int waited = 0; waited <= timeout_ms; waited += 50) {
+            output_ += process_.readAllStandardOutput();
+            if (output_.contains(text))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    QString window() const { return window_; }
+    // Moves the pointer to a point of the window's contents and clicks there.
+    void click(QPoint at, const char* button = "1") {
+        xdo({"mousemove", "--window", window_, QString::number(at.x()), QString::number(at.y())});
+        xdo({"click", button});
+    }
+    void keys(const QStringList& names) { xdo(QStringList{"key", "--delay", "80"} + names); }
+
+  private:
+    QTemporaryDir dir_;
+    QString exe_;
+    QProcess process_;
+    QString window_;
+    QByteArray output_;
+};
+
+// The same window built in this process, on the same X server with the same settings, tells
+// where a control lies inside the tool's window. look runs with the window shown.
+void with_twin(const Program& program, const std::function<void(app::LEDColorTest&)>& look) {
+    settings::ConfigFile config(program.config_path());
+    settings::ParamFile params(program.param_path());
+    params.apply_override(config);
+    params.fileexists = false;
+    config.filepath = program.path("twin.json");
+    auto* twin = new app::LEDColorTest(config, params);
+    twin->show();
+    if (QTest::qWaitForWindowExposed(twin))
+        look(*twin);
+    delete twin;
+    QTest::qWait(200);  // until the twin's window has gone from the X server
+}
+
+QPushButton* button_of(QWidget& window, const QString& text) {
+    for (auto* b : window.findChildren<QPushButton*>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+colorpage::ColorCheckPage& color_page(app::LEDColorTest& window) {
+    return *static_cast<colorpage::ColorCheckPage*>(
+        window.frames.at(app::PageKind::ColorCheckPage));
+}
+
 }  // namespace
 
 class EndToEndTest : public QObject {
     Q_OBJECT
+    QString tool_;
+
   private slots:
+    void initTestCase();
     void connect_keys_and_escape_through_the_real_program();
+    void keys_before_any_click_step_values_and_type_nothing();
+    void exit_and_close_control_send_nothing_after_them_data();
+    void exit_and_close_control_send_nothing_after_them();
+    void window_reopens_where_it_was();
+    void failed_save_shows_a_box_and_keeps_the_window();
+    void every_control_can_be_reached_on_the_screen();
 };
 
+void EndToEndTest::initTestCase() {
+    tool_ = qEnvironmentVariable("CORVILUX_TOOL");
+    QVERIFY2(QFileInfo(tool_).isExecutable(), qPrintable(tool_));
+    qInfo("screen %dx%d", QGuiApplication::primaryScreen()->geometry().width(),
+          QGuiApplication::primaryScreen()->geometry().height());
+}
+
 void EndToEndTest::connect_keys_and_escape_through_the_real_program() {
-    const QString tool = qEnvironmentVariable("CORVILUX_TOOL");
-    QVERIFY2(QFileInfo(tool).isExecutable(), qPrintable(tool));
-
-    QTemporaryDir dir;
-    const QString exe = dir.filePath("CorviluxTest");
-    QVERIFY(QFile::copy(tool, exe));
-    QFile::setPermissions(exe, QFile::permissions(tool));
-
+    Program program(tool_);
     ledsim::PtyHost host;
     const QByteArray param =
         "{\"color\": \"#ff8000\", \"Lednum\": 3, \"LedCount\": 2, \"comport\": \"" +
         host.slave_path().toUtf8() + "\"}";
-    QVERIFY(write_file(dir.filePath("CorviluxTest_param.json"), param));
-    QVERIFY(write_file(dir.filePath("CorviluxTest_config.json"), "{\"startpage\": 1}"));
+    QVERIFY(write_file(program.param_path(), param));
+    QVERIFY(write_file(program.config_path(), "{\"startpage\": 1}"));
 
-    // The same window built here, on the same X server with the same settings, tells where
-    // the button lies inside the tool's window.
     QPoint connect_at;
-    {
-        settings::ConfigFile config(dir.filePath("CorviluxTest_config.json"));
-        settings::ParamFile params(dir.filePath("CorviluxTest_param.json"));
-        params.apply_override(config);
-        params.fileexists = false;
-        config.filepath = dir.filePath("unused.json");
-        auto* twin = new app::LEDColorTest(config, params);
-        twin->show();
-        QVERIFY(QTest::qWaitForWindowExposed(twin));
-        QPushButton* button = nullptr;
-        for (auto* b : twin->findChildren<QPushButton*>()) {
-            if (b->text() == "Verbinden")
-                button = b;
-        }
-        QVERIFY(button);
-        connect_at = button->mapTo(twin, button->rect().center());
-        delete twin;
-    }
+    with_twin(program, [&](app::LEDColorTest& twin) {
+        connect_at = center_in(button_of(twin, "Verbinden"), &twin);
+    });
+    QVERIFY(!program.start().isEmpty());
 
-    QProcess program;
-    program.setWorkingDirectory(dir.path());
-    program.start(exe, {});
-    QVERIFY(program.waitForStarted());
-
-    QString window;
-    for (int i = 0; i < 100 && window.isEmpty(); ++i) {
-        window = QString::fromUtf8(run("xdotool", {"search", "--name", "^CorviluxLib$"}))
-                     .split('\n')
-                     .value(0);
-        if (window.isEmpty())
-            QTest::qWait(100);
-    }
-    QVERIFY2(!window.isEmpty(), "the tool's window did not appear");
-    xdo({"windowfocus", "--sync", window});
-    QTest::qWait(300);
-
-    xdo({"mousemove", "--window", window, QString::number(connect_at.x()),
-         QString::number(connect_at.y())});
-    xdo({"click", "1"});
+    program.click(connect_at);
     QVERIFY(host.wait_for_received(7, 5000));
-    QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (out += program.readAllStandardOutput()).contains("Feedback from ARDUINO"), 5000);
+    QVERIFY(program.output_contains("Feedback from ARDUINO"));
 
     // The start color #ff8000 shows as whole-number HSV 30, 100, 100; F steps the hue up, r the
     // red down, + the address up.
-    xdo({"windowfocus", "--sync", window});
-    xdo({"key", "--delay", "100", "F", "r", "plus"});
-    const picker::Rgb start = picker::hsv_to_rgb(30, 100, 100);
+    program.keys({"F", "r", "plus"});
     const picker::Rgb hue_up = picker::hsv_to_rgb(31, 100, 100);
     QByteArray expected = "#BEGIN\n";
     expected += ledlink::led_command(3, hue_up.r, hue_up.g, hue_up.b, 2);
     expected += ledlink::led_command(3, hue_up.r - 1, hue_up.g, hue_up.b, 2);
     expected += ledlink::led_command(4, hue_up.r - 1, hue_up.g, hue_up.b, 2);
     QVERIFY(host.wait_for_received(expected.size(), 5000));
-    Q_UNUSED(start);
 
-    xdo({"key", "Escape"});
-    QVERIFY(program.waitForFinished(10000));
-    QCOMPARE(program.exitCode(), 0);
+    program.keys({"Escape"});
+    QVERIFY(program.finished());
     expected += "#L00 00 00 00 FF\n";
     QVERIFY(host.wait_for_received(expected.size(), 2000));
+    QTest::qWait(200);
     QCOMPARE(host.received(), expected);
 
     const QString hex = picker::rgb_to_hexa(hue_up.r - 1, hue_up.g, hue_up.b);
-    QCOMPARE(read_file(dir.filePath("CorviluxTest_param.json")),
+    QCOMPARE(read_file(program.param_path()),
              "{\n    \"color\": \"" + hex.toUtf8() + "\",\n    \"cor_color\": \"" +
                  hex.toUpper().toUtf8() +
                  "\",\n    \"Lednum\": 4,\n    \"LedCount\": 2,\n    \"comport\": \"" +
                  host.slave_path().toUtf8() + "\"\n}");
-    const QByteArray config = read_file(dir.filePath("CorviluxTest_config.json"));
+    const QByteArray config = read_file(program.config_path());
     QVERIFY(config.contains("\"serportname\": \"" + host.slave_path().toUtf8() + "\","));
     QVERIFY(config.contains("\"lastLed\": 4,"));
     QVERIFY(config.contains("\"old_color\": \"" + hex.toUtf8() + "\","));
+}
+
+void EndToEndTest::keys_before_any_click_step_values_and_type_nothing() {
+    // Digits are no shortcut: typed into a focused field they would change its value.
+    Program program(tool_);
+    QVERIFY(write_file(program.param_path(), "{\"color\": \"#ff8000\", \"Lednum\": 3}"));
+    QVERIFY(write_file(program.config_path(), "{\"startpage\": 1}"));
+    QVERIFY(!program.start().isEmpty());
+    program.keys({"4", "8", "F", "plus", "plus", "A", "a", "Escape"});
+    QVERIFY(program.finished());
+    const QString hex =
+        picker::rgb_to_hexa(picker::hsv_to_rgb(31, 100, 100).r, picker::hsv_to_rgb(31, 100, 100).g,
+                            picker::hsv_to_rgb(31, 100, 100).b);
+    const QByteArray param = read_file(program.param_path());
+    QVERIFY2(param.contains("\"color\": \"" + hex.toUtf8() + "\""), param.constData());
+    QVERIFY2(param.contains("\"Lednum\": 5,\n    \"LedCount\": 1,"), param.constData());
+}
+
+void EndToEndTest::exit_and_close_control_send_nothing_after_them_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<QByteArray>("sent_after_begin");
+    QTest::newRow("hex field focused, Escape")
+        << "hexa" << QStringList{} << true << QByteArray("#L00 00 00 00 FF\n");
+    QTest::newRow("10 typed into red, Escape")
+        << "red" << QStringList{"ctrl+a", "1", "0"} << true << QByteArray("#L00 00 00 00 FF\n");
+    QTest::newRow("#123456 typed into hex, close control")
+        << "hexa" << QStringList{"ctrl+a", "numbersign", "1", "2", "3", "4", "5", "6"} << false
+        << QByteArray();
+}
+
+void EndToEndTest::exit_and_close_control_send_nothing_after_them() {
+    QFETCH(QString, field);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, escape);
+    QFETCH(QByteArray, sent_after_begin);
+
+    Program program(tool_);
+    ledsim::PtyHost host;
+    const QByteArray config =
+        "{\"startpage\": 1, \"serportname\": \"" + host.slave_path().toUtf8() + "\"}";
+    QVERIFY(write_file(program.config_path(), config));
+    QPoint connect_at, field_at;
+    with_twin(program, [&](app::LEDColorTest& twin) {
+        connect_at = center_in(button_of(twin, "Verbinden"), &twin);
+        colorpage::ColorCheckPage& page = color_page(twin);
+        field_at =
+            center_in(field == "hexa" ? static_cast<QWidget*>(page.hexa) : page.s_red, &twin);
+    });
+    const QString window = program.start();
+    QVERIFY(!window.isEmpty());
+    program.click(connect_at);
+    QVERIFY(program.output_contains("Feedback from ARDUINO"));
+    program.click(field_at);
+    if (!typed.isEmpty())
+        program.keys(typed);
+    QTest::qWait(200);
+
+    if (escape) {
+        program.keys({"Escape"});
+    } else {
+        QVERIFY2(click_close_button(window), "no title bar: is a window manager running?");
+    }
+    QVERIFY(program.finished());
+    QTest::qWait(300);
+    const QByteArray all = host.received();
+    QCOMPARE(all.mid(all.indexOf("#BEGIN\n") + 7), sent_after_begin);
+    // The close control writes nothing; the exit stores its values.
+    QCOMPARE(read_file(program.config_path()) == config, !escape);
+}
+
+void EndToEndTest::window_reopens_where_it_was() {
+    Program program(tool_);
+    QVERIFY(write_file(program.config_path(), "{\"pos_x\": 200, \"pos_y\": 150}"));
+    QPoint first;
+    for (int start = 0; start < 3; ++start) {
+        const QString window = program.start();
+        QVERIFY(!window.isEmpty());
+        const QPoint shown = client_rect(window).topLeft();
+        if (start == 0)
+            first = shown;
+        QCOMPARE(shown, first);
+        program.keys({"Escape"});
+        QVERIFY(program.finished());
+        const QByteArray saved = read_file(program.config_path());
+        QVERIFY2(saved.contains(QString("\"pos_x\": %1,").arg(shown.x()).toUtf8()) &&
+                     saved.contains(QString("\"pos_y\": %1,").arg(shown.y()).toUtf8()),
+                 saved.constData());
+    }
+    // Where the window fits on the screen, it opens exactly where it was asked to; on a lower
+    // screen it is moved up to fit, the same way at every start.
+    if (QGuiApplication::primaryScreen()->availableGeometry().height() > 900)
+        QCOMPARE(first, QPoint(200, 150));
+    else
+        QCOMPARE(first.x(), 200);
+}
+
+void EndToEndTest::failed_save_shows_a_box_and_keeps_the_window() {
+    Program program(tool_);
+    QVERIFY(write_file(program.param_path(), "{\"color\": \"#102030\"}"));
+    // A directory where the settings file should be: it cannot be written.
+    QVERIFY(QDir().mkpath(program.config_path()));
+    const QString window = program.start();
+    QVERIFY(!window.isEmpty());
+    program.keys({"Escape"});
+    const QString box = find_window("^Error$");
+    QVERIFY2(!box.isEmpty(), "no error box");
+    QVERIFY(!program.finished(300));
+    xdo({"windowactivate", "--sync", box});
+    xdo({"key", "Return"});
+    QTest::qWait(300);
+    QVERIFY(find_window("^Error$", 0).isEmpty());
+    QVERIFY(!find_window("^CorviluxLib$", 0).isEmpty());
+    const QByteArray error = program.standard_error();
+    QVERIFY2(error.contains("could not write") && error.contains("CorviluxTest_config.json"),
+             error.constData());
+    // The user can go on and leave with the close control.
+    QVERIFY(click_close_button(window));
+    QVERIFY(program.finished());
+}
+
+void EndToEndTest::every_control_can_be_reached_on_the_screen() {
+    Program program(tool_);
+    QVERIFY(write_file(program.config_path(), "{\"startpage\": 1}"));
+    QPoint exit_at;
+    bool scrolls = false;
+    with_twin(program, [&](app::LEDColorTest& twin) {
+        if (auto* scroll = twin.findChild<QScrollArea*>()) {
+            scrolls = true;
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+        }
+        exit_at = center_in(button_of(twin, "Programm Beenden"), &twin);
+    });
+    const QString window = program.start();
+    QVERIFY(!window.isEmpty());
+
+    // The window, its frame included, stands within the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect outer = client_rect(window).marginsAdded(frame_extents(window));
+    QVERIFY2(screen.contains(outer), qPrintable(QString("window %1,%2 %3x%4 on a %5x%6 screen")
+                                                    .arg(outer.x())
+                                                    .arg(outer.y())
+                                                    .arg(outer.width())
+                                                    .arg(outer.height())
+                                                    .arg(screen.width())
+                                                    .arg(screen.height())));
+    QCOMPARE(scrolls, screen.height() < 900);
+
+    // Scrolled to the end with the mouse wheel, the last row of buttons can be clicked.
+    if (scrolls) {
+        xdo({"mousemove", "--window", window, "300", "300"});
+        for (int i = 0; i < 20; ++i)
+            xdo({"click", "5"});
+    }
+    program.click(exit_at);
+    QVERIFY(program.finished());
+    QVERIFY(QFile::exists(program.config_path()));
 }
 
 QTEST_MAIN(EndToEndTest)

@@ -597,8 +597,14 @@ void BadInputTest::target_that_cannot_be_replaced_keeps_the_window_open() {
     };
     QVERIFY(how == "Escape" || t->button(how));
     QByteArray errors;
-    capture_stdout([&] { errors = capture_stderr(act); });
-    QTest::qWait(50);  // a window that closed would be gone by now
+    {
+        // The failure is shown in one error box that names the file.
+        ModalBoxWatch boxes;
+        capture_stdout([&] { errors = capture_stderr(act); });
+        QTest::qWait(50);  // a window that closed would be gone by now
+        QCOMPARE(boxes.boxes().size(), 1);
+        QVERIFY2(boxes.boxes()[0].text.contains(blocked), qPrintable(boxes.boxes()[0].text));
+    }
 
     QVERIFY(t->window);
     QVERIFY(t->window->isVisible());
