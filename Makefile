@@ -1,7 +1,7 @@
 # Thin wrapper around the CMake presets; see README.md.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-asan bench fuzz demo format clean
+.PHONY: all deps configure build run test test-asan package bench fuzz demo format clean
 
 all: build
 
@@ -25,6 +25,11 @@ test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The Debian package of the program alone, build/corviluxtest_VERSION_ARCH.deb.
+package: configure
+	@cmake --build --preset default -j $(JOBS) --target CorviluxTest
+	@cpack --preset default
 
 # Start-up, memory and the other figures beside their references, as one table
 # (BENCH_RUNS start-ups per program, default 15).

@@ -1,6 +1,9 @@
 #include "settings/config_file.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <array>
 
 #include "common/diag.h"
@@ -34,7 +37,32 @@ constexpr std::array<Member, 15> kMembers{{
     {"palette", &ConfigFile::palette},
 }};
 
+// Whether a save could replace or create the file at path. The save writes a temporary file
+// in the same folder and renames it, and refuses an existing file that is not writable. The
+// folder is tried with a real file: permission bits do not tell everything (access control
+// lists, read-only mounts, protected folders on Windows).
+bool can_save_at(const QString& path) {
+    const QFileInfo file(path);
+    if (file.exists() && !file.isWritable())
+        return false;
+    QTemporaryFile probe(QDir(file.absolutePath()).filePath(QStringLiteral(".write-probe-XXXXXX")));
+    return probe.open();
+}
+
 }  // namespace
+
+ConfigLocation config_location(const QString& program_dir, const QString& user_dir) {
+    const QString beside = QDir(program_dir).filePath(QLatin1String(CONFIG_FILENAME));
+    if (user_dir.isEmpty() || can_save_at(beside))
+        return {beside, beside};
+    const QString user = QDir(user_dir).filePath(QLatin1String(CONFIG_FILENAME));
+    const bool seed = !QFileInfo::exists(user) && QFileInfo::exists(beside);
+    return {seed ? beside : user, user};
+}
+
+QString user_config_dir() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
 
 const std::array<const char*, 15>& config_member_names() {
     static const std::array<const char*, 15> names = [] {
@@ -59,12 +87,13 @@ const QStringList& default_palette() {
     return palette;
 }
 
-ConfigFile::ConfigFile()
-    : ConfigFile(QDir(program_dir()).filePath(QLatin1String(CONFIG_FILENAME))) {}
+ConfigFile::ConfigFile() : ConfigFile(config_location(program_dir(), user_config_dir())) {}
 
-ConfigFile::ConfigFile(const QString& path) : filepath(path) {
+ConfigFile::ConfigFile(const QString& path) : ConfigFile(ConfigLocation{path, path}) {}
+
+ConfigFile::ConfigFile(const ConfigLocation& location) : filepath(location.write_path) {
     set_defaults();
-    load();
+    load(location.read_path);
 }
 
 void ConfigFile::set_defaults() {
@@ -87,8 +116,8 @@ void ConfigFile::set_defaults() {
         palette.push_back(entry.toStdString());
 }
 
-void ConfigFile::load() {
-    const std::optional<ordered_json> doc = read_json_document(filepath);
+void ConfigFile::load(const QString& path) {
+    const std::optional<ordered_json> doc = read_json_document(path);
     if (!doc)
         return;
     if (doc->is_object()) {
@@ -113,6 +142,9 @@ ordered_json ConfigFile::to_json() const {
 }
 
 void ConfigFile::save() const {
+    // The user's configuration folder may not exist yet; a folder that cannot be made shows
+    // as the write's failure.
+    QDir().mkpath(QFileInfo(filepath).absolutePath());
     write_json_file(filepath, to_json());
 }
 

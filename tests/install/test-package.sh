@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The Debian package as `make package` builds it, made here into a temporary folder: it holds
+# the program and its desktop files under /usr and nothing else, and its dependencies, found
+# by dpkg-shlibdeps, name the Qt libraries the program links.
+#   test-package.sh BUILD_DIR APP_ID
+set -u
+build_dir=$1
+app_id=$2
+for tool in cpack dpkg-deb dpkg-shlibdeps; do
+    command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
+done
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpack --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack"; }
+debs=("$work"/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one package: ${debs[*]}"
+deb=${debs[0]}
+echo "package: $(basename "$deb")"
+
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "Depends: $depends"
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libc6; do
+    grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
+done
+[ "$(dpkg-deb --field "$deb" Package)" = corviluxtest ] || fail "package name"
+
+files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $NF}' | LC_ALL=C sort)
+expected="./usr/bin/CorviluxTest
+./usr/share/applications/$app_id.desktop
+./usr/share/icons/hicolor/256x256/apps/$app_id.png
+./usr/share/icons/hicolor/48x48/apps/$app_id.png
+./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/metainfo/$app_id.metainfo.xml"
+[ "$files" = "$expected" ] || fail "package contents differ:"$'\n'"$files"
