@@ -1,8 +1,5 @@
 #include "picker/color_area.h"
 
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -81,6 +78,15 @@ const std::array<detail::HueWeights, 360>& hue_weight_table() {
     return table;
 }
 
+// Each channel's 256 values as the correction shows them, so the pixel loops only look up.
+void fill_correction_table(std::array<std::array<unsigned char, 256>, 3>& table,
+                           const std::array<int, 3>& percent) {
+    for (int c = 0; c < 3; ++c)
+        for (int value = 0; value < 256; ++value)
+            table[c][value] =
+                static_cast<unsigned char>(detail::corrected_channel(value, percent[c]));
+}
+
 inline QRgb opaque(int r, int g, int b) {
     return 0xff000000u | (unsigned(r) << 16) | (unsigned(g) << 8) | unsigned(b);
 }
@@ -90,138 +96,56 @@ inline QRgb opaque(int r, int g, int b) {
 // ---------------------------------------------------------------------------------------------
 // ColorArea
 
-void ColorArea::init_area(int width, int height) {
-    setFixedSize(std::max(width, 1), std::max(height, 1));
-    setFocusPolicy(Qt::NoFocus);
-    for (int c = 0; c < 3; ++c)
-        for (int value = 0; value < 256; ++value)
-            correction_table_[c][value] = static_cast<unsigned char>(value);
-    painted_marker_ = marker_rect();
+ColorArea::ColorArea(QWidget* parent, int width, int height, Hsv hsv)
+    : GradientWidget(parent, width, height), hsv_(clamped(hsv)) {
+    fill_correction_table(correction_table_, correction_);
 }
 
-Pick ColorArea::pick() const {
-    Rgb rgb = hsv_to_rgb(hsv_.h, hsv_.s, hsv_.v);
-    if (!has_correction())
-        return {rgb, hsv_, rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
-    rgb = {corrected(0, rgb.r), corrected(1, rgb.g), corrected(2, rgb.b)};
-    return {rgb, rgb_to_hsv(rgb.r, rgb.g, rgb.b), rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
+Rgb ColorArea::shown_rgb() const {
+    const Rgb rgb = hsv_to_rgb(hsv_.h, hsv_.s, hsv_.v);
+    return {correction_table_[0][rgb.r], correction_table_[1][rgb.g], correction_table_[2][rgb.b]};
 }
 
-void ColorArea::take_correction(int r, int g, int b) {
-    correction_ = {r, g, b};
-    for (int c = 0; c < 3; ++c)
-        for (int value = 0; value < 256; ++value)
-            correction_table_[c][value] =
-                static_cast<unsigned char>(detail::corrected_channel(value, correction_[c]));
+Pick ColorArea::get() const {
+    const Rgb rgb = shown_rgb();
+    const Hsv hsv = has_correction() ? rgb_to_hsv(rgb.r, rgb.g, rgb.b) : hsv_;
+    return {rgb, hsv, rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
+}
+
+void ColorArea::set_hsv(Hsv hsv) {
+    hsv_ = clamped(hsv);
     selection_changed();
 }
 
-bool ColorArea::has_correction() const {
-    return correction_ != std::array<int, 3>{100, 100, 100};
+void ColorArea::set_colorcorrection(int r, int g, int b) {
+    correction_ = {r, g, b};
+    fill_correction_table(correction_table_, correction_);
+    selection_changed();
 }
 
-ColorArea::ImageKey ColorArea::current_key() const {
-    return {gradient_parameter(), correction_, size(), devicePixelRatioF()};
-}
-
-const QImage& ColorArea::gradient_image() {
-    const ImageKey key = current_key();
-    if (key == image_key_ && !image_.isNull())
-        return image_;
-    const QSize pixels(static_cast<int>(std::ceil(key.size.width() * key.dpr)),
-                       static_cast<int>(std::ceil(key.size.height() * key.dpr)));
-    // Reuse the buffer: only the pixels change from one rebuild to the next.
-    if (image_.size() != pixels || image_.format() != image_format())
-        image_ = QImage(pixels, image_format());
-    image_.setDevicePixelRatio(key.dpr);
-    render_gradient(image_);
-    image_key_ = key;
-    return image_;
+std::array<int, 4> ColorArea::gradient_inputs() const {
+    return {gradient_parameter(), correction_[0], correction_[1], correction_[2]};
 }
 
 QRect ColorArea::marker_rect() const {
     return cross_rect(marker_center());
 }
 
-void ColorArea::selection_changed() {
-    if (!(current_key() == image_key_)) {
-        update();
-    } else {
-        update(painted_marker_);
-        update(marker_rect());
-    }
-    painted_marker_ = marker_rect();
-}
-
-void ColorArea::paintEvent(QPaintEvent* event) {
-    const QImage& image = gradient_image();
-    QPainter painter(this);
-    draw_image_region(painter, event->region(), image);
-    const Rgb shown = pick().rgb;
-    draw_cross(painter, marker_center(), contrast_color(shown));
-    painted_marker_ = marker_rect();
-}
-
-void ColorArea::pointer_at(QPointF pos) {
-    pos.setX(std::clamp(pos.x(), 0.0, span_of(width())));
-    pos.setY(std::clamp(pos.y(), 0.0, span_of(height())));
-    select_at(pos);
-    selection_changed();
-}
-
-void ColorArea::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    pointer_at(event->position());
-    emit pressed();
-}
-
-void ColorArea::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton)) {
-        QWidget::mouseMoveEvent(event);
-        return;
-    }
-    pointer_at(event->position());
-    emit dragged();
-}
-
-void ColorArea::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    pointer_at(event->position());
-    emit released();
+void ColorArea::draw_marker(QPainter& painter) {
+    draw_cross(painter, marker_center(), contrast_color(shown_rgb()));
 }
 
 // ---------------------------------------------------------------------------------------------
 // ColorSquare
 
 ColorSquare::ColorSquare(QWidget* parent, int hue, int width, int height, Hsv color)
-    : ColorArea(parent) {
-    hsv_ = clamped({hue, color.s, color.v});
+    : ColorArea(parent, width, height, {hue, color.s, color.v}) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // the gradient covers every pixel
-    init_area(width, height);
-}
-
-Pick ColorSquare::get() const {
-    return pick();
-}
-
-void ColorSquare::set_hsv(Hsv hsv) {
-    hsv_ = clamped(hsv);
-    selection_changed();
 }
 
 void ColorSquare::set_hue(int x) {
     hsv_.h = std::clamp(x, 0, 360);
     selection_changed();
-}
-
-void ColorSquare::set_colorcorrection(int r, int g, int b) {
-    take_correction(r, g, b);
 }
 
 QPointF ColorSquare::marker_center() const {
@@ -248,6 +172,9 @@ void ColorSquare::render_gradient(QImage& image) {
             column_factor[i][c] = detail::saturation_factor(s, weights.k[c]);
     }
     const bool correct = has_correction();
+    const unsigned char* red_table = correction_table(0);
+    const unsigned char* green_table = correction_table(1);
+    const unsigned char* blue_table = correction_table(2);
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (int j = 0; j < h; ++j) {
@@ -256,9 +183,9 @@ void ColorSquare::render_gradient(QImage& image) {
         if (correct) {
             for (int i = 0; i < w; ++i) {
                 const auto& f = column_factor[i];
-                line[i] = opaque(corrected(0, detail::channel(level, f[0])),
-                                 corrected(1, detail::channel(level, f[1])),
-                                 corrected(2, detail::channel(level, f[2])));
+                line[i] = opaque(red_table[detail::channel(level, f[0])],
+                                 green_table[detail::channel(level, f[1])],
+                                 blue_table[detail::channel(level, f[2])]);
             }
         } else {
             for (int i = 0; i < w; ++i) {
@@ -274,27 +201,11 @@ void ColorSquare::render_gradient(QImage& image) {
 // ColorWheel
 
 ColorWheel::ColorWheel(QWidget* parent, int /*hue*/, int width, int height, Hsv color)
-    : ColorArea(parent) {
-    hsv_ = clamped(color);
-    init_area(width, height);
-}
-
-Pick ColorWheel::get() const {
-    return pick();
-}
-
-void ColorWheel::set_hsv(Hsv hsv) {
-    hsv_ = clamped(hsv);
-    selection_changed();
-}
+    : ColorArea(parent, width, height, color) {}
 
 void ColorWheel::set_hue(int x) {
     hsv_.v = std::clamp(x, 0, 100);
     selection_changed();
-}
-
-void ColorWheel::set_colorcorrection(int r, int g, int b) {
-    take_correction(r, g, b);
 }
 
 QPointF ColorWheel::centre() const {

@@ -1,10 +1,6 @@
 #include "picker/gradient_bar.h"
 
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "picker/marker.h"
@@ -14,153 +10,79 @@ namespace picker {
 // ---------------------------------------------------------------------------------------------
 // ColorBar
 
-void ColorBar::init_bar(int width) {
-    setFixedSize(std::max(width, 1), bar_height);
-    setFocusPolicy(Qt::NoFocus);
+ColorBar::ColorBar(QWidget* parent, int width, int maximum, int value)
+    : GradientWidget(parent, width, bar_height),
+      maximum_(maximum),
+      value_(std::clamp(value, 0, maximum)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    painted_cursor_ = marker_rect();
 }
 
-double ColorBar::position_of(double fraction) const {
-    return fraction * std::max(width() - 1, 1);
+void ColorBar::set_value(int value) {
+    value_ = std::clamp(value, 0, maximum_);
+    selection_changed();
 }
 
-double ColorBar::fraction_at(double x) const {
+// Widget positions 0 .. width - 1 span the values 0 .. maximum.
+double ColorBar::cursor_x() const {
+    return value_ / double(maximum_) * std::max(width() - 1, 1);
+}
+
+int ColorBar::value_at(double x) const {
     const double span = std::max(width() - 1, 1);
-    return std::clamp(x, 0.0, span) / span;
+    return round2(std::clamp(x, 0.0, span) / span * maximum_);
 }
 
-ColorBar::ImageKey ColorBar::current_key() const {
-    return {gradient_parameter(), size(), devicePixelRatioF()};
-}
-
-const QImage& ColorBar::gradient_image() {
-    const ImageKey key = current_key();
-    if (key == image_key_ && !image_.isNull())
-        return image_;
-    const QSize pixels(static_cast<int>(std::ceil(key.size.width() * key.dpr)),
-                       static_cast<int>(std::ceil(key.size.height() * key.dpr)));
-    if (image_.size() != pixels)
-        image_ = QImage(pixels, QImage::Format_RGB32);
-    image_.setDevicePixelRatio(key.dpr);
-    if (!image_.isNull()) {
-        // Every row is the same: draw the first and copy it down.
-        auto* first = reinterpret_cast<QRgb*>(image_.scanLine(0));
-        for (int i = 0; i < pixels.width(); ++i) {
-            const Rgb c = color_at(fraction_at(i / key.dpr));
-            first[i] = qRgb(c.r, c.g, c.b);
-        }
-        for (int j = 1; j < pixels.height(); ++j)
-            std::memcpy(image_.scanLine(j), first, pixels.width() * sizeof(QRgb));
-    }
-    image_key_ = key;
-    return image_;
+void ColorBar::select_at(QPointF pos) {
+    value_ = value_at(pos.x());
 }
 
 QRect ColorBar::marker_rect() const {
     return cursor_rect(cursor_x(), height());
 }
 
-void ColorBar::cursor_changed() {
-    if (!(current_key() == image_key_)) {
-        update();
-    } else {
-        update(painted_cursor_);
-        update(marker_rect());
-    }
-    painted_cursor_ = marker_rect();
-}
-
-void ColorBar::paintEvent(QPaintEvent* event) {
-    const QImage& image = gradient_image();
-    QPainter painter(this);
-    draw_image_region(painter, event->region(), image);
+void ColorBar::draw_marker(QPainter& painter) {
     draw_cursor(painter, cursor_x(), height());
-    painted_cursor_ = marker_rect();
 }
 
-void ColorBar::pointer_at(double x) {
-    select_at(std::clamp(x, 0.0, double(std::max(width() - 1, 1))));
-    cursor_changed();
-}
-
-void ColorBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
+void ColorBar::render_gradient(QImage& image) {
+    // Every row is the same: draw the first and copy it down.
+    const qreal dpr = image.devicePixelRatio();
+    auto* first = reinterpret_cast<QRgb*>(image.scanLine(0));
+    for (int i = 0; i < image.width(); ++i) {
+        const Rgb c = color_of(value_at(i / dpr));
+        first[i] = qRgb(c.r, c.g, c.b);
     }
-    pointer_at(event->position().x());
-    emit pressed();
-}
-
-void ColorBar::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton)) {
-        QWidget::mouseMoveEvent(event);
-        return;
-    }
-    pointer_at(event->position().x());
-    emit dragged();
-}
-
-void ColorBar::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    pointer_at(event->position().x());
-    emit released();
+    for (int j = 1; j < image.height(); ++j)
+        std::memcpy(image.scanLine(j), first, image.width() * sizeof(QRgb));
 }
 
 // ---------------------------------------------------------------------------------------------
 // GradientBar
 
-GradientBar::GradientBar(QWidget* parent, int hue, int width)
-    : ColorBar(parent), hue_(std::clamp(hue, 0, 360)) {
-    init_bar(width);
-}
+GradientBar::GradientBar(QWidget* parent, int hue, int width) : ColorBar(parent, width, 360, hue) {}
 
 void GradientBar::set(int h, int /*s*/, int /*v*/) {
-    hue_ = std::clamp(h, 0, 360);
-    cursor_changed();
+    set_value(h);
 }
 
-double GradientBar::cursor_x() const {
-    return position_of(hue_ / 360.0);
-}
-
-void GradientBar::select_at(double x) {
-    hue_ = round2(fraction_at(x) * 360.0);
-}
-
-Rgb GradientBar::color_at(double fraction) const {
-    return hsv_to_rgb(round2(fraction * 360.0), 100, 100);
+Rgb GradientBar::color_of(int hue) const {
+    return hsv_to_rgb(hue, 100, 100);
 }
 
 // ---------------------------------------------------------------------------------------------
 // LightGradientBar
 
 LightGradientBar::LightGradientBar(QWidget* parent, int hue, int value, int width)
-    : ColorBar(parent), hue_(std::clamp(hue, 0, 360)), value_(std::clamp(value, 0, 100)) {
-    init_bar(width);
-}
+    : ColorBar(parent, width, 100, value), hue_(std::clamp(hue, 0, 360)) {}
 
 void LightGradientBar::set(int h, int s, int v) {
     hue_ = std::clamp(h, 0, 360);
     saturation_ = std::clamp(s, 0, 100);
-    value_ = std::clamp(v, 0, 100);
-    cursor_changed();
+    set_value(v);
 }
 
-double LightGradientBar::cursor_x() const {
-    return position_of(value_ / 100.0);
-}
-
-void LightGradientBar::select_at(double x) {
-    value_ = round2(fraction_at(x) * 100.0);
-}
-
-Rgb LightGradientBar::color_at(double fraction) const {
-    return hsv_to_rgb(hue_, saturation_, round2(fraction * 100.0));
+Rgb LightGradientBar::color_of(int value) const {
+    return hsv_to_rgb(hue_, saturation_, value);
 }
 
 }  // namespace picker

@@ -80,14 +80,4 @@ inline int corrected_channel(int value, int percent) {
     return scaled >= 255.0 ? 255 : static_cast<int>(scaled);
 }
 
-// Per-channel lookup tables for one correction, so the pixel loops need no arithmetic.
-struct CorrectionTables {
-    std::array<std::array<unsigned char, 256>, 3> table;
-    void fill(const std::array<int, 3>& percent) {
-        for (int c = 0; c < 3; ++c)
-            for (int value = 0; value < 256; ++value)
-                table[c][value] = static_cast<unsigned char>(corrected_channel(value, percent[c]));
-    }
-};
-
 }  // namespace picker::detail

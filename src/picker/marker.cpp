@@ -1,8 +1,6 @@
 #include "picker/marker.h"
 
-#include <QImage>
 #include <QPainter>
-#include <QRegion>
 
 namespace picker {
 
@@ -43,13 +41,6 @@ void draw_cursor(QPainter& painter, double x, int bar_height) {
     const int cx = qRound(x);
     painter.fillRect(cx - cursor_half, 0, 2 * cursor_half + 1, bar_height, Qt::black);
     painter.fillRect(cx - cursor_half + 1, 1, 2 * cursor_half - 1, bar_height - 2, Qt::white);
-}
-
-void draw_image_region(QPainter& painter, const QRegion& region, const QImage& image) {
-    const qreal dpr = image.devicePixelRatio();
-    for (const QRect& r : region)
-        painter.drawImage(r, image,
-                          QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
 }
 
 }  // namespace picker

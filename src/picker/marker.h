@@ -7,9 +7,7 @@
 
 #include "picker/color.h"
 
-class QImage;
 class QPainter;
-class QRegion;
 
 namespace picker {
 
@@ -23,9 +21,5 @@ void draw_cross(QPainter& painter, QPointF centre, QColor color);
 // The bar cursor: a white line framed in black, over the bar's full height.
 QRect cursor_rect(double x, int bar_height);
 void draw_cursor(QPainter& painter, double x, int bar_height);
-
-// Draws the parts of a cached gradient image that lie in region (widget coordinates; the
-// image may have a device pixel ratio above 1).
-void draw_image_region(QPainter& painter, const QRegion& region, const QImage& image);
 
 }  // namespace picker

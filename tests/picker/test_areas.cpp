@@ -266,24 +266,34 @@ void AreaTest::signals_come_after_the_cross_has_moved() {
 
 void AreaTest::other_buttons_and_plain_moves_change_nothing_data() {
     QTest::addColumn<Kind>("kind");
-    QTest::newRow("square") << Kind::square;
-    QTest::newRow("wheel") << Kind::wheel;
+    QTest::addColumn<QList<QPoint>>("points");  // right press, move, release; then a plain move
+    const QList<QPoint> area_points{{150, 20}, {30, 170}, {30, 170}, {60, 60}};
+    const QList<QPoint> bar_points{{150, 10}, {30, 15}, {30, 15}, {60, 5}};
+    QTest::newRow("square") << Kind::square << area_points;
+    QTest::newRow("wheel") << Kind::wheel << area_points;
+    QTest::newRow("hue bar") << Kind::hue_bar << bar_points;
+    QTest::newRow("light bar") << Kind::light_bar << bar_points;
 }
 
 void AreaTest::other_buttons_and_plain_moves_change_nothing() {
     QFETCH(Kind, kind);
+    QFETCH(QList<QPoint>, points);
     KitWindow w(kind, {40, 50, 60});
     QVERIFY(show_and_activate(w));
+    auto* widget = static_cast<picker::GradientWidget*>(w.widget);
     int signals_seen = 0;
-    connect(w.area, &ColorArea::pressed, [&] { ++signals_seen; });
-    connect(w.area, &ColorArea::dragged, [&] { ++signals_seen; });
-    connect(w.area, &ColorArea::released, [&] { ++signals_seen; });
-    const Hsv before = w.area->get().hsv;
-    QTest::mousePress(w.area, Qt::RightButton, {}, QPoint(150, 20));
-    QTest::mouseMove(w.area, QPoint(30, 170));
-    QTest::mouseRelease(w.area, Qt::RightButton, {}, QPoint(30, 170));
-    QTest::mouseMove(w.area, QPoint(60, 60));
-    QCOMPARE(w.area->get().hsv, before);
+    connect(widget, &picker::GradientWidget::pressed, [&] { ++signals_seen; });
+    connect(widget, &picker::GradientWidget::dragged, [&] { ++signals_seen; });
+    connect(widget, &picker::GradientWidget::released, [&] { ++signals_seen; });
+    auto value = [&] {
+        return w.area ? text_of(w.area->get().hsv) : QString::number(w.bar->get());
+    };
+    const QString before = value();
+    QTest::mousePress(w.widget, Qt::RightButton, {}, points[0]);
+    QTest::mouseMove(w.widget, points[1]);
+    QTest::mouseRelease(w.widget, Qt::RightButton, {}, points[2]);
+    QTest::mouseMove(w.widget, points[3]);
+    QCOMPARE(value(), before);
     QCOMPARE(signals_seen, 0);
 }
 
