@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "colorpage/failure_box.h"
+#include "colorpage/page_layout.h"
 #include "common/guard.h"
 #include "common/text.h"
 #include "picker/limit_var.h"
@@ -120,18 +121,9 @@ QString max_led_count_text(const ordered_json& stored) {
 
 namespace {
 
-// A section: a frame with a ridge two pixels wide.
-QFrame* ridge_frame(QWidget* parent) {
-    auto* frame = new QFrame(parent);
-    frame->setFrameStyle(QFrame::Box | QFrame::Raised);
-    frame->setLineWidth(1);  // Box draws two lines and a middle line: 1 + 0 + 1 pixels
-    frame->setMidLineWidth(0);
-    return frame;
-}
-
 // Caption at the left edge, control at the right edge, each 10 pixels clear on every side.
 QFrame* caption_section(QWidget* parent, QLabel* caption, QWidget* control) {
-    QFrame* frame = ridge_frame(parent);
+    QFrame* frame = colorpage::ridge(parent);
     caption->setParent(frame);
     control->setParent(frame);
     auto* row = new QHBoxLayout(frame);
@@ -159,14 +151,6 @@ QComboBox* editable_combo(const QStringList& entries, const ComboStart& start) {
     return box;
 }
 
-// A cell of the page's grid with the margins the section keeps around itself.
-QVBoxLayout* padded_cell(int left, int top, int right, int bottom) {
-    auto* cell = new QVBoxLayout;
-    cell->setContentsMargins(left, top, right, bottom);
-    cell->setSpacing(0);
-    return cell;
-}
-
 }  // namespace
 
 ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* controller)
@@ -174,7 +158,7 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     settings::ConfigFile& config = controller_->config();
 
     // Title.
-    QFrame* title_section = ridge_frame(this);
+    QFrame* title_section = colorpage::ridge(this);
     auto* title = new QLabel(QStringLiteral("Konfiguration"), title_section);
     title->setFont(common::LARGE_FONT());
     title->setAlignment(Qt::AlignCenter);
@@ -248,21 +232,14 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     // no room. Each section keeps 10 pixels left and right, 4 above and 10 below, and all
     // share the width of the widest. The last row and column take what is left over, so the
     // page's contents stay at its top left when the window is larger.
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    QGridLayout* grid = colorpage::grid_of(this);
     const std::pair<int, QFrame*> sections[] = {
         {1, title_section}, {2, port_section},  {5, view_section},
         {6, page_section},  {7, count_section},
     };
-    for (const auto& [row, section] : sections) {
-        QVBoxLayout* cell = padded_cell(10, 4, 10, 10);
-        cell->addWidget(section);
-        grid->addLayout(cell, row, 0, 1, 2);
-    }
-    QVBoxLayout* button_cell = padded_cell(10, 20, 10, 30);
-    button_cell->addWidget(button_row, 0, Qt::AlignHCenter);
-    grid->addLayout(button_cell, 8, 0, 1, 2);
+    for (const auto& [row, section] : sections)
+        colorpage::place(grid, section, row, 0, QMargins(10, 4, 10, 10), {}, 1, 2);
+    colorpage::place(grid, button_row, 8, 0, QMargins(10, 20, 10, 30), Qt::AlignHCenter, 1, 2);
     grid->setRowStretch(9, 1);
     grid->setColumnStretch(2, 1);
 }

@@ -14,6 +14,7 @@
 #include "colorpage/color_math.h"
 #include "colorpage/failure_box.h"
 #include "colorpage/key_bindings.h"
+#include "colorpage/page_layout.h"
 #include "common/diag.h"
 #include "common/guard.h"
 #include "common/text.h"
@@ -43,68 +44,6 @@ const QRegularExpression& hex6() {
 const QRegularExpression& hex8() {
     static const QRegularExpression re(QStringLiteral("^#[0-9A-F]{8}$"));
     return re;
-}
-
-// Outer space around a widget in its grid cell, in pixels.
-struct Pad {
-    int left, right, top, bottom;
-};
-Pad pad(int x, int y) {
-    return {x, x, y, y};
-}
-Pad pad(int x, int y_top, int y_bottom) {
-    return {x, x, y_top, y_bottom};
-}
-Pad pad2(int x_left, int x_right, int y_top, int y_bottom) {
-    return {x_left, x_right, y_top, y_bottom};
-}
-
-// Places w in the grid with space around it; alignment 0 lets it fill the cell.
-void place(QGridLayout* grid, QWidget* w, int row, int col, Pad p, Qt::Alignment align = {},
-           int rowspan = 1, int colspan = 1) {
-    auto* holder = new QWidget;
-    auto* box = new QVBoxLayout(holder);
-    box->setContentsMargins(p.left, p.top, p.right, p.bottom);
-    box->setSpacing(0);
-    box->addWidget(w);
-    // A side that the alignment leaves open is centred, not stretched.
-    if (align) {
-        if (!(align & Qt::AlignHorizontal_Mask))
-            align |= Qt::AlignHCenter;
-        if (!(align & Qt::AlignVertical_Mask))
-            align |= Qt::AlignVCenter;
-    }
-    grid->addWidget(holder, row, col, rowspan, colspan, align);
-}
-
-QGridLayout* grid_of(QWidget* w) {
-    auto* grid = new QGridLayout(w);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    return grid;
-}
-
-QFrame* framed(QFrame::Shadow shadow, int line_width = 2) {
-    auto* frame = new QFrame;
-    frame->setFrameStyle(QFrame::Box | shadow);
-    frame->setLineWidth(line_width / 2 > 0 ? line_width / 2 : 1);
-    frame->setMidLineWidth(line_width / 2);
-    return frame;
-}
-// Ridge and groove: a two-pixel border that looks raised or cut in.
-QFrame* ridge() {
-    return framed(QFrame::Raised);
-}
-QFrame* groove() {
-    return framed(QFrame::Sunken);
-}
-
-int char_width(const QWidget* w) {
-    return w->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-}
-
-void set_width_chars(QWidget* w, int chars) {
-    w->setMinimumWidth(char_width(w) * chars + 12);
 }
 
 // A background of the label's own, with black or white text, whichever reads on it: under a
@@ -167,7 +106,7 @@ PaletteCell::PaletteCell(QWidget* parent, const QString& text, const QString& he
     setFocusPolicy(Qt::ClickFocus);
     label = new ClickLabel(text, this);
     label->setAlignment(Qt::AlignCenter);
-    label->setMinimumSize(char_width(label) * 12, label->fontMetrics().lineSpacing() * 2);
+    label->setMinimumSize(chars_wide(label, 12), label->fontMetrics().lineSpacing() * 2);
     if (!hex.isEmpty())
         set_background(label, QColor(hex));
     auto* box = new QVBoxLayout(this);
@@ -241,7 +180,7 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller_)
     auto* grid = grid_of(this);
     place(grid, bar_frame, 0, 0, pad(10, 10, 4), Qt::AlignTop);
     place(grid, square_frame, 1, 0, pad(10, 9, 0), Qt::AlignTop);
-    place(grid, value_column, 0, 1, pad2(4, 10, 10, 4), Qt::AlignCenter, 2, 1);
+    place(grid, value_column, 0, 1, QMargins(4, 10, 10, 4), Qt::AlignCenter, 2, 1);
     place(grid, preview_area, 3, 0, pad(10, 4, 10), {}, 1, 2);
     place(grid, panel, 4, 0, pad(10, 0, 10), Qt::AlignCenter, 1, 2);
     place(grid, button_row, 5, 0, pad(10, 0, 10), Qt::AlignCenter, 1, 2);
@@ -363,7 +302,7 @@ QWidget* ColorCheckPage::build_preview_and_palette(const QString& start_hex) {
     old_preview = new Swatch;
     color_preview = new Swatch;
     for (Swatch* s : {old_preview, color_preview}) {
-        s->setFixedSize(char_width(s) * 5 + 4, s->fontMetrics().lineSpacing() * 2 + 4);
+        s->setFixedSize(chars_wide(s, 5) + 4, s->fontMetrics().lineSpacing() * 2 + 4);
         s->set_color(swatch.isValid() ? swatch : QColor(Qt::white));
     }
     old_preview->setToolTip(QStringLiteral("Startfarbe"));
@@ -453,7 +392,7 @@ QWidget* ColorCheckPage::build_value_column(const QString& start_hex) {
     hexa = new HexEntry;
     hexa->setObjectName(QStringLiteral("entry"));
     hexa->setAlignment(Qt::AlignCenter);
-    hexa->setMinimumWidth(char_width(hexa) * 10 + 8);
+    hexa->setMinimumWidth(chars_wide(hexa, 10) + 8);
     hexa->setText(start_hex.toUpper());
     hexa->setAccessibleName(QStringLiteral("HTML"));
     hex_label->setBuddy(hexa);
@@ -469,11 +408,10 @@ QWidget* ColorCheckPage::build_value_column(const QString& start_hex) {
     ct.set(1000);
 
     auto add_part = [box](QWidget* part, int top, int bottom) {
-        auto* holder = new QWidget;
-        auto* v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, top, 0, bottom);
-        v->addWidget(part);
-        box->addWidget(holder);
+        auto* cell = new QVBoxLayout;
+        cell->setContentsMargins(0, top, 0, bottom);
+        cell->addWidget(part);
+        box->addLayout(cell);
     };
     add_part(hsv_frame, 0, 4);
     add_part(rgb_frame, 4, 4);
@@ -824,8 +762,9 @@ void ColorCheckPage::_change_color() {
 
 void ColorCheckPage::_reset_preview() {
     preview_frame->setFocus(Qt::MouseFocusReason);
-    // From the groove it starts with to a sunken relief, and so it stays.
+    // From the groove it starts with to a sunken relief of the same width, and so it stays.
     preview_frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    preview_frame->setLineWidth(2);
     const QString hex = picker::rgb_to_hexa(_old_color.r, _old_color.g, _old_color.b);
     const Hsv hsv = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
     set_fields(_old_color, hsv);

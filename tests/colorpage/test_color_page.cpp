@@ -256,16 +256,16 @@ void ColorPageTest::palette_cells() {
         const QColor c = background(cells[i]->label);
         QCOMPARE((QList<int>{c.red(), c.green(), c.blue()}), colors[i]);
         // Cells fill column after column, four to a column.
-        const QPoint here = cells[i]->parentWidget()->pos();
-        const QPoint first = cells[0]->parentWidget()->pos();
+        const QPoint here = cells[i]->pos();
+        const QPoint first = cells[0]->pos();
         if (places[i].x() == 0)
             QCOMPARE(here.x(), first.x());
         if (places[i].y() == 0)
             QCOMPARE(here.y(), first.y());
         if (i > 0 && places[i].x() == places[i - 1].x())
-            QVERIFY(here.y() > cells[i - 1]->parentWidget()->pos().y());
+            QVERIFY(here.y() > cells[i - 1]->pos().y());
         if (i > 0 && places[i].x() > places[i - 1].x())
-            QVERIFY(here.x() > cells[i - 1]->parentWidget()->pos().x());
+            QVERIFY(here.x() > cells[i - 1]->pos().x());
     }
     if (palette.isEmpty()) {
         QCOMPARE(cells[0]->label->text(), QString("Kerze \n 1500K"));
