@@ -490,6 +490,10 @@ QWidget* ColorCheckPage::build_controller_panel() {
     QObject::connect(disconnect_button, &QPushButton::clicked, this,
                      guarded([this] { disconnect(); }));
     QObject::connect(all_off_button, &QPushButton::clicked, this, guarded([this] { led_off(); }));
+    // A link lost outside a handler (a deferred LED command that failed) shows at once.
+    QObject::connect(&controller->link(), &ledlink::SerialLink::lost, this, guarded([this] {
+        set_status(_(QStringLiteral("Nicht Verbunden")), QColor(QStringLiteral("lightgray")));
+    }));
 
     // The color-cast correction.
     auto* cor_frame = ridge();
