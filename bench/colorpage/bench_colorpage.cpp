@@ -3,6 +3,12 @@
 // pseudo-terminal that the simulated controller drains. Compared with the 1.5625 ms that one
 // command takes on the wire at 115200 baud: the serial line, never the tool, must limit how
 // fast the LEDs follow the pointer.
+//
+// And whole drags in real time against a simulated board behind a 115200-baud line: a
+// 1000 Hz pointer for 2 seconds (faster than the line carries the commands: the link paces
+// them) and a 125 Hz pointer (slower: every motion's command goes out). Reported per drag:
+// the time from the last motion event to the arrival of the last command at the board, the
+// commands that arrived per second, and those that were replaced while waiting.
 
 #include <benchmark/benchmark.h>
 
@@ -11,12 +17,16 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <thread>
 #include "quiet_stdout.h"
 
 #include "app/led_color_test.h"
 #include "colorpage/color_check_page.h"
 #include "ledsim/pty_host.h"
+#include "link/led_command.h"
 #include "link/serial_link.h"
 #include "picker/color_area.h"
 #include "settings/config_file.h"
@@ -50,25 +60,139 @@ void drag(benchmark::State& state, int colorview, bool connected, bool with_pain
                       area->mapToGlobal(QPointF(100, 100)), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(area, &press);
+    const ledlink::SerialLink& link = window->link();
     int i = 0;
     for (auto _ : state) {
+        // The figure is the cost of a motion event whose command goes out: first, outside the
+        // figure, until the line has carried the last one (else the link would only let the
+        // newest of several wait, which costs less), as for a pointer the line keeps up with.
+        while (connected && (link.line_busy() || link.command_waiting())) {
+            if (link.command_waiting())
+                QApplication::processEvents();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         const QPointF p(20 + (i % 160), 20 + ((i * 7) % 160));
         QMouseEvent move(QEvent::MouseMove, p, area->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
+        const auto start = std::chrono::steady_clock::now();
         QApplication::sendEvent(area, &move);
-        if (with_paint) {
-            // The event loop paints what changed before the next motion event arrives.
+        // The event loop paints what changed before the next motion event arrives; without
+        // with_paint that happens outside the figure: it is the handler path that is measured.
+        if (with_paint)
             QApplication::processEvents();
-        } else {
-            // The same painting, outside the figure: it is the handler path that is measured.
-            state.PauseTiming();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!with_paint)
             QApplication::processEvents();
-            state.ResumeTiming();
-        }
         ++i;
     }
     state.counters["line_time_us"] = LINE_TIME_US;
     delete window;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// A drag on the wheel in real time: motion events at hz for seconds against a board behind a
+// 115200-baud line, the event loop running between them as it would.
+void paced_drag(benchmark::State& state, int hz, double seconds) {
+    QTemporaryDir dir;
+    settings::ConfigFile config(dir.filePath("config.json"));
+    settings::ParamFile params(dir.filePath("param.json"));
+    config.colorview = 1;
+    config.startpage = 1;
+    ledsim::HostOptions line;
+    line.baud = 115200;
+    ledsim::PtyHost host({}, line);
+    config.serportname = host.slave_path().toStdString();
+    auto* window = new app::LEDColorTest(config, params);
+    window->show();
+    QApplication::processEvents();
+    auto* page =
+        static_cast<colorpage::ColorCheckPage*>(window->frames.at(app::PageKind::ColorCheckPage));
+    QuietStdout quiet;
+    if (!window->connect()) {
+        state.SkipWithError("no connection to the simulator");
+        delete window;
+        return;
+    }
+    const ledlink::SerialLink& link = window->link();
+    QWidget* area = page->square;
+    const auto center = QPointF(area->width() / 2.0, area->height() / 2.0);
+    const double radius = std::min(area->width(), area->height()) / 2.0 - 4;
+
+    double lag_ms = 0, per_second = 0, dropped = 0, commands = 0, motions = 0;
+    for (auto _ : state) {
+        while (link.line_busy() || link.command_waiting())
+            QApplication::processEvents();
+        QMouseEvent press(QEvent::MouseButtonPress, center, area->mapToGlobal(center),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &press);
+        const qint64 replaced_before = link.replaced_count();
+        const std::size_t history_before = host.history().size();
+
+        const int count = int(std::lround(hz * seconds));
+        const auto period = std::chrono::nanoseconds(1'000'000'000LL / hz);
+        const Clock::time_point start = Clock::now();
+        Clock::time_point last_motion{};
+        for (int i = 0; i < count; ++i) {
+            const Clock::time_point due = start + i * period;
+            while (Clock::now() < due)
+                QApplication::processEvents();
+            // A spiral over the wheel: every motion a new color.
+            const double angle = i * 0.07;
+            const double r = radius * (0.2 + 0.75 * ((i % 97) / 96.0));
+            const QPointF p = center + QPointF(r * std::cos(angle), r * std::sin(angle));
+            QMouseEvent move(QEvent::MouseMove, p, area->mapToGlobal(p), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            last_motion = Clock::now();
+            QApplication::sendEvent(area, &move);
+            QApplication::processEvents();
+        }
+        const QByteArray last =
+            ledlink::led_command(page->lednum.get(), page->red.get(), page->green.get(),
+                                 page->blue.get(), page->ledcount.get());
+        // Until the last command has come off the line (a second at most).
+        std::vector<ledsim::Command> history;
+        const Clock::time_point give_up = Clock::now() + std::chrono::seconds(1);
+        for (;;) {
+            QApplication::processEvents();
+            history = host.history();
+            if (history.size() > history_before && history.back().line + '\n' == last &&
+                !link.command_waiting())
+                break;
+            if (Clock::now() > give_up) {
+                state.SkipWithError("the last command did not arrive");
+                delete window;
+                return;
+            }
+        }
+        const double lag =
+            std::chrono::duration<double>(history.back().arrived - last_motion).count();
+        state.SetIterationTime(lag);
+        int arrived = 0;
+        for (std::size_t k = history_before; k < history.size(); ++k)
+            arrived += history[k].kind == ledsim::Command::Kind::Led;
+        const double span = std::chrono::duration<double>(history.back().arrived - start).count();
+        lag_ms = lag * 1000;
+        per_second = arrived / span;
+        dropped = double(link.replaced_count() - replaced_before);
+        commands = arrived;
+        motions = count;
+    }
+    state.counters["lag_ms"] = lag_ms;
+    state.counters["commands_per_s"] = per_second;
+    state.counters["commands"] = commands;
+    state.counters["motions"] = motions;
+    state.counters["dropped"] = dropped;
+    delete window;
+}
+
+void drag_1000hz_paced_line(benchmark::State& state) {
+    paced_drag(state, 1000, 2.0);
+}
+void drag_125hz_paced_line(benchmark::State& state) {
+    paced_drag(state, 125, 2.0);
 }
 
 void drag_motion_wheel(benchmark::State& state) {
@@ -86,29 +210,44 @@ void drag_motion_and_paint_wheel(benchmark::State& state) {
 
 }  // namespace
 
+// With a link each iteration also waits (untimed) for the line: a fixed count keeps the run
+// short.
 BENCHMARK(drag_motion_wheel)
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
+    ->UseManualTime()
+    ->Iterations(400)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(drag_motion_square)
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
+    ->UseManualTime()
+    ->Iterations(400)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(drag_motion_and_paint_wheel)
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
+    ->UseManualTime()
+    ->Iterations(400)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(drag_motion_wheel_no_link)
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
+    ->UseManualTime()
+    ->Iterations(400)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(drag_1000hz_paced_line)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(drag_125hz_paced_line)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {

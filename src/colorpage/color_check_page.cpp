@@ -463,6 +463,10 @@ QWidget* ColorCheckPage::build_controller_panel() {
     QObject::connect(disconnect_button, &QPushButton::clicked, this,
                      handler([this] { disconnect(); }));
     QObject::connect(all_off_button, &QPushButton::clicked, this, handler([this] { led_off(); }));
+    // A link lost outside a handler (a deferred LED command that failed) shows at once.
+    QObject::connect(&controller->link(), &ledlink::SerialLink::lost, this, handler([this] {
+        set_status(_(QStringLiteral("Nicht Verbunden")), QColor(QStringLiteral("lightgray")));
+    }));
 
     // The color-cast correction.
     auto* cor_frame = ridge();

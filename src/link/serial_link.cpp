@@ -2,15 +2,20 @@
 
 #include <QDeadlineTimer>
 #include <QMessageBox>
+#include <algorithm>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #endif
 
 #include "common/diag.h"
+#include "common/guard.h"
 #include "link/led_command.h"
 #include "link/link_log.h"
 
@@ -19,55 +24,138 @@ namespace ledlink {
 namespace {
 
 const QString NO_DEVICE = QStringLiteral("NO DEVICE");
+const QString COULD_NOT_OPEN = QStringLiteral("Serial Interface to ARDUINO could not be opened");
+const QString OPEN_ERROR_MESSAGE = QStringLiteral("ERROR! Connection could not be opened");
+const QString NOT_ANSWERING = QStringLiteral("ARDUINO is not answering");
 constexpr int READ_TIMEOUT_MS = 2000;
+// How long a command other than an LED command may wait for the port to take its bytes. The
+// line empties a full kernel buffer (4 KiB) in 0.36 s; a port that takes nothing for this long
+// is stuck, and waiting on would freeze the window.
+constexpr int WRITE_TIMEOUT_MS = 2000;
 
 enum class ReadOutcome { Byte, TimedOut, Failed };
 
 // The errors that mean the device is gone or refuses to work; a time-out is not one of them.
-bool is_failure(QSerialPort::SerialPortError error) {
+[[maybe_unused]] bool is_failure(QSerialPort::SerialPortError error) {
     return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
 }
 
-// Hands the bytes to the port in one write and blocks until the port has taken all of them.
-// There is deliberately no time-out: a slow port only slows the tool down.
-bool put(QSerialPort& port, const QByteArray& bytes) {
+// Whether the device behind the port has hung up (unplugged, or the terminal's other side
+// closed).
+bool hung_up(const QSerialPort& port) {
 #ifdef Q_OS_UNIX
-    // Straight to the descriptor when nothing waits in Qt's own buffer: a command is at most
-    // 18 bytes and the terminal takes it at once, and this path costs a fraction of Qt's
-    // buffered one (which arms and disarms a notifier for every write).
-    if (port.bytesToWrite() == 0 && port.handle() >= 0) {
-        const char* data = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(port.handle(), data, static_cast<size_t>(left));
-            if (n > 0) {
-                data += n;
-                left -= n;
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                pollfd out{port.handle(), POLLOUT, 0};
-                if (::poll(&out, 1, -1) < 0 && errno != EINTR)
-                    return false;
-                if (out.revents & (POLLERR | POLLHUP | POLLNVAL))
-                    return false;
-            } else {
-                return false;
-            }
-        }
+    if (port.handle() < 0)
         return true;
-    }
+    pollfd fd{port.handle(), POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL));
+#else
+    Q_UNUSED(port);
+    return false;
 #endif
-    port.clearError();
-    if (port.write(bytes) != bytes.size())
-        return false;
-    while (port.bytesToWrite() > 0) {
-        // Without a time-out a false means failure; on a hung-up terminal Qt may report it
-        // without setting an error, so the result itself counts.
-        if (!port.waitForBytesWritten(-1))
-            return false;
+}
+
+// What went wrong on a port: a hang-up in words (Qt's text then often names a stale errno),
+// else Qt's or the given text.
+QString port_failure(const QSerialPort& port, const QString& text = {}) {
+    if (hung_up(port))
+        return QStringLiteral("the device has gone");
+    return text.isEmpty() ? port.errorString() : text;
+}
+
+std::string lost_text(const QString& port_name, const char* what, const QString& reason) {
+    return QStringLiteral("Serial link to ARDUINO lost: %1 on %2 failed (%3); the link is closed")
+        .arg(QLatin1String(what), port_name, reason)
+        .toStdString();
+}
+
+#ifdef Q_OS_UNIX
+QString errno_text(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+#endif
+
+// Hands the port what it takes now of pending and removes that from pending; what is left
+// waits for a later push. Gives an error text, empty when nothing failed.
+//
+// On Linux and macOS the bytes go straight to the descriptor: a command is at most 18 bytes
+// and the terminal takes it at once, this path costs a fraction of Qt's buffered one (which
+// arms and disarms a notifier for every write), and Qt's own buffered write reports a full
+// terminal as a resource error and loses the bytes. Elsewhere Qt's buffer takes everything and
+// writes it out as the port takes it.
+QString push(QSerialPort& port, QByteArray& pending) {
+#ifdef Q_OS_UNIX
+    qsizetype done = 0;
+    QString failure;
+    while (done < pending.size()) {
+        const ssize_t n = ::write(port.handle(), pending.constData() + done,
+                                  static_cast<size_t>(pending.size() - done));
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else {
+            failure = n < 0 ? errno_text(errno) : QStringLiteral("the port took nothing");
+            break;
+        }
     }
-    return !is_failure(port.error());
+    pending.remove(0, done);
+    return failure;
+#else
+    port.clearError();
+    const qint64 n = port.write(pending);
+    if (n != pending.size())
+        return port.errorString();
+    pending.clear();
+    return {};
+#endif
+}
+
+// Pushes pending until the port has taken all of it, until the deadline at most. Gives an
+// error text, empty on success.
+QString push_all(QSerialPort& port, QByteArray& pending, const QDeadlineTimer& deadline) {
+    const QString timed_out =
+        QStringLiteral("the port took nothing for %1 s").arg(WRITE_TIMEOUT_MS / 1000);
+    for (;;) {
+        if (const QString failure = push(port, pending); !failure.isEmpty())
+            return failure;
+#ifdef Q_OS_UNIX
+        if (pending.isEmpty())
+            return {};
+        if (deadline.hasExpired())
+            return timed_out;
+        pollfd out{port.handle(), POLLOUT, 0};
+        const int wait = static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0));
+        if (::poll(&out, 1, wait) < 0 && errno != EINTR)
+            return errno_text(errno);
+        if (out.revents & (POLLERR | POLLHUP | POLLNVAL))
+            return QStringLiteral("the device has gone");
+#else
+        while (port.bytesToWrite() > 0) {
+            // On a hung-up port Qt may report a failure without setting an error, so the
+            // result itself counts.
+            if (deadline.hasExpired())
+                return timed_out;
+            if (!port.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+                return port.error() == QSerialPort::TimeoutError ? timed_out : port.errorString();
+        }
+        return is_failure(port.error()) ? port.errorString() : QString();
+#endif
+    }
+}
+
+// Bytes the driver still holds for the line (a real serial device reports them; a
+// pseudo-terminal always says 0).
+qsizetype driver_queue(const QSerialPort& port) {
+#if defined(Q_OS_UNIX) && defined(TIOCOUTQ)
+    int queued = 0;
+    if (port.handle() >= 0 && ::ioctl(port.handle(), TIOCOUTQ, &queued) == 0)
+        return queued;
+#else
+    Q_UNUSED(port);
+#endif
+    return 0;
 }
 
 // Reads one byte, waiting until the deadline at most. Bytes already buffered count.
@@ -87,16 +175,22 @@ ReadOutcome read_byte(QSerialPort& port, const QDeadlineTimer& deadline, char& b
     }
 }
 
-std::string lost_text(const QSerialPort& port, const char* what) {
-    return QStringLiteral("Serial link to ARDUINO lost: %1 on %2 failed (%3); the link is closed")
-        .arg(QLatin1String(what), port.portName(), port.errorString())
-        .toStdString();
-}
-
 }  // namespace
 
-SerialLink::SerialLink() = default;
-SerialLink::~SerialLink() = default;
+SerialLink::SerialLink() {
+    send_timer_.setSingleShot(true);
+    send_timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&send_timer_, &QTimer::timeout, this, [this] { send_waiting(); });
+}
+
+SerialLink::~SerialLink() {
+    // A waiting command is dropped with the link; nothing is sent from here.
+    waiting_.clear();
+    unsent_.clear();
+    send_timer_.stop();
+    if (arduino)
+        arduino->close();
+}
 
 bool SerialLink::connect(const QString& port_name, QWidget* box_parent) {
     common::diag_line(QStringLiteral("connect"));
@@ -113,29 +207,26 @@ bool SerialLink::connect(const QString& port_name, QWidget* box_parent) {
         drop();
         return false;
     };
-    const auto open_failed = [&] {
-        return fail(QStringLiteral("Serial Interface to ARDUINO could not be opened"),
-                    QStringLiteral("ERROR! Connection could not be opened"));
-    };
-    const auto not_answering = [&] {
-        const QString text = QStringLiteral("ARDUINO is not answering");
-        return fail(text, text);
-    };
+    const auto open_failed = [&] { return fail(COULD_NOT_OPEN, OPEN_ERROR_MESSAGE); };
+    const auto not_answering = [&] { return fail(NOT_ANSWERING, NOT_ANSWERING); };
 
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(port_name);
     // 115200 baud, 8N1. Flow control and the DTR and RTS lines keep the port's defaults.
-    port->setBaudRate(QSerialPort::Baud115200);
+    port->setBaudRate(BAUD);
     port->setDataBits(QSerialPort::Data8);
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
     if (!port->open(QIODevice::ReadWrite))
         return open_failed();
     arduino = std::move(port);
+    line_free_at_ = Clock::now();
     common::diag_line(QStringLiteral("connected to: ") + port_name);
 
-    if (!put(*arduino, BEGIN_COMMAND))
+    QByteArray begin(BEGIN_COMMAND);
+    if (!push_all(*arduino, begin, QDeadlineTimer(WRITE_TIMEOUT_MS)).isEmpty())
         return open_failed();
+    account(qsizetype(sizeof BEGIN_COMMAND) - 1);
     common::diag_line(sent_line(BEGIN_COMMAND));
 
     // The reply line, byte by byte, each byte one Latin-1 character. Every byte gets its own
@@ -175,28 +266,130 @@ void SerialLink::disconnect() {
         return;
     // The link ends either way; a board that has already gone is reported but does not keep
     // the caller from showing that the link is closed.
-    if (put(*arduino, END_COMMAND))
+    try {
+        flush_waiting();
+    } catch (const LinkError& e) {
+        common::error_line(std::string_view(e.what()));
+        return;
+    }
+    unsent_ += END_COMMAND;
+    const QString failure = push_all(*arduino, unsent_, QDeadlineTimer(WRITE_TIMEOUT_MS));
+    if (failure.isEmpty())
         common::diag_line(sent_line(END_COMMAND));
     else
-        common::error_line(lost_text(*arduino, "writing the end command"));
+        common::error_line(lost_text(arduino->portName(), "writing the end command", failure));
     drop();
+}
+
+bool SerialLink::line_busy() const {
+    if (!arduino)
+        return false;
+    return Clock::now() < line_free_at_ || !unsent_.isEmpty() || arduino->bytesToWrite() > 0 ||
+           driver_queue(*arduino) > 0;
+}
+
+void SerialLink::account(qsizetype bytes) {
+    line_free_at_ = std::max(Clock::now(), line_free_at_) +
+                    std::chrono::duration_cast<Clock::duration>(line_time(bytes));
 }
 
 void SerialLink::write_command(const QByteArray& command) {
     if (!arduino)
         return;
-    if (!put(*arduino, command)) {
-        const std::string text = lost_text(*arduino, "a write");
-        drop();
-        throw LinkError(text);
+    if (line_busy()) {
+        if (!waiting_.isEmpty())
+            ++replaced_;
+        waiting_ = command;
+        arm_timer();
+        return;
     }
+    // The line is free: this command goes now, and one still waiting is superseded by it.
+    if (!waiting_.isEmpty()) {
+        ++replaced_;
+        waiting_.clear();
+        send_timer_.stop();
+    }
+    unsent_ = command;
+    const QString failure = push(*arduino, unsent_);
+    if (!failure.isEmpty())
+        throw LinkError(fail("a write", failure));
+    account(command.size());
+    common::diag_line(sent_line(command));
+    if (!unsent_.isEmpty())
+        arm_timer();  // the rest goes as the port takes it
+}
+
+void SerialLink::arm_timer() {
+    if (send_timer_.isActive())
+        return;
+    // Until the line has carried what it was given, and what the port and its driver still
+    // hold; at least a millisecond, the timer's grain.
+    auto left = std::max(Clock::duration::zero(), line_free_at_ - Clock::now());
+    if (arduino) {
+        const auto held = std::chrono::duration_cast<Clock::duration>(
+            line_time(unsent_.size() + arduino->bytesToWrite() + driver_queue(*arduino)));
+        left = std::max(left, held);
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    send_timer_.start(static_cast<int>(std::max<qint64>(ms, 1)));
+}
+
+void SerialLink::send_waiting() noexcept {
+    common::run_guarded([this] {
+        if (!arduino)
+            return;
+        // The rest of the last command first, as far as the port takes it.
+        if (!unsent_.isEmpty()) {
+            if (const QString failure = push(*arduino, unsent_); !failure.isEmpty()) {
+                // No caller to throw to: the failure goes to standard error, lost() tells
+                // the page.
+                common::error_line(fail("a write", failure));
+                return;
+            }
+        }
+        if (line_busy()) {
+            arm_timer();
+            return;
+        }
+        if (waiting_.isEmpty())
+            return;
+        unsent_ = std::exchange(waiting_, QByteArray());
+        const QByteArray command = unsent_;
+        if (const QString failure = push(*arduino, unsent_); !failure.isEmpty()) {
+            common::error_line(fail("a write", failure));
+            return;
+        }
+        account(command.size());
+        common::diag_line(sent_line(command));
+        if (!unsent_.isEmpty())
+            arm_timer();
+    });
+}
+
+void SerialLink::flush_waiting() {
+    if (waiting_.isEmpty())
+        return;
+    send_timer_.stop();
+    write_now(std::exchange(waiting_, QByteArray()));
+}
+
+void SerialLink::write_now(const QByteArray& command) {
+    // After what is left of the last LED command.
+    unsent_ += command;
+    const QString failure = push_all(*arduino, unsent_, QDeadlineTimer(WRITE_TIMEOUT_MS));
+    if (!failure.isEmpty())
+        throw LinkError(fail("a write", failure));
+    account(command.size());
     common::diag_line(sent_line(command));
 }
 
 void SerialLink::all_off_exchange() {
     if (!arduino)
         return;
-    write_command(ALL_OFF_COMMAND);
+    // A waiting LED command goes first: the LEDs end as if every command had been sent, and
+    // nothing asked for before the all-off comes after it.
+    flush_waiting();
+    write_now(ALL_OFF_COMMAND);
 
     // One line: up to and including the first line feed, or what has come when 2 seconds
     // have passed since the read began.
@@ -205,11 +398,8 @@ void SerialLink::all_off_exchange() {
     for (;;) {
         char byte = 0;
         const ReadOutcome outcome = read_byte(*arduino, deadline, byte);
-        if (outcome == ReadOutcome::Failed) {
-            const std::string text = lost_text(*arduino, "a read");
-            drop();
-            throw LinkError(text);
-        }
+        if (outcome == ReadOutcome::Failed)
+            throw LinkError(fail("a read", port_failure(*arduino)));
         if (outcome == ReadOutcome::TimedOut)
             break;
         reply += byte;
@@ -219,9 +409,22 @@ void SerialLink::all_off_exchange() {
     common::diag_line(feedback_line(reply));
 }
 
+std::string SerialLink::fail(const char* what, const QString& reason) {
+    const std::string text = lost_text(arduino ? arduino->portName() : QString(), what, reason);
+    drop();
+    emit lost(QString::fromStdString(text));
+    return text;
+}
+
 void SerialLink::drop() {
-    if (arduino)
+    waiting_.clear();
+    unsent_.clear();
+    send_timer_.stop();
+    if (arduino) {
+        // Nothing of the port reaches the link after this.
+        arduino->disconnect(this);
         arduino->close();
+    }
     arduino.reset();
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // The one serial link to the LED controller: 115200 baud, 8 data bits, no parity, one stop
-// bit, reads that wait at most 2 seconds, writes that block until the port has taken the bytes.
-// Synchronous by design: one write per command, no queue, no thread.
+// bit, reads that wait at most 2 seconds. The start exchange and the all-off exchange are
+// synchronous; LED commands are paced by the line (see write_command). No thread. A link lost
+// outside a call is announced by the signal lost().
 
 #include <QByteArray>
+#include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -21,11 +25,19 @@ class LinkError : public std::runtime_error {
 
 // The start exchange gives up after this many bytes without a line feed.
 inline constexpr int MAX_START_REPLY = 4096;
+// The port's rate; a byte takes 10 bits on the line (start bit, 8 data bits, stop bit).
+inline constexpr int BAUD = 115200;
 
-class SerialLink {
+// How long bytes take on the line at BAUD: 18 bytes (the longest LED command) 1.5625 ms.
+constexpr std::chrono::nanoseconds line_time(qsizetype bytes) {
+    return std::chrono::nanoseconds(bytes * 10 * 1'000'000'000LL / BAUD);
+}
+
+class SerialLink : public QObject {
+    Q_OBJECT
   public:
     SerialLink();
-    ~SerialLink();
+    ~SerialLink() override;
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
@@ -42,19 +54,57 @@ class SerialLink {
     // True when the reply line arrived.
     bool connect(const QString& port_name, QWidget* box_parent);
 
-    // Logs "disconnect"; with a link held sends "#END\n" and closes the port.
+    // Logs "disconnect"; with a link held sends a waiting LED command, then "#END\n", and
+    // closes the port.
     void disconnect();
 
-    // Writes a command while a link is held and logs it. On failure the port is closed, the
-    // link dropped and LinkError thrown.
+    // An LED command, paced by the line. While the line is free it is written at once and
+    // logged. While the line still carries earlier bytes it waits instead, replacing any
+    // command already waiting (the latest color wins), and a timer writes and logs it as soon
+    // as the line is free. The window never blocks: what the port does not take at once waits
+    // in the link and keeps the line busy. Does nothing without a link. A failed write
+    // closes the port, drops the link, emits lost() and throws LinkError; a failure of the
+    // timer's write is written to standard error and emitted, never thrown.
     void write_command(const QByteArray& command);
 
-    // The all-off exchange: writes "#L00 00 00 00 FF\n", reads one line within 2 s and logs
-    // "ARDUINO Feedback: " with it. Does nothing without a link. Throws LinkError as above.
+    // The all-off exchange: sends a waiting LED command first, then writes
+    // "#L00 00 00 00 FF\n", reads one line within 2 s and logs "ARDUINO Feedback: " with it.
+    // Does nothing without a link. Throws LinkError as above.
     void all_off_exchange();
 
-    // Drops the link without sending anything.
+    // Drops the link without sending anything; a waiting LED command is dropped with it.
     void drop();
+
+    // Pacing, for tests and benchmarks.
+    bool line_busy() const;
+    bool command_waiting() const { return !waiting_.isEmpty(); }
+    // Commands replaced while waiting, since the link was made.
+    qint64 replaced_count() const { return replaced_; }
+
+  signals:
+    // A failure has dropped the link (a failed write or read, the deferred write). The reason
+    // is the text of the failure.
+    void lost(const QString& reason);
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    // Writes a command now, unpaced and bounded in time, and logs it; throws LinkError.
+    void write_now(const QByteArray& command);
+    // Writes the waiting LED command now, if any.
+    void flush_waiting();
+    // The timer: writes the waiting command once the line is free.
+    void send_waiting() noexcept;
+    void arm_timer();
+    // Accounts bytes handed to the port: the line carries them after what it carries now.
+    void account(qsizetype bytes);
+    // Drops the link for a failure, tells lost() and gives the text.
+    std::string fail(const char* what, const QString& reason);
+    QByteArray waiting_;
+    QByteArray unsent_;  // what the port has not taken yet of the last command written
+    QTimer send_timer_;
+    Clock::time_point line_free_at_{};
+    qint64 replaced_ = 0;
 };
 
 }  // namespace ledlink

@@ -38,18 +38,27 @@ QList<int> fields_hsv(const colorpage::ColorCheckPage* p) {
     return {p->hue.get(), p->saturation.get(), p->value.get()};
 }
 
+// Until the link has sent what waits and the line is free: the next LED command goes out at
+// once, as after any pause a person makes between two actions.
+void settle(Tool& t) {
+    const ledlink::SerialLink& link = t.window->link();
+    QVERIFY(QTest::qWaitFor([&] { return !link.command_waiting() && !link.line_busy(); }, 2000));
+}
+
 // Connects the tool to the simulator through the "Verbinden" button.
 void connect_to(Tool& t, const ledsim::PtyHost& host) {
     t.config->serportname = host.slave_path().toStdString();
     QTest::mouseClick(t.button("Verbinden"), Qt::LeftButton);
+    settle(t);
 }
 
 // The bytes received after the last start command, once nothing more has come for 150 ms.
+// The event loop runs meanwhile, so that an LED command waiting for the line goes out.
 QByteArray after_begin(const ledsim::PtyHost& host) {
     qsizetype size = -1;
     while (host.received().size() != size) {
         size = host.received().size();
-        host.wait_for_received(size + 1, 150);
+        QTest::qWait(150);
     }
     QByteArray all = host.received();
     const qsizetype at = all.lastIndexOf("#BEGIN\n");
@@ -105,6 +114,8 @@ class ColorPageTest : public QObject {
     void leaving_unchanged_spin_box_sends_nothing();
     void typed_led_address_takes_effect_with_next_change();
     void drag_sends_one_command_per_motion();
+    void fast_drag_ends_on_the_pointers_color();
+    void link_lost_while_a_command_waits_shows_not_connected();
     void bar_release_sends_once();
     void old_swatch_restores_stored_color();
     void control_a_selects_text_and_nothing_else();
@@ -683,11 +694,15 @@ void ColorPageTest::drag_sends_one_command_per_motion() {
     t->show_active();
     connect_to(*t, host);
     QWidget* area = t->page->square;
+    // A pointer reporting at 125 Hz: the line carries a command in 1.6 ms, so every motion
+    // sends its own at once.
     const QByteArray out = capture_stdout([&] {
         send_mouse(area, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton, Qt::LeftButton);
         for (int x = 30; x <= 70; x += 10) {
+            QTest::qWait(8);
             send_mouse(area, QEvent::MouseMove, {x, 40}, Qt::NoButton, Qt::LeftButton);
         }
+        QTest::qWait(8);
         send_mouse(area, QEvent::MouseButtonRelease, {70, 40}, Qt::LeftButton, Qt::NoButton);
     });
     // Five motion events and the release: six commands, none for the press.
@@ -698,6 +713,73 @@ void ColorPageTest::drag_sends_one_command_per_motion() {
     QCOMPARE(t->page->hexa->text(), pick.hex.toUpper());
     QVERIFY(
         after_begin(host).endsWith(ledlink::led_command(0, pick.rgb.r, pick.rgb.g, pick.rgb.b, 1)));
+}
+
+void ColorPageTest::fast_drag_ends_on_the_pointers_color() {
+    // Motion events far faster than a 115200-baud line carries their commands: the LEDs
+    // follow as fast as the line allows and end on the color under the pointer.
+    ledsim::HostOptions line;
+    line.baud = 115200;
+    ledsim::PtyHost host({}, line);
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.colorview = 1; });
+    t->show_active();
+    connect_to(*t, host);
+    QWidget* area = t->page->square;
+    int motions = 0;
+    QElapsedTimer clock;
+    clock.start();
+    capture_stdout([&] {
+        send_mouse(area, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 0; i < 300; ++i, ++motions) {
+            send_mouse(area, QEvent::MouseMove, {30 + i % 140, 30 + (i * 7) % 140}, Qt::NoButton,
+                       Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        settle(*t);
+    });
+    const qint64 elapsed = clock.elapsed();
+    const picker::Pick pick = t->page->square->get();
+    const QByteArray last = ledlink::led_command(0, pick.rgb.r, pick.rgb.g, pick.rgb.b, 1);
+    const auto led_lines_of = [&] {
+        QByteArrayList lines;
+        for (const ledsim::Command& command : host.history()) {
+            if (command.kind == ledsim::Command::Kind::Led)
+                lines.append(command.line + '\n');
+        }
+        return lines;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(led_lines_of().last() == last, 1000);
+    QTest::qWait(20);
+    const QByteArrayList led_lines = led_lines_of();
+    QCOMPARE(led_lines.last(), last);
+    // No more than the line could carry in the time: 640 commands a second, and one more.
+    QVERIFY2(led_lines.size() <= 2 + elapsed * 640 / 1000,
+             qPrintable(QStringLiteral("%1 commands in %2 ms").arg(led_lines.size()).arg(elapsed)));
+    QVERIFY(led_lines.size() < motions);
+}
+
+void ColorPageTest::link_lost_while_a_command_waits_shows_not_connected() {
+    // The board vanishes while a command waits for the line: the command's own write fails
+    // later, from a timer. The status label must not go on claiming a link.
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    connect_to(*t, host);
+    t->window->setFocus();
+    capture_stdout([&] {
+        for (int i = 0; i < 1000 && !t->window->link().command_waiting(); ++i)
+            t->type_text("r");
+    });
+    QVERIFY(t->window->link().command_waiting());
+    host.close_master();
+    const QByteArray err = capture_stderr([&] {
+        QTRY_COMPARE_WITH_TIMEOUT(t->page->arduino_status->text(), QString("Nicht Verbunden"),
+                                  1000);
+    });
+    QVERIFY2(err.startsWith("Serial link to ARDUINO lost: a write"), err.constData());
+    QVERIFY(!t->window->link().held());
+    QCOMPARE(background(t->page->arduino_status), QColor("lightgray"));
+    QVERIFY(t->window->isVisible());
 }
 
 void ColorPageTest::bar_release_sends_once() {
@@ -809,8 +891,10 @@ void ColorPageTest::palette_click_with_correction_off_and_on() {
     QCOMPARE(p->hexa->text(), QString("#FFA24F"));
     QVERIFY(gluehlampe->hasFocus());
 
+    settle(*t);
     QTest::mouseClick(p->s_ledcor, Qt::LeftButton);
     QCOMPARE(p->s_ledcorvar, 1);
+    settle(*t);
     QTest::mouseClick(gluehlampe->label, Qt::LeftButton);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 111, 74}));
     QCOMPARE(background(gluehlampe->label), QColor("#ffa24f"));
@@ -968,12 +1052,14 @@ void ColorPageTest::check_button_runs_its_command_however_toggled() {
         }
     };
     for (bool expected : {false, true}) {
+        const qsizetype sent_before = host.received().size();
         const QByteArray out = capture_stdout(toggle);
         QCOMPARE(p->s_ledcor->isChecked(), expected);
         QCOMPARE(p->s_ledcorvar, expected ? 1 : 0);
         QVERIFY2(out.contains("update checkbutton"), out.constData());
-        // The command resends the current color unchanged.
-        QVERIFY2(out.contains("Message send to ARDUINO:  #L00 ff ff ff 01"), out.constData());
+        // The command resends the current color unchanged (once the line is free for it).
+        const QByteArray command = "#L00 ff ff ff 01\n";
+        QTRY_COMPARE(host.received().mid(sent_before), command);
     }
 }
 

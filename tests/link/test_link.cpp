@@ -2,14 +2,20 @@
 // wire, the start exchange and its failures, the all-off exchange, re-entrancy through the
 // error box and a board that vanishes mid-session.
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
 #include <functional>
 
 #include "ledsim/engine.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
+#include "link/link_log.h"
 #include "link/serial_link.h"
 #include "support/test_support.h"
 
@@ -46,6 +52,38 @@ void connect_quietly(SerialLink& link, const PtyHost& host) {
     bool ok = false;
     capture_stdout([&] { ok = link.connect(host.slave_path(), nullptr); });
     QVERIFY(ok);
+}
+
+// A simulated board behind a real line at 115200 baud.
+PtyHost paced_host(int baud = 115200, qsizetype line_buffer = qsizetype(1) << 20) {
+    HostOptions line;
+    line.baud = baud;
+    line.line_buffer = line_buffer;
+    return PtyHost(EngineOptions{}, line);
+}
+
+// The LED command with red = i, so that each one of a series is told apart.
+QByteArray nth(int i) {
+    return ledlink::led_command(7, i & 0xff, (i >> 8) & 0xff, 3, 2);
+}
+
+// The LED command lines that have come off the line, in order.
+QList<QByteArray> led_lines(const PtyHost& host) {
+    QList<QByteArray> lines;
+    for (const ledsim::Command& command : host.history()) {
+        if (command.kind == ledsim::Command::Kind::Led)
+            lines.append(command.line + '\n');
+    }
+    return lines;
+}
+
+// Writes LED commands back to back until one has to wait; gives how many were written.
+int burst_until_one_waits(SerialLink& link, int first = 0) {
+    int i = first;
+    do {
+        link.write_command(nth(i++));
+    } while (!link.command_waiting() && i < first + 10000);
+    return i - first;
 }
 
 // The offscreen platform warns on every box it shows; Qt Test would print that into the
@@ -88,6 +126,16 @@ class LinkTest : public QObject {
     void simulator_carries_out_lines_data();
     void simulator_carries_out_lines();
     void simulator_survives_overlong_lines();
+
+    // Pacing by the line.
+    void slow_commands_each_go_out_at_once();
+    void burst_keeps_one_waiting_and_the_last_color_arrives();
+    void waiting_command_never_follows_a_later_stop_data();
+    void waiting_command_never_follows_a_later_stop();
+    void failed_deferred_write_drops_and_reports();
+    void window_stays_responsive_while_the_line_is_full();
+    void paced_simulator_stamps_arrivals();
+    void ledsim_program_paces_and_sums_up_on_a_signal();
 };
 
 void LinkTest::led_command_fields_data() {
@@ -126,6 +174,9 @@ void LinkTest::session_puts_every_command_on_the_wire() {
         connected = link.connect(port, nullptr);
         link.write_command(ledlink::led_command(5, 255, 136, 0, 1));
         link.all_off_exchange();
+        // The all-off command may still be on the line; once it has passed, a command goes
+        // out at once (waiting commands have tests of their own).
+        QVERIFY(QTest::qWaitFor([&] { return !link.line_busy(); }, 1000));
         link.write_command(ledlink::led_command(255, 1, 2, 3, 1));
         link.disconnect();
     });
@@ -422,6 +473,7 @@ void LinkTest::vanished_board_drops_link() {
     PtyHost host;
     SerialLink link;
     connect_quietly(link, host);
+    QTRY_VERIFY(!link.line_busy());  // so that the LED command goes out at once
     host.close_master();
 
     QString failure;
@@ -537,6 +589,302 @@ void LinkTest::simulator_survives_overlong_lines() {
     QCOMPARE(engine.last_command(), QByteArray("#L03 0a 0b 0c 02"));
     QCOMPARE(engine.leds()[4], (ledsim::Rgb{10, 11, 12}));
     QCOMPARE(engine.leds()[5], ledsim::Rgb{});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pacing by the line
+
+void LinkTest::slow_commands_each_go_out_at_once() {
+    // Commands further apart than one line time (1.6 ms for 18 bytes): each goes out at once,
+    // with its log line, and none waits or is replaced.
+    PtyHost host = paced_host();
+    SerialLink link;
+    connect_quietly(link, host);
+    QByteArray wire;
+    const QByteArray log = capture_stdout([&] {
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(5);
+            link.write_command(nth(i));
+            QVERIFY(!link.command_waiting());
+            wire += nth(i);
+        }
+    });
+    QCOMPARE(log.count("Message send to ARDUINO:  #L"), 20);
+    QCOMPARE(link.replaced_count(), 0);
+    QTRY_COMPARE(led_lines(host).size(), 20);
+    QCOMPARE(led_lines(host).join(), wire);
+}
+
+void LinkTest::burst_keeps_one_waiting_and_the_last_color_arrives() {
+    PtyHost host = paced_host();
+    SerialLink link;
+    connect_quietly(link, host);
+    QTRY_VERIFY(!link.line_busy());
+
+    // Far faster than the line: the first goes out, the later ones take turns in the one
+    // place for a waiting command, each replacing the one before.
+    QElapsedTimer clock;
+    clock.start();
+    int sent = 0;
+    QByteArray log = capture_stdout([&] {
+        sent = burst_until_one_waits(link);
+        for (int k = 0; k < 500; ++k)
+            link.write_command(nth(sent++));
+    });
+    const qint64 burst_ms = clock.elapsed();
+    QVERIFY(link.command_waiting());
+    const QByteArray last = nth(sent - 1);
+
+    // The event loop runs: the timer sends the waiting command when the line is free.
+    log +=
+        capture_stdout([&] { QVERIFY(QTest::qWaitFor([&] { return !link.command_waiting(); })); });
+    QTRY_VERIFY(!led_lines(host).isEmpty() && led_lines(host).last() == last);
+    QTest::qWait(20);
+    const QList<QByteArray> arrived = led_lines(host);
+    QCOMPARE(arrived.last(), last);
+    QCOMPARE(arrived.size(), sent - int(link.replaced_count()));
+    // Out at once only when the line was free: never more than the line could carry.
+    QVERIFY2(arrived.size() <= 2 + burst_ms * 1000 / 1562,
+             qPrintable(QStringLiteral("%1 in %2 ms").arg(arrived.size()).arg(burst_ms)));
+    QCOMPARE(log.count("Message send to ARDUINO:  #L"), arrived.size());
+    QVERIFY(log.endsWith(ledlink::sent_line(last).toUtf8() + '\n'));
+}
+
+void LinkTest::waiting_command_never_follows_a_later_stop_data() {
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("all off: the waiting command goes first") << "all off";
+    QTest::newRow("end: the waiting command goes first") << "end";
+    QTest::newRow("drop: the waiting command is dropped") << "drop";
+    QTest::newRow("connect to NO DEVICE: dropped") << "no device";
+}
+
+void LinkTest::waiting_command_never_follows_a_later_stop() {
+    QFETCH(QString, stop);
+    PtyHost host = paced_host();
+    SerialLink link;
+    connect_quietly(link, host);
+    QTRY_VERIFY(!link.line_busy());
+
+    QByteArray log = capture_stdout([&] {
+        const int sent = burst_until_one_waits(link);
+        QVERIFY(link.command_waiting());
+        QVERIFY(sent >= 2);
+    });
+    const QList<QByteArray> sent_lines = [&] {
+        QList<QByteArray> lines;
+        for (const QByteArray& line : log.split('\n')) {
+            if (line.startsWith("Message send to ARDUINO:  #L"))
+                lines.append(line.mid(26) + '\n');
+        }
+        return lines;
+    }();
+    log.clear();
+
+    log = capture_stdout([&] {
+        if (stop == "all off")
+            link.all_off_exchange();
+        else if (stop == "end")
+            link.disconnect();
+        else if (stop == "drop")
+            link.drop();
+        else
+            link.connect(QStringLiteral("NO DEVICE"), nullptr);
+    });
+    QVERIFY(!link.command_waiting());
+    // Long enough for any timer and for the line to carry everything.
+    QTest::qWait(100);
+    const QByteArray wire = host.received();
+    const QList<QByteArray> lines = led_lines(host);
+    if (stop == "all off") {
+        QCOMPARE(lines.last(), QByteArray("#L00 00 00 00 FF\n"));
+        QCOMPARE(lines.size(), sent_lines.size() + 2);  // the waiting one, then the all off
+        QVERIFY(log.startsWith("Message send to ARDUINO:  #L"));
+        QVERIFY(log.contains(
+            "\n\nMessage send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"));
+        QVERIFY(link.held());
+    } else if (stop == "end") {
+        QVERIFY(wire.endsWith("\n#END\n"));
+        QCOMPARE(lines.size(), sent_lines.size() + 1);  // the waiting one, then the end
+        QVERIFY(log.startsWith("disconnect\nMessage send to ARDUINO:  #L"));
+        QVERIFY(log.endsWith("Message send to ARDUINO:  #END\n\n"));
+    } else {
+        // Nothing more on the wire: the waiting command went with the link.
+        QCOMPARE(wire, "#BEGIN\n" + sent_lines.join());
+        QCOMPARE(lines, sent_lines);
+        QVERIFY(!log.contains("Message send"));
+        QVERIFY(!link.held());
+    }
+}
+
+void LinkTest::failed_deferred_write_drops_and_reports() {
+    // The board vanishes while a command waits: the timer's write fails. Nothing may be
+    // thrown across the event loop; the link drops, says why on standard error and tells
+    // whoever shows the status.
+    PtyHost host;
+    SerialLink link;
+    connect_quietly(link, host);
+    QTRY_VERIFY(!link.line_busy());
+    capture_stdout([&] { burst_until_one_waits(link); });
+    QVERIFY(link.command_waiting());
+    host.close_master();
+
+    QSignalSpy lost(&link, &SerialLink::lost);
+    QByteArray log;
+    const QByteArray errors = capture_stderr([&] {
+        log = capture_stdout([&] { QVERIFY(QTest::qWaitFor([&] { return !lost.isEmpty(); })); });
+    });
+    QCOMPARE(lost.size(), 1);
+    QVERIFY(!link.held());
+    QVERIFY(!link.command_waiting());
+    QVERIFY(log.isEmpty());  // the command that did not go out is not logged
+    const QString reason = lost[0][0].toString();
+    QVERIFY2(reason.startsWith(QStringLiteral("Serial link to ARDUINO lost: a write on ")),
+             qPrintable(reason));
+    QCOMPARE(errors, reason.toUtf8() + '\n');
+}
+
+void LinkTest::window_stays_responsive_while_the_line_is_full() {
+    // A board that buffers nothing ahead and, once connected, takes a byte in ten seconds:
+    // once the terminal is full, a blocking write would stop the window until the line had
+    // carried it all. (The terminal makes room in large steps as soon as anything is read
+    // from it, so the line must stand still for the test to see it full.)
+    PtyHost host = paced_host(0, 1);
+    SerialLink link;
+    connect_quietly(link, host);
+    host.set_baud(1);
+
+    // Fill the terminal through a descriptor of our own, as a flood of earlier output would.
+    const int fd =
+        ::open(host.slave_path().toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    // Large pieces first, then smaller ones into what room the terminal's buffers still have;
+    // again after a pause, since the terminal moves bytes between its buffers on its own time.
+    const QByteArray junk(4096, '\n');  // empty lines, each ignored by the board
+    qsizetype filled = 0;
+    for (qsizetype round = -1; round != 0;) {
+        round = 0;
+        for (const int piece : {4096, 256, 16, 1}) {
+            for (;;) {
+                const ssize_t n = ::write(fd, junk.constData(), size_t(piece));
+                if (n <= 0)
+                    break;
+                round += n;
+            }
+        }
+        filled += round;
+        QTest::qWait(50);
+    }
+    ::close(fd);
+    QVERIFY2(filled > 1000, qPrintable(QString::number(filled)));
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 longest_call_us = 0;
+    int sent = 0;
+    const QByteArray log = capture_stdout([&] {
+        for (; sent < 60; ++sent) {
+            QElapsedTimer call;
+            call.start();
+            link.write_command(nth(sent));
+            longest_call_us = std::max(longest_call_us, call.nsecsElapsed() / 1000);
+            QTest::qWait(5);
+        }
+    });
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(longest_call_us < 20000, qPrintable(QString::number(longest_call_us)));
+    QVERIFY2(ticks >= elapsed / 10 / 2,
+             qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+    QVERIFY(link.held());
+    QVERIFY(link.command_waiting());
+    QVERIFY(host.line_backlog() > 1000);                     // still full
+    QCOMPARE(log.count("Message send to ARDUINO:  #L"), 1);  // the first, handed to the port
+
+    // The line comes free: the first command and the last one arrive, nothing in between.
+    host.set_baud(0);
+    const QByteArray rest = capture_stdout(
+        [&] { QVERIFY(QTest::qWaitFor([&] { return !link.command_waiting(); }, 5000)); });
+    QCOMPARE(rest, ledlink::sent_line(nth(sent - 1)).toUtf8() + '\n');
+    QTRY_COMPARE_WITH_TIMEOUT(led_lines(host).size(), 2, 5000);
+    QCOMPARE(led_lines(host), (QList<QByteArray>{nth(0), nth(sent - 1)}));
+    QVERIFY(link.held());
+}
+
+void LinkTest::paced_simulator_stamps_arrivals() {
+    // Bytes come off the simulated line no faster than 11520 a second: 20 commands of 17
+    // bytes, written at once, arrive over 340 bytes' line time, each stamped and the last
+    // having queued behind the other nineteen.
+    PtyHost host = paced_host();
+    const int fd = ::open(host.slave_path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(fd >= 0);
+    QByteArray lines;
+    for (int i = 0; i < 20; ++i)
+        lines += nth(i);
+    QCOMPARE(lines.size(), 20 * 17);
+    const auto start = std::chrono::steady_clock::now();
+    QCOMPARE(::write(fd, lines.constData(), size_t(lines.size())), ssize_t(lines.size()));
+    QVERIFY(host.wait_for_received(lines.size(), 3000));
+    ::close(fd);
+    const std::vector<ledsim::Command> history = host.history();
+    QCOMPARE(history.size(), size_t(20));
+    using std::chrono::microseconds;
+    const auto byte_time = std::chrono::nanoseconds(10'000'000'000LL / 115200);
+    const auto last_arrival = history.back().arrived - start;
+    QVERIFY2(last_arrival >= 340 * byte_time,
+             qPrintable(
+                 QString::number(std::chrono::duration_cast<microseconds>(last_arrival).count())));
+    for (size_t i = 1; i < history.size(); ++i)
+        QVERIFY(history[i].arrived - history[i - 1].arrived >= 17 * byte_time);
+    QVERIFY(history.back().queued >= 19 * 17 * byte_time - microseconds(500));
+    QCOMPARE(host.longest_queued(), history.back().queued);
+    QCOMPARE(host.command_count(), 20);
+}
+
+void LinkTest::ledsim_program_paces_and_sums_up_on_a_signal() {
+    const QString program = qEnvironmentVariable("LEDSIM");
+    if (program.isEmpty())
+        QSKIP("LEDSIM names no program (run through CTest)");
+    QProcess ledsim;
+    ledsim.start(program, {"--headless", "--baud", "115200"});
+    QVERIFY(ledsim.waitForStarted());
+    QVERIFY(ledsim.waitForReadyRead(5000));
+    const QString port = QString::fromUtf8(ledsim.readLine()).trimmed();
+    QVERIFY2(port.startsWith("/dev/"), qPrintable(port));
+
+    // 40 commands of 17 bytes at once: 680 bytes, 59 ms on the line.
+    const int fd = ::open(port.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(fd >= 0);
+    QByteArray lines;
+    for (int i = 0; i < 40; ++i)
+        lines += nth(i);
+    lines += "nonsense\n";
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(::write(fd, lines.constData(), size_t(lines.size())), ssize_t(lines.size()));
+    QByteArray out;
+    while (!out.contains("41: nonsense") && clock.elapsed() < 5000) {
+        ledsim.waitForReadyRead(100);
+        out += ledsim.readAllStandardOutput();
+    }
+    QVERIFY2(clock.elapsed() >= 55, qPrintable(QString::number(clock.elapsed())));
+    ::close(fd);
+    QVERIFY(out.contains("1: #L07 00 00 03 02  LEDs 7 to 8 = 0, 0, 3  [arrived "));
+    QVERIFY(out.contains(", queued 0.000 ms]"));
+
+    ledsim.terminate();  // SIGTERM
+    QVERIFY(ledsim.waitForFinished(5000));
+    QCOMPARE(ledsim.exitStatus(), QProcess::NormalExit);
+    out += ledsim.readAllStandardOutput();
+    const QByteArray summary = out.trimmed().split('\n').last();
+    QVERIFY2(summary.startsWith("summary: 40 commands received, 1 malformed lines, longest queued "),
+             summary.constData());
+    // The last command waited for the 39 before it: about 58 ms.
+    const double queued = summary.mid(summary.lastIndexOf(' ', summary.size() - 4)).trimmed()
+                              .chopped(3).toDouble();
+    QVERIFY2(queued > 50 && queued < 200, summary.constData());
 }
 
 QTEST_MAIN(LinkTest)

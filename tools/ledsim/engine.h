@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct Command {
     Rgb color;
     // What the engine answers; empty for none.
     QByteArray reply;
+    // Set by the pseudo-terminal host, not by the engine: when the command's last byte came
+    // off the line, and how long its first byte waited for the line before it went out (0
+    // when the line was free).
+    std::chrono::steady_clock::time_point arrived{};
+    std::chrono::nanoseconds queued{0};
 };
 
 class Engine {

@@ -1,11 +1,14 @@
 // ledsim: a simulated LED controller on a pseudo-terminal. Prints the terminal's path as its
 // first line; open that path as the serial port.
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -28,7 +31,17 @@ const char* const DESCRIPTION =
     "Lines it does not understand are counted and ignored.\n"
     "\n"
     "By default a window shows the 256 LEDs with their addresses, the last command and\n"
-    "a command counter. With --headless it prints one line per command instead.\n"
+    "a command counter. With --headless it prints one line per command instead, and on\n"
+    "exit (also on SIGINT or SIGTERM) a summary: the commands received, the malformed\n"
+    "lines and the longest time a command waited for the line.\n"
+    "\n"
+    "With --baud N the board takes bytes no faster than a serial line at N baud, 8N1\n"
+    "(N/10 bytes a second), as a board behind a USB serial converter does: a program\n"
+    "that writes faster sees its commands queue up. Each command is stamped with the\n"
+    "time it came off the line (seconds of the monotonic clock); --headless shows it\n"
+    "and how long the command waited for the line.\n"
+    "Without --baud the bytes are taken as fast as the terminal delivers them.\n"
+
     "\n"
     "TEXT options take the escapes \\r, \\n, \\t, \\\\ and \\xNN; a carriage return and\n"
     "a line feed are appended unless --no-newline is given.";
@@ -38,6 +51,19 @@ void put_line(const QString& text) {
     std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// SIGINT and SIGTERM end the event loop through this pipe, so that the summary is printed
+// on the main thread after it.
+int g_signal_pipe[2] = {-1, -1};
+
+void on_signal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(g_signal_pipe[1], &byte, 1);
+}
+
+QString milliseconds(std::chrono::nanoseconds time) {
+    return QString::number(double(time.count()) / 1e6, 'f', 3) + QStringLiteral(" ms");
 }
 
 bool wants_headless(int argc, char** argv) {
@@ -80,7 +106,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption delay(QStringLiteral("delay"),
                                    QStringLiteral("Wait MS milliseconds before each reply."),
                                    QStringLiteral("MS"), QStringLiteral("0"));
-    parser.addOptions({headless, silent, no_newline, reply, off_reply, delay});
+    const QCommandLineOption baud(
+        QStringLiteral("baud"),
+        QStringLiteral("Take bytes no faster than a serial line at N baud, 8N1 (N/10 bytes a "
+                       "second; 115200 for the real board's line). Default: no limit."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({headless, silent, no_newline, reply, off_reply, delay, baud});
     parser.process(*app);
 
     ledsim::EngineOptions engine;
@@ -99,10 +130,26 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    bool baud_ok = false;
+    host_options.baud = parser.value(baud).toInt(&baud_ok);
+    if (!baud_ok || host_options.baud < 0) {
+        std::fprintf(stderr, "ledsim: --baud takes a whole number of baud\n");
+        return 2;
+    }
+
     std::unique_ptr<ledsim::LedWindow> window;
+    const bool paced = host_options.baud > 0;
     if (parser.isSet(headless)) {
-        host_options.on_command = [count = 0](const ledsim::Command& command) mutable {
-            put_line(QStringLiteral("%1: %2").arg(++count).arg(ledsim::describe(command)));
+        host_options.on_command = [count = 0, paced](const ledsim::Command& command) mutable {
+            QString text = QStringLiteral("%1: %2").arg(++count).arg(ledsim::describe(command));
+            if (paced) {
+                const auto at = std::chrono::duration_cast<std::chrono::microseconds>(
+                    command.arrived.time_since_epoch());
+                text += QStringLiteral("  [arrived %1 s, queued %2]")
+                            .arg(QString::number(double(at.count()) / 1e6, 'f', 6),
+                                 milliseconds(command.queued));
+            }
+            put_line(text);
         };
     } else {
         window = std::make_unique<ledsim::LedWindow>();
@@ -131,7 +178,31 @@ int main(int argc, char** argv) {
         window->attach(*host);
         window->show();
     }
+
+    std::unique_ptr<QSocketNotifier> signal_notifier;
+    if (::pipe(g_signal_pipe) == 0) {
+        signal_notifier =
+            std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
+        QObject::connect(signal_notifier.get(), &QSocketNotifier::activated, app.get(),
+                         [] { QCoreApplication::quit(); });
+        struct sigaction action {};
+        action.sa_handler = on_signal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+    }
+
     const int result = app->exec();
+    host->close_master();  // no more lines while the summary is written
+    if (parser.isSet(headless)) {
+        QString summary = QStringLiteral(
+                              "summary: %1 commands received, %2 malformed lines, "
+                              "longest queued %3")
+                              .arg(host->command_count())
+                              .arg(host->malformed_count())
+                              .arg(milliseconds(host->longest_queued()));
+        put_line(summary);
+    }
     host.reset();  // stops the host's thread before the window goes
     return result;
 }

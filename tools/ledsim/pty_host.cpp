@@ -5,9 +5,11 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -25,10 +27,22 @@ void set_nonblocking(int fd) {
         fail("fcntl");
 }
 
+// One byte at 8N1: a start bit, eight data bits, a stop bit.
+std::chrono::steady_clock::duration byte_time(int baud) {
+    if (baud <= 0)
+        return std::chrono::steady_clock::duration::zero();
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::nanoseconds(10'000'000'000LL / baud));
+}
+
+constexpr std::size_t HISTORY = 65536;
+
 }  // namespace
 
 PtyHost::PtyHost(EngineOptions engine, HostOptions host)
-    : host_options_(std::move(host)), engine_(std::move(engine)) {
+    : host_options_(std::move(host)),
+      engine_(std::move(engine)),
+      byte_time_(byte_time(host_options_.baud)) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0)
         fail("posix_openpt");
@@ -135,6 +149,32 @@ void PtyHost::close_master() {
     close_fds();
 }
 
+std::vector<Command> PtyHost::history() const {
+    std::lock_guard lock(mutex_);
+    return {history_.begin(), history_.end()};
+}
+
+std::chrono::nanoseconds PtyHost::longest_queued() const {
+    std::lock_guard lock(mutex_);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(longest_queued_);
+}
+
+qsizetype PtyHost::line_backlog() const {
+    std::lock_guard lock(mutex_);
+    int in_terminal = 0;
+    if (master_ < 0 || ioctl(master_, FIONREAD, &in_terminal) != 0)
+        in_terminal = 0;
+    return line_size_ + in_terminal;
+}
+
+void PtyHost::set_baud(int baud) {
+    {
+        std::lock_guard lock(mutex_);
+        byte_time_ = byte_time(baud);
+    }
+    wake();
+}
+
 bool PtyHost::master_open() const {
     std::lock_guard lock(mutex_);
     return master_open_;
@@ -157,12 +197,51 @@ QByteArray PtyHost::last_command() const {
     return engine_.last_command();
 }
 
+PtyHost::Clock::time_point PtyHost::release(Clock::time_point now, std::vector<Command>& done) {
+    while (!line_.empty()) {
+        Chunk& chunk = line_.front();
+        // A byte goes out on the line once it is there and the line is free; it has come off
+        // the line a byte time later.
+        const Clock::time_point start = std::max(chunk.entered, line_free_);
+        const Clock::time_point finish = start + byte_time_;
+        if (finish > now)
+            return finish;
+        const char byte = chunk.bytes[chunk.taken++];
+        const Clock::time_point entered = chunk.entered;
+        if (chunk.taken == chunk.bytes.size())
+            line_.pop_front();
+        --line_size_;
+        line_free_ = finish;
+        received_ += byte;
+        if (at_line_start_) {
+            line_queued_ = start - entered;
+            at_line_start_ = false;
+        }
+        if (byte == '\n')
+            at_line_start_ = true;
+        for (Command& command : engine_.feed(QByteArrayView(&byte, 1))) {
+            command.arrived = finish;
+            command.queued = std::chrono::duration_cast<std::chrono::nanoseconds>(line_queued_);
+            longest_queued_ = std::max(longest_queued_, line_queued_);
+            history_.push_back(command);
+            if (history_.size() > HISTORY)
+                history_.pop_front();
+            done.push_back(std::move(command));
+        }
+    }
+    return Clock::time_point::max();
+}
+
 void PtyHost::run() {
     QByteArray unsent;  // due bytes the terminal has not taken yet
     for (;;) {
-        int timeout_ms = -1;
+        Clock::time_point wake_at = Clock::time_point::max();
+        std::vector<Command> commands;
+        bool room = true;
+        bool moved = false;
         {
             std::lock_guard lock(mutex_);
+            const qsizetype before = received_.size();
             if (stop_ || close_requested_)
                 return;
             const auto now = Clock::now();
@@ -170,11 +249,34 @@ void PtyHost::run() {
                 unsent += scheduled_.front().bytes;
                 scheduled_.pop_front();
             }
-            if (!scheduled_.empty()) {
-                const auto wait =
-                    std::chrono::ceil<std::chrono::milliseconds>(scheduled_.front().due - now);
-                timeout_ms = static_cast<int>(wait.count());
+            wake_at = release(now, commands);
+            moved = received_.size() != before;
+            if (!scheduled_.empty())
+                wake_at = std::min(wake_at, scheduled_.front().due);
+            const auto due = now + std::chrono::milliseconds(host_options_.delay_ms);
+            for (const Command& command : commands) {
+                if (!command.reply.isEmpty()) {
+                    scheduled_.push_back({due, command.reply});
+                    wake_at = std::min(wake_at, due);
+                }
             }
+            room = line_size_ < host_options_.line_buffer;
+        }
+        if (moved)
+            received_changed_.notify_all();
+        if (!commands.empty()) {
+            bool hang_up = false;
+            for (const Command& command : commands) {
+                if (host_options_.on_command)
+                    host_options_.on_command(command);
+                if (host_options_.hang_up_after_begin && command.kind == Command::Kind::Begin)
+                    hang_up = true;
+            }
+            if (hang_up) {
+                close_fds();
+                return;
+            }
+            continue;  // replies may be due at once
         }
 
         if (!unsent.isEmpty()) {
@@ -183,9 +285,20 @@ void PtyHost::run() {
                 unsent.remove(0, n);
         }
 
-        pollfd fds[2] = {{wake_pipe_[0], POLLIN, 0},
-                         {master_, short(POLLIN | (unsent.isEmpty() ? 0 : POLLOUT)), 0}};
-        if (poll(fds, 2, timeout_ms) < 0) {
+        timespec timeout{};
+        timespec* wait = nullptr;
+        if (wake_at != Clock::time_point::max()) {
+            const auto left = std::max(Clock::duration::zero(), wake_at - Clock::now());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+            timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+            wait = &timeout;
+        }
+        pollfd fds[2] = {
+            {wake_pipe_[0], POLLIN, 0},
+            {master_, short((room ? POLLIN : 0) | (unsent.isEmpty() ? 0 : POLLOUT)), 0},
+        };
+        if (ppoll(fds, 2, wait, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -195,11 +308,16 @@ void PtyHost::run() {
             while (read(wake_pipe_[0], drain, sizeof drain) > 0) {
             }
         }
-        if (!(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+        if (!room || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
 
         char buffer[4096];
-        const ssize_t n = read(master_, buffer, sizeof buffer);
+        qsizetype want = sizeof buffer;
+        {
+            std::lock_guard lock(mutex_);
+            want = std::min<qsizetype>(want, host_options_.line_buffer - line_size_);
+        }
+        const ssize_t n = want > 0 ? read(master_, buffer, static_cast<size_t>(want)) : 0;
         if (n <= 0) {
             // Only when no slave descriptor is open, which the host's own prevents; do not
             // spin on it should it happen anyway.
@@ -207,28 +325,9 @@ void PtyHost::run() {
                 poll(nullptr, 0, 10);
             continue;
         }
-
-        std::vector<Command> commands;
-        {
-            std::lock_guard lock(mutex_);
-            received_.append(buffer, n);
-            commands = engine_.feed(QByteArrayView(buffer, n));
-            const auto due = Clock::now() + std::chrono::milliseconds(host_options_.delay_ms);
-            for (const Command& command : commands) {
-                if (!command.reply.isEmpty())
-                    scheduled_.push_back({due, command.reply});
-            }
-        }
-        received_changed_.notify_all();
-
-        for (const Command& command : commands) {
-            if (host_options_.on_command)
-                host_options_.on_command(command);
-            if (host_options_.hang_up_after_begin && command.kind == Command::Kind::Begin) {
-                close_fds();
-                return;
-            }
-        }
+        std::lock_guard lock(mutex_);
+        line_.push_back({Clock::now(), QByteArray(buffer, n)});
+        line_size_ += n;
     }
 }
 

@@ -5,6 +5,12 @@
 //
 // The host keeps a descriptor of the slave side open itself, so that the program may close
 // and reopen the port as often as it likes without the terminal hanging up.
+//
+// With a baud rate set, the bytes reach the engine no faster than a UART at that rate carries
+// them (8N1: ten bits a byte): each byte comes off the line one byte time after it was
+// written or after the byte before it came off, whichever is later. Each command is stamped
+// with the time its last byte came off the line and with how long its first byte waited for
+// the line.
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +21,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "ledsim/engine.h"
 
@@ -26,6 +33,15 @@ struct HostOptions {
     // Close the terminal as soon as "#BEGIN" has arrived: a board that vanishes in the middle
     // of the start exchange.
     bool hang_up_after_begin = false;
+    // The line rate in baud, 8N1: at most baud / 10 bytes a second reach the engine, as
+    // behind a real serial line (115200: 11520 bytes, 640 commands of 18 bytes). 0: as fast
+    // as the terminal delivers them.
+    int baud = 0;
+    // With a baud rate: how many bytes the host takes from the terminal ahead of the line
+    // (what a USB serial converter buffers). When that many wait, the host stops reading and
+    // the terminal's own buffer fills, so that the program's writes meet a full port. The
+    // time a byte waits in the terminal beyond this buffer is not counted as queued.
+    qsizetype line_buffer = qsizetype(1) << 20;
     // Called on the host's thread for every line received, after the engine has carried it
     // out. Must not call back into the host.
     std::function<void(const Command&)> on_command;
@@ -43,10 +59,20 @@ class PtyHost {
     // The path the program under test opens, e.g. "/dev/pts/5".
     QString slave_path() const { return slave_path_; }
 
-    // Every byte received so far, in order.
+    // Every byte received so far, in order: what has come off the line (with a baud rate, what
+    // the line has carried).
     QByteArray received() const;
     // Waits until at least size bytes have been received in all; false on time-out.
     bool wait_for_received(qsizetype size, int timeout_ms = 2000) const;
+    // The lines received so far, each with its arrival time and queued time (the last 65536).
+    std::vector<Command> history() const;
+    // The longest time the first byte of a line waited for the line.
+    std::chrono::nanoseconds longest_queued() const;
+    // Bytes the program has written that have not come off the line yet: those the host has
+    // taken ahead of the line and those still in the terminal.
+    qsizetype line_backlog() const;
+    // Changes the line rate from now on (0: no limit).
+    void set_baud(int baud);
 
     // Sends bytes to the program at once, as if the board had sent them on its own.
     void send(const QByteArray& bytes);
@@ -72,10 +98,20 @@ class PtyHost {
         Clock::time_point due;
         QByteArray bytes;
     };
+    // Bytes taken from the terminal at one moment, on their way over the line.
+    struct Chunk {
+        Clock::time_point entered;
+        QByteArray bytes;
+        qsizetype taken = 0;  // how many of them have come off the line
+    };
 
     void run();
     void wake();
     void close_fds();
+    // Moves the bytes whose line time has passed by now to the engine; the finished commands
+    // are appended to done. Gives when the next byte comes off the line (max() for none).
+    // Called with the mutex held.
+    Clock::time_point release(Clock::time_point now, std::vector<Command>& done);
 
     int master_ = -1;
     int slave_ = -1;
@@ -88,6 +124,14 @@ class PtyHost {
     Engine engine_;
     QByteArray received_;
     std::deque<Outgoing> scheduled_;
+    std::deque<Chunk> line_;
+    qsizetype line_size_ = 0;
+    Clock::duration byte_time_{0};
+    Clock::time_point line_free_{};   // when the byte on the line has come off it
+    bool at_line_start_ = true;       // the next byte is the first of a line
+    Clock::duration line_queued_{0};  // how long the current line's first byte waited
+    std::deque<Command> history_;
+    Clock::duration longest_queued_{0};
     bool stop_ = false;
     bool close_requested_ = false;
     bool master_open_ = false;
