@@ -353,7 +353,7 @@ QWidget* ColorCheckPage::build_value_column(const QString& start_hex) {
                           picker::LimitVar& var, int lower, int upper, int step,
                           Qt::Alignment spin_align) {
         auto* label = new QLabel(_(caption));
-        spin = new Spinbox(nullptr, lower, upper, 5, QStringLiteral("spinbox"), &var, {}, step);
+        spin = new Spinbox(nullptr, lower, upper, 5, QStringLiteral("spinbox"), &var, step);
         label->setBuddy(spin);
         spin->setAccessibleName(caption);
         place(grid, label, row, 0, pad(4, 4), Qt::AlignRight);
@@ -538,26 +538,26 @@ QWidget* ColorCheckPage::build_controller_panel() {
 void ColorCheckPage::make_bindings() {
     // Spin box commands: arrows, Up and Down keys, and the one-key shortcuts.
     for (Spinbox* s : {s_h, s_s, s_v}) {
-        s->set_command(handler([this] { _update_color_hsv(); }));
+        QObject::connect(s, &Spinbox::stepped, this, handler([this] { _update_color_hsv(); }));
         QObject::connect(s, &Spinbox::return_pressed, this,
                          handler([this, s] { _update_color_hsv(s); }));
         QObject::connect(s, &Spinbox::focus_lost, this,
                          handler([this, s] { _update_color_hsv(s); }));
     }
     for (Spinbox* s : {s_red, s_green, s_blue}) {
-        s->set_command(handler([this] { _update_color_rgb(); }));
+        QObject::connect(s, &Spinbox::stepped, this, handler([this] { _update_color_rgb(); }));
         QObject::connect(s, &Spinbox::return_pressed, this,
                          handler([this, s] { _update_color_rgb(s); }));
         QObject::connect(s, &Spinbox::focus_lost, this,
                          handler([this, s] { _update_color_rgb(s); }));
     }
-    s_ct->set_command(handler([this] { _update_ct(); }));
+    QObject::connect(s_ct, &Spinbox::stepped, this, handler([this] { _update_ct(); }));
     QObject::connect(s_ct, &Spinbox::return_pressed, this, handler([this] { _update_ct(s_ct); }));
     QObject::connect(s_ct, &Spinbox::focus_lost, this, handler([this] { _update_ct(s_ct); }));
-    s_led->set_command(handler([this] { _update_led_num(); }));
-    s_ledcount->set_command(handler([this] { _update_led_count(); }));
+    QObject::connect(s_led, &Spinbox::stepped, this, handler([this] { _update_led_num(); }));
+    QObject::connect(s_ledcount, &Spinbox::stepped, this, handler([this] { _update_led_count(); }));
     for (Spinbox* s : {cs_red, cs_green, cs_blue})
-        s->set_command(handler([this] { _update_cor_rgb(); }));
+        QObject::connect(s, &Spinbox::stepped, this, handler([this] { _update_cor_rgb(); }));
 
     QObject::connect(hexa, &HexEntry::return_pressed, this,
                      handler([this] { _update_color_hexa(); }));

@@ -11,9 +11,8 @@
 namespace picker {
 
 Spinbox::Spinbox(QWidget* parent, int lower, int upper, int width_chars, const QString& name,
-                 LimitVar* variable, std::function<void()> command, int step)
+                 LimitVar* variable, int step)
     : QAbstractSpinBox(parent),
-      command_(std::move(command)),
       step_(step),
       width_chars_(std::max(width_chars, 1)),
       lower_(std::min(lower, upper)),
@@ -65,10 +64,6 @@ void Spinbox::invoke_buttondown() {
     stepBy(-1);
 }
 
-void Spinbox::set_command(std::function<void()> command) {
-    command_ = std::move(command);
-}
-
 void Spinbox::stepBy(int steps) {
     if (steps == 0 || isReadOnly())
         return;
@@ -80,8 +75,7 @@ void Spinbox::stepBy(int steps) {
     variable_->set(static_cast<int>(to));
     if (variable_->spinbox_ != this)
         show_variable_text();
-    if (command_)
-        command_();
+    emit stepped();
 }
 
 QSize Spinbox::sizeHint() const {

@@ -14,11 +14,11 @@ class LimitVar;
 class Spinbox : public QAbstractSpinBox {
     Q_OBJECT
   public:
-    // width in characters; name is the widget name ("spinbox" on every page); command runs
-    // once after each arrow step (mouse, Up and Down keys, invoke_buttonup/down). Without a
-    // variable the spin box keeps one of its own with the same bounds.
+    // width in characters; name is the widget name ("spinbox" on every page); step is what an
+    // arrow adds or takes away. Without a variable the spin box keeps one of its own with the
+    // same bounds.
     Spinbox(QWidget* parent, int lower, int upper, int width_chars, const QString& name,
-            LimitVar* variable, std::function<void()> command = {}, int step = 1);
+            LimitVar* variable, int step = 1);
     ~Spinbox() override;
 
     QString get() const;
@@ -30,18 +30,20 @@ class Spinbox : public QAbstractSpinBox {
     // after the variable sets the text, and after each Return or loss of focus has been handled.
     QString old_value() const { return old_value_; }
 
-    // As a click on the up or down arrow: step within the bounds and run the command.
+    // As a click on the up or down arrow: step within the bounds and report stepped().
     void invoke_buttonup();
     void invoke_buttondown();
 
     LimitVar* variable() const { return variable_; }
-    void set_command(std::function<void()> command);
 
     void stepBy(int steps) override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
   signals:
+    // The spin box's command: once after each arrow step (mouse, Up and Down keys,
+    // invoke_buttonup/down), after the variable holds the new value.
+    void stepped();
     // Return or Enter was pressed; old_value is refreshed after the handlers ran.
     void return_pressed();
     // The spin box lost the keyboard focus; old_value is refreshed after the handlers ran.
@@ -62,7 +64,6 @@ class Spinbox : public QAbstractSpinBox {
 
     std::unique_ptr<LimitVar> own_variable_;
     LimitVar* variable_;
-    std::function<void()> command_;
     int step_;
     int width_chars_;
     int lower_, upper_;

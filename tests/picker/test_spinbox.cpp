@@ -42,8 +42,8 @@ struct SpinboxWindow : QWidget {
 
     SpinboxWindow(int lower, int upper, int step, const QString& start) : var(lower, upper) {
         var.set(start);
-        box = new Spinbox(
-            this, lower, upper, 5, "spinbox", &var, [this] { ++commands; }, step);
+        box = new Spinbox(this, lower, upper, 5, "spinbox", &var, step);
+        connect(box, &Spinbox::stepped, this, [this] { ++commands; });
         other = new QLineEdit(this);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(box);

@@ -51,8 +51,10 @@ class Gallery : public QWidget {
         wheel_ = new ColorWheel(this, 0, 200, 200, {30, 70, 90});
         light_bar_->set(30, 70, 90);
 
-        hue_box_ = new Spinbox(this, 0, 360, 5, "spinbox", &hue_, [this] { hue_changed(); });
-        value_box_ = new Spinbox(this, 0, 100, 5, "spinbox", &value_, [this] { value_changed(); });
+        hue_box_ = new Spinbox(this, 0, 360, 5, "spinbox", &hue_);
+        value_box_ = new Spinbox(this, 0, 100, 5, "spinbox", &value_);
+        connect(hue_box_, &Spinbox::stepped, this, [this] { hue_changed(); });
+        connect(value_box_, &Spinbox::stepped, this, [this] { value_changed(); });
         hue_.set(200);
         value_.set(90);
         correction_ = new QCheckBox("correction 100 / 69 / 94", this);
