@@ -65,6 +65,28 @@ const QString& help_text() {
     return text;
 }
 
+namespace {
+
+// A text wrapped at a fixed width. Its size is worked out once: a plain word-wrapping label
+// lays its text out anew at several widths whenever a layout asks, which made this page the
+// dearest part of the program's start although the page is not shown then.
+class WrappedText : public QLabel {
+  public:
+    WrappedText(const QString& text, const QFont& font, int width, QWidget* parent)
+        : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setFont(font);
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setFixedSize(width, heightForWidth(width));
+    }
+    QSize sizeHint() const override { return size(); }
+    QSize minimumSizeHint() const override { return size(); }
+};
+
+}  // namespace
+
 HelpPage::HelpPage(QWidget* parent, colorpage::Controller* controller) : QFrame(parent) {
     auto* title = new QLabel(QStringLiteral("Hilfe Seite"), this);
     title->setFont(common::LARGE_FONT());
@@ -93,13 +115,7 @@ HelpPage::HelpPage(QWidget* parent, colorpage::Controller* controller) : QFrame(
                 controller->show_frame(colorpage::PageKind::ColorCheckPage);
             }));
 
-    auto* text = new QLabel(this);
-    text->setTextFormat(Qt::PlainText);
-    text->setText(help_text());
-    text->setFont(common::SMALL_FONT());
-    text->setWordWrap(true);
-    text->setFixedWidth(500);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* text = new WrappedText(help_text(), common::SMALL_FONT(), 500, this);
 
     // Three rows in column 0, each 10 pixels clear left and right, 10 above and 4 below. The
     // last row and column take what is left over, so nothing here grows.
