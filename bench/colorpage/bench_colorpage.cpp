@@ -25,6 +25,8 @@
 
 #include "app/led_color_test.h"
 #include "colorpage/color_check_page.h"
+#include "colorpage/color_fields.h"
+#include "colorpage/controller_panel.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
@@ -55,7 +57,7 @@ void drag(benchmark::State& state, int colorview, bool connected, bool with_pain
         delete window;
         return;
     }
-    QWidget* area = page->square;
+    QWidget* area = page->square();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100),
                       area->mapToGlobal(QPointF(100, 100)), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -117,7 +119,7 @@ void paced_drag(benchmark::State& state, int hz, double seconds) {
         return;
     }
     const ledlink::SerialLink& link = window->link();
-    QWidget* area = page->square;
+    QWidget* area = page->square();
     const auto center = QPointF(area->width() / 2.0, area->height() / 2.0);
     const double radius = std::min(area->width(), area->height()) / 2.0 - 4;
 
@@ -149,9 +151,9 @@ void paced_drag(benchmark::State& state, int hz, double seconds) {
             QApplication::sendEvent(area, &move);
             QApplication::processEvents();
         }
-        const QByteArray last =
-            ledlink::led_command(page->lednum.get(), page->red.get(), page->green.get(),
-                                 page->blue.get(), page->ledcount.get());
+        const QByteArray last = ledlink::led_command(
+            page->panel()->led_address(), page->fields()->rgb().r, page->fields()->rgb().g,
+            page->fields()->rgb().b, page->panel()->led_count());
         // Until the last command has come off the line (a second at most).
         std::vector<ledsim::Command> history;
         const Clock::time_point give_up = Clock::now() + std::chrono::seconds(1);

@@ -1,20 +1,20 @@
 #include "colorpage/color_check_page.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFileInfo>
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QPainter>
+#include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "colorpage/color_fields.h"
 #include "colorpage/color_math.h"
+#include "colorpage/controller_panel.h"
+#include "colorpage/disconnect_watch.h"
 #include "colorpage/failure_box.h"
 #include "colorpage/key_bindings.h"
 #include "colorpage/page_layout.h"
+#include "colorpage/page_widgets.h"
+#include "colorpage/palette_well.h"
 #include "common/diag.h"
 #include "common/guard.h"
 #include "common/text.h"
@@ -22,7 +22,6 @@
 #include "link/serial_link.h"
 #include "picker/color_area.h"
 #include "picker/gradient_bar.h"
-#include "picker/marker.h"
 #include "picker/spinbox.h"
 #include "settings/config_file.h"
 #include "settings/json_values.h"
@@ -37,100 +36,17 @@ using picker::Spinbox;
 
 namespace {
 
-const QRegularExpression& hex6() {
-    static const QRegularExpression re(QStringLiteral("^#[0-9A-F]{6}$"));
-    return re;
-}
-const QRegularExpression& hex8() {
-    static const QRegularExpression re(QStringLiteral("^#[0-9A-F]{8}$"));
-    return re;
+// The changed test of the spin box handlers: a Return or loss of focus acts only when the
+// text differs from the one before the edit; arrows and keys (no event) always act.
+bool unchanged(const Spinbox* event) {
+    return event && event->old_value() == event->get();
 }
 
-// A background of the label's own, with black or white text, whichever reads on it: under a
-// dark desktop theme the theme's light text would vanish on a light cell.
-void set_background(QWidget* w, const QColor& color) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, color);
-    p.setColor(QPalette::WindowText,
-               picker::contrast_color({color.red(), color.green(), color.blue()}));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-// Channel intensity 0..65535 of the toolkit's color lookup, back to 0..255.
-int channel_from_16(int c) {
-    return picker::round2(c * 255.0 / 65535.0);
+QString hex_of(Rgb rgb) {
+    return picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b);
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Small widgets
-
-void ClickLabel::mousePressEvent(QMouseEvent* event) {
-    QLabel::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit pressed();
-}
-
-void Swatch::set_color(const QColor& color) {
-    if (color == color_)
-        return;
-    color_ = color;
-    update();
-}
-
-void Swatch::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), color_);
-}
-
-void HexEntry::keyPressEvent(QKeyEvent* event) {
-    QLineEdit::keyPressEvent(event);
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        emit return_pressed();
-}
-
-void HexEntry::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
-        emit focus_lost();
-}
-
-PaletteCell::PaletteCell(QWidget* parent, const QString& text, const QString& hex_text,
-                         std::optional<int> kelvin_number)
-    : QFrame(parent), hex(hex_text), kelvin(kelvin_number) {
-    setObjectName(QStringLiteral("palettecell"));
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(1);
-    setFocusPolicy(Qt::ClickFocus);
-    label = new ClickLabel(text, this);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumSize(chars_wide(label, 12), label->fontMetrics().lineSpacing() * 2);
-    if (!hex.isEmpty())
-        set_background(label, QColor(hex));
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(1, 1, 1, 1);
-    box->addWidget(label);
-    label->setAccessibleName(text);
-}
-
-void PaletteCell::focusInEvent(QFocusEvent* event) {
-    QFrame::focusInEvent(event);
-    // The focused look of the palette cells: sunken with a dark border.
-    QPalette p = palette();
-    for (auto role : {QPalette::Light, QPalette::Dark, QPalette::Mid, QPalette::Shadow}) {
-        p.setColor(role, QColor(QStringLiteral("#4D4D4D")));
-    }
-    setPalette(p);
-    setFrameShadow(QFrame::Sunken);
-}
-
-void PaletteCell::focusOutEvent(QFocusEvent* event) {
-    QFrame::focusOutEvent(event);
-    setPalette(QPalette());
-    setFrameShadow(QFrame::Raised);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Construction
@@ -148,56 +64,50 @@ auto ColorCheckPage::handler(Fn fn) {
     });
 }
 
-ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller_)
-    : QFrame(parent),
-      controller(controller_),
-      hue(0, 360, this),
-      saturation(0, 100, this),
-      value(0, 100, this),
-      red(0, 255, this),
-      green(0, 255, this),
-      blue(0, 255, this),
-      ct(1000, 20000, this),
-      lednum(0, 255, this),
-      ledcount(1, 256, this),
-      c_red(0, 100, this),
-      c_green(0, 100, this),
-      c_blue(0, 100, this) {
+template <typename Sender, typename Signal, typename Fn>
+void ColorCheckPage::on(const Sender* sender, Signal signal, Fn fn) {
+    QObject::connect(sender, signal, this, handler(std::move(fn)));
+}
+
+ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
+    : QFrame(parent), controller_(controller) {
     // The page takes the focus only when a handler gives it (a click anywhere on it must not
     // pull the focus out of a spin box).
-    QString start_hex;
-    read_start_color(start_hex);
+    const settings::ConfigFile& config = controller_->config();
+    const StartColor start = start_color(config.old_color);
+    _old_color = start.rgb;
+    start_hex_ = start.hex;
+    const Hsv start_hsv = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
 
     QWidget* button_row = build_button_row();
-    QWidget* bar_frame = build_color_view(start_hex);
-    QWidget* square_frame = square->parentWidget();
-    QWidget* preview_area = build_preview_and_palette(start_hex);
-    QWidget* value_column = build_value_column(start_hex);
-    QWidget* panel = build_controller_panel();
-    ledcorvalue = QStringLiteral("#FFFFFF");
+    QWidget* bar_frame = build_color_view();
+    QWidget* square_frame = square_->parentWidget();
+    QWidget* preview_area = build_preview_area();
+    fields_ = new ColorFields(start_hsv, _old_color, start_hex_.toUpper());
+    panel_ = new ControllerPanel(config);
+    s_ledcorvar_ = panel_->correction_on() ? 1 : 0;
+    ledcorvalue_ = QStringLiteral("#FFFFFF");
 
     // The page grid: rows 0 to 5, row 2 empty, nothing grows.
-    auto* grid = grid_of(this);
+    QGridLayout* grid = grid_of(this);
     place(grid, bar_frame, 0, 0, pad(10, 10, 4), Qt::AlignTop);
     place(grid, square_frame, 1, 0, pad(10, 9, 0), Qt::AlignTop);
-    place(grid, value_column, 0, 1, QMargins(4, 10, 10, 4), Qt::AlignCenter, 2, 1);
+    place(grid, fields_, 0, 1, QMargins(4, 10, 10, 4), Qt::AlignCenter, 2, 1);
     place(grid, preview_area, 3, 0, pad(10, 4, 10), {}, 1, 2);
-    place(grid, panel, 4, 0, pad(10, 0, 10), Qt::AlignCenter, 1, 2);
+    place(grid, panel_, 4, 0, pad(10, 0, 10), Qt::AlignCenter, 1, 2);
     place(grid, button_row, 5, 0, pad(10, 0, 10), Qt::AlignCenter, 1, 2);
 
     make_bindings();
     _update_color_hsv();
 
-    disconnect_check_timer.setSingleShot(true);
-    disconnect_check_timer.setInterval(1000);
-    QObject::connect(&disconnect_check_timer, &QTimer::timeout, this,
-                     handler([this] { onCheckDisconnectFile(); }));
+    watch_ = new DisconnectWatch(this);
+    on(watch_, &DisconnectWatch::requested, [this] { serve_disconnect_request(); });
     onCheckDisconnectFile();
 }
 
 ColorCheckPage::~ColorCheckPage() {
-    // The widgets go while the page and its variables still exist: a focused field reports
-    // its loss of focus as it goes, and that report must find a closing page.
+    // The widgets go while the page still exists: a focused field reports its loss of focus
+    // as it goes, and that report must find a closing page.
     closing_ = true;
     keys_.reset();
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
@@ -208,48 +118,14 @@ bool ColorCheckPage::eventFilter(QObject*, QEvent* event) {
     // more, also not the loss of focus of the field that had the focus while the window goes.
     if (event->type() == QEvent::Close) {
         closing_ = true;
-        disconnect_check_timer.stop();
+        watch_->stop();
     }
     return false;
 }
 
-void ColorCheckPage::read_start_color(QString& start_hex) {
-    const settings::ordered_json& stored = controller->config().old_color;
-    // Anything that gives no color (an empty or half-typed text, an array of another length,
-    // a number, null) starts with white.
-    _old_color = {255, 255, 255};
-    start_hex = QStringLiteral("#ffffff");
-    if (const auto text = settings::json_text(stored)) {
-        const QString upper = text->toUpper();
-        if (hex8().match(upper).hasMatch()) {
-            const auto v = picker::hexa_to_rgb(*text);
-            _old_color = {v[0], v[1], v[2]};
-            start_hex = text->left(7);
-        } else if (hex6().match(upper).hasMatch()) {
-            const auto v = picker::hexa_to_rgb(*text);
-            _old_color = {v[0], v[1], v[2]};
-            start_hex = *text;
-        } else if (const QColor color(*text); color.isValid()) {
-            const QRgba64 c = color.rgba64();
-            _old_color = {channel_from_16(c.red()), channel_from_16(c.green()),
-                          channel_from_16(c.blue())};
-            start_hex = picker::rgb_to_hexa(_old_color.r, _old_color.g, _old_color.b);
-        }
-    } else if (stored.is_array() && stored.size() == 3) {
-        const auto r = settings::json_whole(stored[0]);
-        const auto g = settings::json_whole(stored[1]);
-        const auto b = settings::json_whole(stored[2]);
-        if (r && g && b && !stored[0].is_string() && !stored[1].is_string() &&
-            !stored[2].is_string()) {
-            _old_color = {std::clamp(*r, 0, 255), std::clamp(*g, 0, 255), std::clamp(*b, 0, 255)};
-            start_hex = picker::rgb_to_hexa(_old_color.r, _old_color.g, _old_color.b);
-        }
-    }
-}
-
 QWidget* ColorCheckPage::build_button_row() {
     auto* row = new QWidget;
-    auto* grid = grid_of(row);
+    QGridLayout* grid = grid_of(row);
     auto* settings_button = new QPushButton(_(QStringLiteral("Einstellungen vornehmen")));
     auto* exit_button = new QPushButton(_(QStringLiteral("Programm Beenden")));
     auto* help_button = new QPushButton(_(QStringLiteral("Hilfe")));
@@ -258,29 +134,28 @@ QWidget* ColorCheckPage::build_button_row() {
     place(grid, settings_button, 0, 0, pad(10, 10, 4), Qt::AlignTop);
     place(grid, exit_button, 0, 1, pad(10, 10, 4), Qt::AlignTop);
     place(grid, help_button, 0, 2, pad(10, 10, 4), Qt::AlignTop);
-    QObject::connect(settings_button, &QPushButton::clicked, this,
-                     handler([this] { controller->show_frame(PageKind::ConfigurationPage); }));
-    QObject::connect(exit_button, &QPushButton::clicked, this, handler([this] { cancel(); }));
-    QObject::connect(help_button, &QPushButton::clicked, this,
-                     handler([this] { controller->show_frame(PageKind::HelpPage); }));
+    on(settings_button, &QPushButton::clicked,
+       [this] { controller_->show_frame(PageKind::ConfigurationPage); });
+    on(exit_button, &QPushButton::clicked, [this] { cancel(); });
+    on(help_button, &QPushButton::clicked, [this] { controller_->show_frame(PageKind::HelpPage); });
     return row;
 }
 
-QWidget* ColorCheckPage::build_color_view(const QString&) {
+QWidget* ColorCheckPage::build_color_view() {
     const Hsv start = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
-    auto* bar_frame = groove();
-    auto* square_frame = groove();
+    QFrame* bar_frame = groove();
+    QFrame* square_frame = groove();
     // The hue bar and square for the number 0 only; any other value is the wheel.
-    if (settings::json_number(controller->config().colorview) == 0.0) {
+    if (settings::json_number(controller_->config().colorview) == 0.0) {
         const int h = picker::col2hue(_old_color.r, _old_color.g, _old_color.b);
-        bar = new picker::GradientBar(bar_frame, h, 200);
-        square = new picker::ColorSquare(square_frame, h, 200, 200, start);
+        bar_ = new picker::GradientBar(bar_frame, h, 200);
+        square_ = new picker::ColorSquare(square_frame, h, 200, 200, start);
     } else {
-        bar = new picker::LightGradientBar(bar_frame, start.h, start.v, 200);
-        square = new picker::ColorWheel(square_frame, 0, 200, 200, start);
+        bar_ = new picker::LightGradientBar(bar_frame, start.h, start.v, 200);
+        square_ = new picker::ColorWheel(square_frame, 0, 200, 200, start);
     }
     for (auto [frame, widget] :
-         {std::pair<QFrame*, QWidget*>{bar_frame, bar}, {square_frame, square}}) {
+         {std::pair<QFrame*, QWidget*>{bar_frame, bar_}, {square_frame, square_}}) {
         auto* box = new QVBoxLayout(frame);
         box->setContentsMargins(2, 2, 2, 2);
         box->addWidget(widget);
@@ -288,301 +163,87 @@ QWidget* ColorCheckPage::build_color_view(const QString&) {
     return bar_frame;
 }
 
-QWidget* ColorCheckPage::build_preview_and_palette(const QString& start_hex) {
+QWidget* ColorCheckPage::build_preview_area() {
     auto* area = new QWidget;
-    auto* grid = grid_of(area);
+    QGridLayout* grid = grid_of(area);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 
-    preview_frame = groove();
-    auto* preview_grid = grid_of(preview_frame);
+    preview_frame_ = groove();
+    QGridLayout* preview_grid = grid_of(preview_frame_);
     preview_grid->setContentsMargins(2, 2, 2, 2);
     preview_grid->setSpacing(2);
-    const QColor swatch(start_hex.left(7));
-    old_preview = new Swatch;
-    color_preview = new Swatch;
-    for (Swatch* s : {old_preview, color_preview}) {
+    const QColor swatch(start_hex_.left(7));
+    old_preview_ = new Swatch;
+    color_preview_ = new Swatch;
+    for (Swatch* s : {old_preview_, color_preview_}) {
         s->setFixedSize(chars_wide(s, 5) + 4, s->fontMetrics().lineSpacing() * 2 + 4);
         s->set_color(swatch.isValid() ? swatch : QColor(Qt::white));
     }
-    old_preview->setToolTip(QStringLiteral("Startfarbe"));
-    preview_grid->addWidget(old_preview, 0, 0);
-    preview_grid->addWidget(color_preview, 0, 1);
-    place(grid, preview_frame, 0, 0, pad(0, 2), Qt::AlignTop | Qt::AlignLeft);
-    QObject::connect(old_preview, &ClickLabel::pressed, this,
-                     handler([this] { _reset_preview(); }));
+    old_preview_->setToolTip(QStringLiteral("Startfarbe"));
+    preview_grid->addWidget(old_preview_, 0, 0);
+    preview_grid->addWidget(color_preview_, 0, 1);
+    place(grid, preview_frame_, 0, 0, pad(0, 2), Qt::AlignTop | Qt::AlignLeft);
+    on(old_preview_, &ClickLabel::pressed, [this] { _reset_preview(); });
 
-    // The palette: four cells to a column, filled column after column.
-    auto* palette_frame = new QWidget;
-    auto* palette_grid = grid_of(palette_frame);
-    const settings::ordered_json& entries = controller->config().palette;
-    if (entries.is_array()) {
-        int i = 0;
-        for (const auto& entry : entries) {
-            const auto text = settings::json_text(entry);
-            if (!text)
-                continue;  // only texts can name a light source
-            const std::optional<int> kelvin = palette_kelvin(*text);
-            QString hex;
-            if (kelvin) {
-                const Rgb rgb = _convert_K_to_RGB(*kelvin);
-                hex = picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b);
-            }
-            auto* cell = new PaletteCell(nullptr, *text, hex, kelvin);
-            palette_cells.push_back(cell);
-            place(palette_grid, cell, i % 4, i / 4, pad(2, 2));
-            QObject::connect(cell->label, &ClickLabel::pressed, this,
-                             handler([this, cell] { _palette_cmd(cell); }));
-            ++i;
-        }
-    }
-    grid->addWidget(palette_frame, 0, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
+    palette_ = new PaletteWell(controller_->config().palette);
+    grid->addWidget(palette_, 0, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
+    on(palette_, &PaletteWell::picked, [this](PaletteCell* cell) { _palette_cmd(cell); });
     return area;
 }
 
-QWidget* ColorCheckPage::build_value_column(const QString& start_hex) {
-    auto* column = new QWidget;
-    auto* box = new QVBoxLayout(column);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-
-    const Hsv start = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
-
-    // A caption and a spin box per row, the caption right-aligned in its cell.
-    auto add_row = [this](QGridLayout* grid, int row, const QString& caption, Spinbox*& spin,
-                          picker::LimitVar& var, int lower, int upper, int step,
-                          Qt::Alignment spin_align) {
-        auto* label = new QLabel(_(caption));
-        spin = new Spinbox(nullptr, lower, upper, 5, QStringLiteral("spinbox"), &var, step);
-        label->setBuddy(spin);
-        spin->setAccessibleName(caption);
-        place(grid, label, row, 0, pad(4, 4), Qt::AlignRight);
-        place(grid, spin, row, 1, pad(4, 4), spin_align);
-    };
-
-    auto* hsv_frame = ridge();
-    auto* hsv_grid = grid_of(hsv_frame);
-    hsv_grid->setContentsMargins(2, 2, 2, 2);
-    hsv_grid->setColumnStretch(0, 1);
-    add_row(hsv_grid, 0, QStringLiteral("Farbton [F/f]"), s_h, hue, 0, 360, 1, Qt::AlignLeft);
-    add_row(hsv_grid, 1, QStringLiteral("Sättigung [S/s]"), s_s, saturation, 0, 100, 1,
-            Qt::AlignLeft);
-    add_row(hsv_grid, 2, QStringLiteral("Helligkeit [H/h]"), s_v, value, 0, 100, 1, Qt::AlignLeft);
-    hue.set(start.h);
-    saturation.set(start.s);
-    value.set(start.v);
-
-    auto* rgb_frame = ridge();
-    auto* rgb_grid = grid_of(rgb_frame);
-    rgb_grid->setContentsMargins(2, 2, 2, 2);
-    rgb_grid->setColumnStretch(0, 1);
-    add_row(rgb_grid, 0, QStringLiteral("Rot (LED 1)[R/r]"), s_red, red, 0, 255, 1, Qt::AlignRight);
-    add_row(rgb_grid, 1, QStringLiteral("Grün (LED2) [G/g]"), s_green, green, 0, 255, 1,
-            Qt::AlignRight);
-    add_row(rgb_grid, 2, QStringLiteral("Blau (LED3) [B/b]"), s_blue, blue, 0, 255, 1,
-            Qt::AlignRight);
-    red.set(_old_color.r);
-    green.set(_old_color.g);
-    blue.set(_old_color.b);
-
-    auto* hex_row = new QWidget;
-    auto* hex_grid = grid_of(hex_row);
-    hex_grid->setColumnStretch(1, 1);
-    auto* hex_label = new QLabel(QStringLiteral("HTML"));
-    hexa = new HexEntry;
-    hexa->setObjectName(QStringLiteral("entry"));
-    hexa->setAlignment(Qt::AlignCenter);
-    hexa->setMinimumWidth(chars_wide(hexa, 10) + 8);
-    hexa->setText(start_hex.toUpper());
-    hexa->setAccessibleName(QStringLiteral("HTML"));
-    hex_label->setBuddy(hexa);
-    place(hex_grid, hex_label, 0, 0, pad(4, 4, 1));
-    place(hex_grid, hexa, 0, 1, pad(6, 4, 1));
-
-    auto* ct_frame = ridge();
-    auto* ct_grid = grid_of(ct_frame);
-    ct_grid->setContentsMargins(2, 2, 2, 2);
-    ct_grid->setColumnStretch(0, 1);
-    add_row(ct_grid, 0, QStringLiteral("Farbtemperature (K) [T/t]"), s_ct, ct, 1000, 20000, 25,
-            Qt::AlignRight);
-    ct.set(1000);
-
-    auto add_part = [box](QWidget* part, int top, int bottom) {
-        auto* cell = new QVBoxLayout;
-        cell->setContentsMargins(0, top, 0, bottom);
-        cell->addWidget(part);
-        box->addLayout(cell);
-    };
-    add_part(hsv_frame, 0, 4);
-    add_part(rgb_frame, 4, 4);
-    add_part(hex_row, 0, 0);
-    add_part(ct_frame, 4, 4);
-    return column;
-}
-
-QWidget* ColorCheckPage::build_controller_panel() {
-    const settings::ConfigFile& config = controller->config();
-    auto* panel = ridge();
-    auto* grid = grid_of(panel);
-    grid->setContentsMargins(2, 2, 2, 2);
-
-    auto* heading = new QLabel(_(QStringLiteral("ARDUINO Steuerung")));
-    place(grid, heading, 0, 0, pad(4, 4), Qt::AlignCenter, 1, 3);
-
-    arduino_status = new QLabel;
-    arduino_status->setAlignment(Qt::AlignCenter);
-    set_width_chars(arduino_status, 20);
-    set_status(_(QStringLiteral("Nicht verbunden")), QColor(QStringLiteral("lightgray")));
-
-    // The LED address and count.
-    auto* led_frame = ridge();
-    auto* led_grid = grid_of(led_frame);
-    led_grid->setContentsMargins(2, 2, 2, 2);
-    led_grid->setColumnStretch(0, 1);
-    auto add_led_row = [this, led_grid](int row, const QString& caption, Spinbox*& spin,
-                                        picker::LimitVar& var, int lower, int upper) {
-        auto* label = new QLabel(_(caption));
-        spin = new Spinbox(nullptr, lower, upper, 5, QStringLiteral("spinbox"), &var);
-        label->setBuddy(spin);
-        spin->setAccessibleName(caption);
-        place(led_grid, label, row, 0, pad(4, 4), Qt::AlignRight);
-        place(led_grid, spin, row, 1, pad(4, 4), Qt::AlignRight);
-    };
-    add_led_row(0, QStringLiteral("LED Adresse [+/-]"), s_led, lednum, 0, 255);
-    add_led_row(1, QStringLiteral("LED Anzahl [A/a]"), s_ledcount, ledcount, 1, 256);
-    lednum.set(std::clamp(settings::json_whole_or(config.lastLed, 0), 0, 255));
-    ledcount.set(std::clamp(settings::json_whole_or(config.lastLedCount, 1), 1, 256));
-
-    connect_button = new QPushButton(_(QStringLiteral("Verbinden")));
-    disconnect_button = new QPushButton(_(QStringLiteral("Trennen")));
-    all_off_button = new QPushButton(_(QStringLiteral("Alle LED aus [CTRL-c]")));
-    set_width_chars(connect_button, 15);
-    set_width_chars(disconnect_button, 15);
-    set_width_chars(all_off_button, 20);
-    QObject::connect(connect_button, &QPushButton::clicked, this, handler([this] { connect(); }));
-    QObject::connect(disconnect_button, &QPushButton::clicked, this,
-                     handler([this] { disconnect(); }));
-    QObject::connect(all_off_button, &QPushButton::clicked, this, handler([this] { led_off(); }));
-    // A link lost outside a handler (a deferred LED command that failed) shows at once.
-    QObject::connect(&controller->link(), &ledlink::SerialLink::lost, this, handler([this] {
-        set_status(_(QStringLiteral("Nicht Verbunden")), QColor(QStringLiteral("lightgray")));
-    }));
-
-    // The color-cast correction.
-    auto* cor_frame = ridge();
-    auto* cor_grid = grid_of(cor_frame);
-    cor_grid->setContentsMargins(2, 2, 2, 2);
-    cor_grid->setColumnStretch(0, 1);
-    s_ledcor = new QCheckBox(_(QStringLiteral("LED Farbstichkorrektur")));
-    s_ledcorvar = settings::json_flag(config.use_led_correction).value_or(false) ? 1 : 0;
-    s_ledcor->setChecked(s_ledcorvar == 1);
-    // Toggled, not clicked: the mouse, the keyboard and assistive technology all toggle, and the
-    // state and the stored value must never disagree. Connected after the start state is set.
-    QObject::connect(s_ledcor, &QCheckBox::toggled, this, handler([this](bool checked) {
-                         s_ledcorvar = checked ? 1 : 0;
-                         cb();
-                     }));
-    place(cor_grid, s_ledcor, 0, 0, pad(4, 4), Qt::AlignLeft);
-
-    auto* values_frame = ridge();
-    auto* values_grid = grid_of(values_frame);
-    values_grid->setContentsMargins(2, 2, 2, 2);
-    values_grid->setColumnStretch(0, 1);
-    place(values_grid, new QLabel(_(QStringLiteral("Farbkorrektur (%)"))), 0, 0, pad(4, 4));
-    auto add_cor = [this, values_grid](int col, const QString& caption, int caption_pad,
-                                       Spinbox*& spin, picker::LimitVar& var,
-                                       const settings::ordered_json& stored, int def) {
-        auto* label = new QLabel(_(caption));
-        spin = new Spinbox(nullptr, 0, 100, 5, QStringLiteral("spinbox"), &var);
-        label->setBuddy(spin);
-        spin->setAccessibleName(caption);
-        place(values_grid, label, 0, col, pad(caption_pad, 4), Qt::AlignRight);
-        place(values_grid, spin, 0, col + 1, pad(4, 4), Qt::AlignRight);
-        // The stored text or number as it stands; another type shows the default.
-        if (stored.is_string()) {
-            var.set(QString::fromStdString(stored.get<std::string>()));
-        } else if (const auto n = settings::json_whole(stored)) {
-            var.set(*n);
-        } else {
-            var.set(def);
-        }
-    };
-    add_cor(1, QStringLiteral("Rot"), 4, cs_red, c_red, config.led_correction_r, 100);
-    add_cor(3, QStringLiteral("Grün"), 0, cs_green, c_green, config.led_correction_g, 69);
-    add_cor(5, QStringLiteral("Blau"), 4, cs_blue, c_blue, config.led_correction_b, 94);
-    place(cor_grid, values_frame, 2, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 3);
-
-    place(cor_grid, new QLabel(_(QStringLiteral("ARDUINO:"))), 4, 0, pad(4, 4), Qt::AlignLeft);
-    s_ledcorvalue = new QLabel(QStringLiteral(" "));
-    s_ledcorvalue->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A fixed size, room for the 40 characters of a connect message and for the longest values
-    // text: the output step changes the text on every pointer motion, and a label of fixed
-    // size does not make the window lay out anew.
-    const QFontMetrics metrics = s_ledcorvalue->fontMetrics();
-    s_ledcorvalue->setFixedSize(
-        std::max(metrics.horizontalAdvance(QString(40, QLatin1Char('n'))),
-                 metrics.horizontalAdvance(QStringLiteral("(888,888,888)  #DDDDDD"))) +
-            8,
-        metrics.height() + 4);
-    place(cor_grid, s_ledcorvalue, 4, 2, pad(4, 4), Qt::AlignLeft);
-
-    place(grid, connect_button, 1, 0, pad(10, 10, 4), Qt::AlignCenter);
-    place(grid, disconnect_button, 1, 1, pad(10, 10, 4), Qt::AlignCenter);
-    place(grid, arduino_status, 1, 2, pad(4, 10, 4), Qt::AlignCenter);
-    place(grid, led_frame, 4, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 2);
-    place(grid, all_off_button, 4, 2, pad(10, 10, 4), Qt::AlignCenter);
-    place(grid, cor_frame, 5, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 3);
-    return panel;
-}
-
 void ColorCheckPage::make_bindings() {
-    // Spin box commands: arrows, Up and Down keys, and the one-key shortcuts.
-    for (Spinbox* s : {s_h, s_s, s_v}) {
-        QObject::connect(s, &Spinbox::stepped, this, handler([this] { _update_color_hsv(); }));
-        QObject::connect(s, &Spinbox::return_pressed, this,
-                         handler([this, s] { _update_color_hsv(s); }));
-        QObject::connect(s, &Spinbox::focus_lost, this,
-                         handler([this, s] { _update_color_hsv(s); }));
-    }
-    for (Spinbox* s : {s_red, s_green, s_blue}) {
-        QObject::connect(s, &Spinbox::stepped, this, handler([this] { _update_color_rgb(); }));
-        QObject::connect(s, &Spinbox::return_pressed, this,
-                         handler([this, s] { _update_color_rgb(s); }));
-        QObject::connect(s, &Spinbox::focus_lost, this,
-                         handler([this, s] { _update_color_rgb(s); }));
-    }
-    QObject::connect(s_ct, &Spinbox::stepped, this, handler([this] { _update_ct(); }));
-    QObject::connect(s_ct, &Spinbox::return_pressed, this, handler([this] { _update_ct(s_ct); }));
-    QObject::connect(s_ct, &Spinbox::focus_lost, this, handler([this] { _update_ct(s_ct); }));
-    QObject::connect(s_led, &Spinbox::stepped, this, handler([this] { _update_led_num(); }));
-    QObject::connect(s_ledcount, &Spinbox::stepped, this, handler([this] { _update_led_count(); }));
-    for (Spinbox* s : {cs_red, cs_green, cs_blue})
-        QObject::connect(s, &Spinbox::stepped, this, handler([this] { _update_cor_rgb(); }));
+    on(fields_, &ColorFields::hsv_edited, [this](Spinbox* event) { _update_color_hsv(event); });
+    on(fields_, &ColorFields::rgb_edited, [this](Spinbox* event) { _update_color_rgb(event); });
+    on(fields_, &ColorFields::kelvin_edited, [this](Spinbox* event) { _update_ct(event); });
+    on(fields_, &ColorFields::hex_entered, [this] { _update_color_hexa(); });
 
-    QObject::connect(hexa, &HexEntry::return_pressed, this,
-                     handler([this] { _update_color_hexa(); }));
-    QObject::connect(hexa, &HexEntry::focus_lost, this, handler([this] { _update_color_hexa(); }));
+    on(panel_, &ControllerPanel::connect_clicked, [this] { connect(); });
+    on(panel_, &ControllerPanel::disconnect_clicked, [this] { disconnect(); });
+    on(panel_, &ControllerPanel::all_off_clicked, [this] { led_off(); });
+    on(panel_, &ControllerPanel::led_address_stepped, [this] { _update_led_num(); });
+    on(panel_, &ControllerPanel::led_count_stepped, [this] { _update_led_count(); });
+    on(panel_, &ControllerPanel::correction_stepped, [this] { _update_cor_rgb(); });
+    on(panel_, &ControllerPanel::correction_toggled, [this](bool on) {
+        s_ledcorvar_ = on ? 1 : 0;
+        cb();
+    });
+    // A link lost outside a handler (a deferred LED command that failed) shows at once.
+    on(&controller_->link(), &ledlink::SerialLink::lost, [this] { show_not_connected(); });
 
     // The area and the bar move their own marker before they report.
-    QObject::connect(square, &picker::ColorArea::pressed, this, handler([this] { _unfocus(); }));
-    QObject::connect(square, &picker::ColorArea::dragged, this,
-                     handler([this] { _change_sel_color(); }));
-    QObject::connect(square, &picker::ColorArea::released, this,
-                     handler([this] { _change_sel_color(); }));
-    QObject::connect(bar, &picker::ColorBar::pressed, this, handler([this] { _unfocus(); }));
-    QObject::connect(bar, &picker::ColorBar::released, this, handler([this] { _change_color(); }));
+    on(square_, &picker::ColorArea::pressed, [this] { _unfocus(); });
+    on(square_, &picker::ColorArea::dragged, [this] { _change_sel_color(); });
+    on(square_, &picker::ColorArea::released, [this] { _change_sel_color(); });
+    on(bar_, &picker::ColorBar::pressed, [this] { _unfocus(); });
+    on(bar_, &picker::ColorBar::released, [this] { _change_color(); });
 
-    QWidget* window = controller->main_window() ? controller->main_window() : this->window();
-    keys_ = std::make_unique<KeyBindings>(this, window);
+    QWidget* window = controller_->main_window() ? controller_->main_window() : this->window();
+    KeyBindings::Actions keys;
+    keys.steps = {
+        {u'F', fields_->s_h(), true},       {u'f', fields_->s_h(), false},
+        {u'S', fields_->s_s(), true},       {u's', fields_->s_s(), false},
+        {u'H', fields_->s_v(), true},       {u'h', fields_->s_v(), false},
+        {u'R', fields_->s_red(), true},     {u'r', fields_->s_red(), false},
+        {u'G', fields_->s_green(), true},   {u'g', fields_->s_green(), false},
+        {u'B', fields_->s_blue(), true},    {u'b', fields_->s_blue(), false},
+        {u'+', panel_->s_led(), true},      {u'-', panel_->s_led(), false},
+        {u'A', panel_->s_ledcount(), true}, {u'a', panel_->s_ledcount(), false},
+        {u'T', fields_->s_ct(), true},      {u't', fields_->s_ct(), false},
+    };
+    keys.escape = [this] { cancel(); };
+    keys.all_off = [this] { led_off(); };
+    keys.select_all_spinbox = &ColorCheckPage::_select_all_spinbox;
+    keys.select_all_entry = &ColorCheckPage::_select_all_entry;
+    keys_ = std::make_unique<KeyBindings>(window, fields_->hexa(), std::move(keys));
     window->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Output and the controller panel
 
-void ColorCheckPage::set_status(const QString& text, const QColor& background) {
-    arduino_status->setText(text);
-    set_background(arduino_status, background);
+void ColorCheckPage::show_not_connected() {
+    panel_->set_status(_(QStringLiteral("Nicht Verbunden")), QColor(QStringLiteral("lightgray")));
 }
 
 template <typename Fn>
@@ -590,45 +251,44 @@ void ColorCheckPage::on_link(Fn&& fn) {
     try {
         fn();
     } catch (const ledlink::LinkError&) {
-        set_status(_(QStringLiteral("Nicht Verbunden")), QColor(QStringLiteral("lightgray")));
+        show_not_connected();
         throw;
     }
 }
 
 void ColorCheckPage::_update_preview() {
-    const QString hex_text = hexa->text();
+    const QString hex_text = fields_->hex_text();
     const QColor swatch(hex_text);
     if (!swatch.isValid())
         throw ColorError("unknown color name \"" + hex_text.toStdString() + "\"");
-    color_preview->set_color(swatch);
+    color_preview_->set_color(swatch);
 
-    const int count = ledcount.get();
-    const int r = red.get(), g = green.get(), b = blue.get();
-    const int address = lednum.get();
-    const QByteArray command = ledlink::led_command(address, r, g, b, count);
+    const int count = panel_->led_count();
+    const Rgb rgb = fields_->rgb();
+    const int address = panel_->led_address();
+    const QByteArray command = ledlink::led_command(address, rgb.r, rgb.g, rgb.b, count);
 
-    ledcorvalue = values_text(r, g, b);
-    s_ledcorvalue->setText(ledcorvalue.toUpper());
+    ledcorvalue_ = values_text(rgb.r, rgb.g, rgb.b);
+    panel_->show_values(ledcorvalue_.toUpper());
 
-    ledlink::SerialLink& link = controller->link();
+    ledlink::SerialLink& link = controller_->link();
     if (link.held())
         on_link([&] { link.write_command(command); });
 }
 
 void ColorCheckPage::connect() {
-    const bool ok = controller->connect();
-    if (ok) {
-        set_status(_(QStringLiteral("Verbunden")), QColor(QStringLiteral("green")));
+    if (controller_->connect()) {
+        panel_->set_status(_(QStringLiteral("Verbunden")), QColor(QStringLiteral("green")));
     } else {
         // The attempt has closed any link held before it: the label must not claim one.
-        set_status(_(QStringLiteral("Nicht Verbunden")), QColor(QStringLiteral("lightgray")));
+        show_not_connected();
     }
-    s_ledcorvalue->setText(controller->link().ARDUINO_message.left(40));
+    panel_->show_values(controller_->link().ARDUINO_message.left(40));
 }
 
 void ColorCheckPage::disconnect() {
-    controller->disconnect();
-    set_status(_(QStringLiteral("Nicht Verbunden")), QColor(QStringLiteral("lightgray")));
+    controller_->disconnect();
+    show_not_connected();
 }
 
 void ColorCheckPage::led_off() {
@@ -637,7 +297,7 @@ void ColorCheckPage::led_off() {
 }
 
 void ColorCheckPage::all_off() {
-    ledlink::SerialLink& link = controller->link();
+    ledlink::SerialLink& link = controller_->link();
     if (link.held())
         on_link([&] { link.all_off_exchange(); });
 }
@@ -648,134 +308,111 @@ void ColorCheckPage::cancel() {
     // From here on no handler acts, so the all-off stays the last command: not while an error
     // box is open, not while the window goes. An exit that fails leaves the page working.
     closing_ = true;
+    watch_->stop();
     try {
         all_off();
         store_state();
         saving(this, [this] {
             write_back_params();
-            controller->cancel();
+            controller_->cancel();
         });
     } catch (...) {
         closing_ = false;
+        watch_->arm();
         throw;
     }
 }
 
 void ColorCheckPage::store_state() {
-    settings::ConfigFile& config = controller->config();
-    config.lastLed = lednum.get();
-    config.lastLedCount = ledcount.get();
-    config.use_led_correction = s_ledcorvar;
-    config.led_correction_r = cs_red->get().toStdString();
-    config.led_correction_g = cs_green->get().toStdString();
-    config.led_correction_b = cs_blue->get().toStdString();
-    config.old_color = hexa->text().toStdString();
+    settings::ConfigFile& config = controller_->config();
+    const std::array<QString, 3> correction = panel_->correction_texts();
+    config.lastLed = panel_->led_address();
+    config.lastLedCount = panel_->led_count();
+    config.use_led_correction = s_ledcorvar_;
+    config.led_correction_r = correction[0].toStdString();
+    config.led_correction_g = correction[1].toStdString();
+    config.led_correction_b = correction[2].toStdString();
+    config.old_color = fields_->hex_text().toStdString();
 }
 
 void ColorCheckPage::write_back_params() {
-    settings::ParamFile& params = controller->params();
+    settings::ParamFile& params = controller_->params();
     if (!params.fileexists)
         return;
-    params.color = hexa->text().toStdString();
-    params.cor_color = ledcorvalue.right(7).toUpper().toStdString();
-    params.Lednum = lednum.get();
-    params.LedCount = ledcount.get();
+    params.color = fields_->hex_text().toStdString();
+    params.cor_color = ledcorvalue_.right(7).toUpper().toStdString();
+    params.Lednum = panel_->led_address();
+    params.LedCount = panel_->led_count();
     params.save();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Color editing
 
-namespace {
-bool unchanged(const Spinbox* event) {
-    return event && event->old_value() == event->get();
-}
-}  // namespace
-
-void ColorCheckPage::set_fields(Rgb rgb, Hsv hsv) {
-    red.set(rgb.r);
-    green.set(rgb.g);
-    blue.set(rgb.b);
-    hue.set(hsv.h);
-    saturation.set(hsv.s);
-    value.set(hsv.v);
+void ColorCheckPage::show_color(Rgb rgb, Hsv hsv, const QString& hex, unsigned where) {
+    if (where & RgbFields)
+        fields_->set_rgb(rgb);
+    if (where & HsvFields)
+        fields_->set_hsv(hsv);
+    fields_->set_hex_text(hex);
+    if (where & Area)
+        square_->set_hsv(hsv);
+    if (where & Bar)
+        bar_->set(hsv.h, hsv.s, hsv.v);
+    _update_preview();
 }
 
 void ColorCheckPage::_update_color_hsv(Spinbox* event) {
     if (unchanged(event))
         return;
-    const int h = hue.get(), s = saturation.get(), v = value.get();
-    const Rgb rgb = picker::hsv_to_rgb(h, s, v);
-    red.set(rgb.r);
-    green.set(rgb.g);
-    blue.set(rgb.b);
-    hexa->setText(picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
-    square->set_hsv({h, s, v});
-    bar->set(h, s, v);
-    _update_preview();
+    const Hsv hsv = fields_->hsv();
+    const Rgb rgb = picker::hsv_to_rgb(hsv.h, hsv.s, hsv.v);
+    show_color(rgb, hsv, hex_of(rgb), RgbFields | Area | Bar);
 }
 
 void ColorCheckPage::_update_color_rgb(Spinbox* event) {
     if (unchanged(event))
         return;
-    const int r = red.get(), g = green.get(), b = blue.get();
-    const Hsv hsv = picker::rgb_to_hsv(r, g, b);
-    hue.set(hsv.h);
-    saturation.set(hsv.s);
-    value.set(hsv.v);
-    hexa->setText(picker::rgb_to_hexa(r, g, b));
-    square->set_hsv(hsv);
-    bar->set(hsv.h, hsv.s, hsv.v);
-    _update_preview();
+    const Rgb rgb = fields_->rgb();
+    const Hsv hsv = picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b);
+    show_color(rgb, hsv, hex_of(rgb), HsvFields | Area | Bar);
 }
 
 void ColorCheckPage::_update_color_hexa() {
-    const QString text = hexa->text().toUpper();
-    hexa->setText(text);
-    if (hex6().match(text).hasMatch()) {
+    static const QRegularExpression hex6(QStringLiteral("^#[0-9A-F]{6}$"));
+    const QString text = fields_->hex_text().toUpper();
+    fields_->set_hex_text(text);
+    if (hex6.match(text).hasMatch()) {
         const auto v = picker::hexa_to_rgb(text);
-        red.set(v[0]);
-        green.set(v[1]);
-        blue.set(v[2]);
-        const Hsv hsv = picker::rgb_to_hsv(v[0], v[1], v[2]);
-        hue.set(hsv.h);
-        saturation.set(hsv.s);
-        value.set(hsv.v);
-        bar->set(hsv.h, hsv.s, hsv.v);
-        square->set_hsv(hsv);
-    } else {
-        _update_color_rgb();
+        const Rgb rgb{v[0], v[1], v[2]};
+        show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), text,
+                   RgbFields | HsvFields | Area | Bar);
+        return;
     }
+    // No hex color: the fields are rebuilt from the RGB fields, and the output step runs once
+    // more.
+    _update_color_rgb();
     _update_preview();
 }
 
 void ColorCheckPage::_change_sel_color() {
-    const picker::Pick pick = square->get();
-    set_fields(pick.rgb, pick.hsv);
-    hexa->setText(pick.hex.toUpper());
-    _update_preview();
+    const picker::Pick pick = square_->get();
+    show_color(pick.rgb, pick.hsv, pick.hex.toUpper(), RgbFields | HsvFields);
 }
 
 void ColorCheckPage::_change_color() {
-    square->set_hue(bar->get());
-    const picker::Pick pick = square->get();
-    set_fields(pick.rgb, pick.hsv);
-    hexa->setText(pick.hex.toUpper());
-    _update_preview();
+    square_->set_hue(bar_->get());
+    const picker::Pick pick = square_->get();
+    show_color(pick.rgb, pick.hsv, pick.hex.toUpper(), RgbFields | HsvFields);
 }
 
 void ColorCheckPage::_reset_preview() {
-    preview_frame->setFocus(Qt::MouseFocusReason);
+    preview_frame_->setFocus(Qt::MouseFocusReason);
     // From the groove it starts with to a sunken relief of the same width, and so it stays.
-    preview_frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    preview_frame->setLineWidth(2);
-    const QString hex = picker::rgb_to_hexa(_old_color.r, _old_color.g, _old_color.b);
-    const Hsv hsv = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
-    set_fields(_old_color, hsv);
-    hexa->setText(hex.toUpper());
-    bar->set(hsv.h, hsv.s, hsv.v);
-    square->set_hsv(hsv);
-    _update_preview();
+    preview_frame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    preview_frame_->setLineWidth(2);
+    show_color(_old_color, picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b),
+               hex_of(_old_color).toUpper(), RgbFields | HsvFields | Area | Bar);
 }
 
 void ColorCheckPage::_unfocus() {
@@ -791,17 +428,13 @@ void ColorCheckPage::_unfocus() {
 }
 
 void ColorCheckPage::_update_led_num(Spinbox* event) {
-    if (unchanged(event))
-        return;
-    lednum.get();
-    _update_preview();
+    if (!unchanged(event))
+        _update_preview();
 }
 
 void ColorCheckPage::_update_led_count(Spinbox* event) {
-    if (unchanged(event))
-        return;
-    ledcount.get();
-    _update_preview();
+    if (!unchanged(event))
+        _update_preview();
 }
 
 void ColorCheckPage::_select_all_spinbox(Spinbox* spinbox) {
@@ -809,53 +442,45 @@ void ColorCheckPage::_select_all_spinbox(Spinbox* spinbox) {
 }
 
 void ColorCheckPage::_select_all_entry(QWidget* widget) {
-    if (auto* spin = qobject_cast<Spinbox*>(widget)) {
+    if (auto* spin = qobject_cast<Spinbox*>(widget))
         spin->select_all_text();
-    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+    else if (auto* line = qobject_cast<QLineEdit*>(widget))
         line->selectAll();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Color temperature, palette and correction
 
 Rgb ColorCheckPage::corrected(Rgb rgb) const {
-    if (s_ledcorvar != 1)
+    if (s_ledcorvar_ != 1)
         return rgb;
-    return {correct_channel(rgb.r, correction_percent(cs_red->get())),
-            correct_channel(rgb.g, correction_percent(cs_green->get())),
-            correct_channel(rgb.b, correction_percent(cs_blue->get()))};
+    const std::array<QString, 3> percent = panel_->correction_texts();
+    return {correct_channel(rgb.r, correction_percent(percent[0])),
+            correct_channel(rgb.g, correction_percent(percent[1])),
+            correct_channel(rgb.b, correction_percent(percent[2]))};
 }
 
 void ColorCheckPage::_palette_cmd(PaletteCell* cell) {
     cell->setFocus(Qt::MouseFocusReason);
     cell->setFrameShadow(QFrame::Sunken);
-    if (!cell->kelvin)
+    if (!cell->kelvin())
         return;  // an entry without a kelvin number has no color to send
 
-    const QRgba64 c = QColor(cell->hex).rgba64();
-    ct.set(*cell->kelvin);
-    const Rgb rgb = corrected(
-        {channel_from_16(c.red()), channel_from_16(c.green()), channel_from_16(c.blue())});
-    const QString color = picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b);
-    const Hsv hsv = picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b);
-    set_fields(rgb, hsv);
-    hexa->setText(color.toUpper());
-    bar->set(hsv.h, hsv.s, hsv.v);
-    square->set_hsv(hsv);
-    _update_preview();
+    // The toolkit's color lookup gives c * 257 for a channel c: the cell's own values.
+    const QRgba64 c = QColor(cell->hex()).rgba64();
+    const auto channel = [](int c16) { return picker::round2(c16 * 255.0 / 65535.0); };
+    fields_->set_kelvin(*cell->kelvin());
+    const Rgb rgb = corrected({channel(c.red()), channel(c.green()), channel(c.blue())});
+    show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), hex_of(rgb).toUpper(),
+               RgbFields | HsvFields | Area | Bar);
 }
 
 void ColorCheckPage::_update_ct(Spinbox* event) {
     if (unchanged(event))
         return;
-    const Rgb rgb = corrected(_convert_K_to_RGB(ct.get()));
-    const Hsv hsv = picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b);
-    set_fields(rgb, hsv);
-    hexa->setText(picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
-    square->set_hsv(hsv);
-    bar->set(hsv.h, hsv.s, hsv.v);
-    _update_preview();
+    const Rgb rgb = corrected(_convert_K_to_RGB(fields_->kelvin()));
+    show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), hex_of(rgb),
+               RgbFields | HsvFields | Area | Bar);
 }
 
 void ColorCheckPage::cb() {
@@ -866,17 +491,17 @@ void ColorCheckPage::cb() {
 void ColorCheckPage::_update_cor_rgb(Spinbox* event) {
     if (unchanged(event))
         return;
-    const QString r = cs_red->get(), g = cs_green->get(), b = cs_blue->get();
-    settings::ConfigFile& config = controller->config();
-    config.led_correction_r = r.toStdString();
-    config.led_correction_g = g.toStdString();
-    config.led_correction_b = b.toStdString();
+    const std::array<QString, 3> percent = panel_->correction_texts();
+    settings::ConfigFile& config = controller_->config();
+    config.led_correction_r = percent[0].toStdString();
+    config.led_correction_g = percent[1].toStdString();
+    config.led_correction_b = percent[2].toStdString();
     _update_preview();
-    if (s_ledcorvar == 1) {
-        square->set_colorcorrection(correction_percent(r), correction_percent(g),
-                                    correction_percent(b));
+    if (s_ledcorvar_ == 1) {
+        square_->set_colorcorrection(correction_percent(percent[0]), correction_percent(percent[1]),
+                                     correction_percent(percent[2]));
     } else {
-        square->set_colorcorrection(100, 100, 100);
+        square_->set_colorcorrection(100, 100, 100);
     }
 }
 
@@ -884,24 +509,17 @@ void ColorCheckPage::_update_cor_rgb(Spinbox* event) {
 // The disconnect request of the configuration program
 
 void ColorCheckPage::onCheckDisconnectFile() {
-    // The next check is armed whatever happens in this one: a failure on the link must not
-    // end the watch for the rest of the run.
-    struct Rearm {
-        QTimer& timer;
-        ~Rearm() { timer.start(); }
-    } rearm{disconnect_check_timer};
+    watch_->check();
+}
 
-    const QFileInfo request(QString::fromLatin1(settings::DISCONNECT_FILENAME));
-    if (!request.isFile())
-        return;
+void ColorCheckPage::serve_disconnect_request() {
     try {
-        led_off();
+        all_off();
     } catch (const ledlink::LinkError& e) {
         // The link is gone already; the request is served all the same.
         common::error_line(std::string_view(e.what()));
     }
     disconnect();
-    QFile::remove(request.filePath());
 }
 
 }  // namespace colorpage

@@ -1,99 +1,42 @@
 #pragma once
 // The color check page: the user chooses a color in several linked ways and every change is
 // shown and, while the link is held, sent to the LEDs at once.
+//
+// The page is the mediator of its parts, which never talk to each other: the color area and
+// the bar, the value fields, the palette, the controller panel and the disconnect-request
+// watch. Every handler below rewrites what its source does not hold through one routine,
+// show_color(), which ends in the output step.
 
 #include <QFrame>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
 #include <memory>
-#include <optional>
 #include <stdexcept>
-#include <vector>
 
 #include "colorpage/controller.h"
 #include "picker/color.h"
-#include "picker/limit_var.h"
 
-class QCheckBox;
-class QPushButton;
+class QFrame;
 
 namespace picker {
-class Spinbox;
 class ColorArea;
 class ColorBar;
+class Spinbox;
 }  // namespace picker
 
 namespace colorpage {
+
+class ColorFields;
+class ControllerPanel;
+class DisconnectWatch;
+class KeyBindings;
+class PaletteCell;
+class PaletteWell;
+class Swatch;
 
 // A hex field text that is no color; ends the output step.
 class ColorError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
-
-// A label that reports a press of mouse button 1.
-class ClickLabel : public QLabel {
-    Q_OBJECT
-  public:
-    using QLabel::QLabel;
-  signals:
-    void pressed();
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override;
-};
-
-// A color swatch: a label without text that paints one color. Cheaper to recolor than a
-// palette change, which matters on the path of every pointer motion.
-class Swatch : public ClickLabel {
-    Q_OBJECT
-  public:
-    using ClickLabel::ClickLabel;
-    void set_color(const QColor& color);
-    QColor color() const { return color_; }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
-  private:
-    QColor color_{Qt::white};
-};
-
-// The hex entry field: reports Return and the loss of the keyboard focus.
-class HexEntry : public QLineEdit {
-    Q_OBJECT
-  public:
-    using QLineEdit::QLineEdit;
-  signals:
-    void return_pressed();
-    void focus_lost();
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    // The context menu of a right-click takes the focus only for a moment: no loss of focus.
-    void focusOutEvent(QFocusEvent* event) override;
-};
-
-// A palette cell: a raised frame holding one label, sunken with a dark border while it has
-// the keyboard focus, raised again when it loses it.
-class PaletteCell : public QFrame {
-    Q_OBJECT
-  public:
-    PaletteCell(QWidget* parent, const QString& text, const QString& hex,
-                std::optional<int> kelvin);
-
-    ClickLabel* label;
-    QString hex;                // the cell's color, never corrected
-    std::optional<int> kelvin;  // nothing for an entry without a readable number
-
-  protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-};
-
-class KeyBindings;
 
 class ColorCheckPage : public QFrame {
     Q_OBJECT
@@ -134,67 +77,73 @@ class ColorCheckPage : public QFrame {
     // True once the exit or the window's close has begun: from then on no handler acts.
     bool closing() const { return closing_; }
 
-    Controller* controller;
-    picker::Rgb _old_color;
-
-    picker::ColorBar* bar = nullptr;
-    picker::ColorArea* square = nullptr;
-    QFrame* preview_frame = nullptr;
-    Swatch* old_preview = nullptr;
-    Swatch* color_preview = nullptr;
-    std::vector<PaletteCell*> palette_cells;
-
-    picker::LimitVar hue, saturation, value;
-    picker::LimitVar red, green, blue;
-    picker::LimitVar ct, lednum, ledcount;
-    picker::LimitVar c_red, c_green, c_blue;
-    picker::Spinbox *s_h = nullptr, *s_s = nullptr, *s_v = nullptr;
-    picker::Spinbox *s_red = nullptr, *s_green = nullptr, *s_blue = nullptr;
-    picker::Spinbox *s_ct = nullptr, *s_led = nullptr, *s_ledcount = nullptr;
-    picker::Spinbox *cs_red = nullptr, *cs_green = nullptr, *cs_blue = nullptr;
-    HexEntry* hexa = nullptr;
-
-    int s_ledcorvar = 0;
-    QCheckBox* s_ledcor = nullptr;
-    QLabel* arduino_status = nullptr;
-    QLabel* s_ledcorvalue = nullptr;
-    QString ledcorvalue;
-
-    QPushButton* connect_button = nullptr;
-    QPushButton* disconnect_button = nullptr;
-    QPushButton* all_off_button = nullptr;
-
-    QTimer disconnect_check_timer;
+    // What the page shows, for the main window's tests and the benchmarks.
+    picker::Rgb old_color() const { return _old_color; }
+    int s_ledcorvar() const { return s_ledcorvar_; }
+    const QString& ledcorvalue() const { return ledcorvalue_; }
+    ColorFields* fields() const { return fields_; }
+    ControllerPanel* panel() const { return panel_; }
+    PaletteWell* palette() const { return palette_; }
+    picker::ColorArea* square() const { return square_; }
+    picker::ColorBar* bar() const { return bar_; }
+    QFrame* preview_frame() const { return preview_frame_; }
+    Swatch* old_preview() const { return old_preview_; }
+    Swatch* color_preview() const { return color_preview_; }
+    const DisconnectWatch& disconnect_watch() const { return *watch_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Wraps a handler for a signal, a timer or a spin box command: it runs guarded, and not
-    // at all once the page is closing.
+    // Where a new color is shown besides the hex field and the current-color swatch.
+    enum Show : unsigned { RgbFields = 1, HsvFields = 2, Area = 4, Bar = 8 };
+    // Shows a color: the fields named, the hex field's text, the color area and the bar when
+    // named; then runs the output step.
+    void show_color(picker::Rgb rgb, picker::Hsv hsv, const QString& hex, unsigned where);
+
+    // Wraps a handler for a signal or a timer: it runs guarded, and not at all once the page
+    // is closing.
     template <typename Fn>
     auto handler(Fn fn);
+    // Connects a signal of sender to a page handler; the one way the page's handlers are
+    // wired.
+    template <typename Sender, typename Signal, typename Fn>
+    void on(const Sender* sender, Signal signal, Fn fn);
 
-    void read_start_color(QString& start_hex);
+    QWidget* build_color_view();
+    QWidget* build_preview_area();
     QWidget* build_button_row();
-    QWidget* build_color_view(const QString& start_hex);
-    QWidget* build_preview_and_palette(const QString& start_hex);
-    QWidget* build_value_column(const QString& start_hex);
-    QWidget* build_controller_panel();
     void make_bindings();
+    // Serves a disconnect request: all LEDs off, then the link ends.
+    void serve_disconnect_request();
+    // Runs a link operation; a failed write or read has dropped the link: the status label
+    // says so, and the failure goes on to end the handler.
+    template <typename Fn>
+    void on_link(Fn&& fn);
+    void show_not_connected();
+    picker::Rgb corrected(picker::Rgb rgb) const;
     // The exit's steps: the all-off exchange, the page's values into the settings, and the
     // chosen values back to the configuration program's parameter file.
     void all_off();
     void store_state();
     void write_back_params();
-    void set_status(const QString& text, const QColor& background);
-    // Runs a link operation; a failed write or read has dropped the link: the status label
-    // says so, and the failure goes on to end the handler.
-    template <typename Fn>
-    void on_link(Fn&& fn);
-    picker::Rgb corrected(picker::Rgb rgb) const;
-    // Sets the RGB fields, then the HSV fields.
-    void set_fields(picker::Rgb rgb, picker::Hsv hsv);
+
+    Controller* controller_;
+    picker::Rgb _old_color;
+    QString start_hex_;  // the hex text of the start color, as stored
+
+    picker::ColorBar* bar_ = nullptr;
+    picker::ColorArea* square_ = nullptr;
+    QFrame* preview_frame_ = nullptr;
+    Swatch* old_preview_ = nullptr;
+    Swatch* color_preview_ = nullptr;
+    PaletteWell* palette_ = nullptr;
+    ColorFields* fields_ = nullptr;
+    ControllerPanel* panel_ = nullptr;
+    DisconnectWatch* watch_ = nullptr;
+
+    int s_ledcorvar_ = 0;  // the correction check box: 1 on, 0 off
+    QString ledcorvalue_;  // the values text of the last output step
 
     std::unique_ptr<KeyBindings> keys_;
     bool closing_ = false;

@@ -1,5 +1,8 @@
 #include "colorpage/color_math.h"
 
+#include <QColor>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "settings/json_values.h"
@@ -76,6 +79,45 @@ QString values_text(int r, int g, int b) {
         .arg(r, 2, 16, QLatin1Char('0'))
         .arg(g, 2, 16, QLatin1Char('0'))
         .arg(b, 2, 16, QLatin1Char('0'));
+}
+
+StartColor start_color(const nlohmann::ordered_json& stored) {
+    static const QRegularExpression hex8(QStringLiteral("^#[0-9A-F]{8}$"));
+    static const QRegularExpression hex6(QStringLiteral("^#[0-9A-F]{6}$"));
+    // Channel intensity 0..65535 of the toolkit's color lookup, back to 0..255.
+    const auto channel_from_16 = [](int c) { return picker::round2(c * 255.0 / 65535.0); };
+    const auto from_rgb = [](picker::Rgb rgb) {
+        return StartColor{rgb, picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
+    };
+
+    if (const auto text = settings::json_text(stored)) {
+        // The patterns are tested on the upper-cased text; the digits are taken as stored.
+        const QString upper = text->toUpper();
+        if (hex8.match(upper).hasMatch()) {
+            const auto v = picker::hexa_to_rgb(*text);
+            return {{v[0], v[1], v[2]}, text->left(7)};
+        }
+        if (hex6.match(upper).hasMatch()) {
+            const auto v = picker::hexa_to_rgb(*text);
+            return {{v[0], v[1], v[2]}, *text};
+        }
+        if (const QColor color(*text); color.isValid()) {
+            const QRgba64 c = color.rgba64();
+            return from_rgb(
+                {channel_from_16(c.red()), channel_from_16(c.green()), channel_from_16(c.blue())});
+        }
+        return {};
+    }
+    if (stored.is_array() && stored.size() == 3) {
+        const auto r = settings::json_whole(stored[0]);
+        const auto g = settings::json_whole(stored[1]);
+        const auto b = settings::json_whole(stored[2]);
+        if (r && g && b && !stored[0].is_string() && !stored[1].is_string() &&
+            !stored[2].is_string())
+            return from_rgb(
+                {std::clamp(*r, 0, 255), std::clamp(*g, 0, 255), std::clamp(*b, 0, 255)});
+    }
+    return {};
 }
 
 }  // namespace colorpage

@@ -10,15 +10,35 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace picker {
+class Spinbox;
+}
 
 namespace colorpage {
-
-class ColorCheckPage;
 
 class KeyBindings : public QObject {
     Q_OBJECT
   public:
-    KeyBindings(ColorCheckPage* page, QWidget* window);
+    // A one-key shortcut: the key steps the spin box up or down, as its arrow does.
+    struct Step {
+        QChar key;
+        picker::Spinbox* spinbox;
+        bool up;
+    };
+    struct Actions {
+        std::vector<Step> steps;
+        std::function<void()> escape;   // the exit
+        std::function<void()> all_off;  // Control-c
+        // Control-a in a spin box, or in another entry field: selects its text.
+        void (*select_all_spinbox)(picker::Spinbox*) = nullptr;
+        void (*select_all_entry)(QWidget*) = nullptr;
+    };
+
+    // Watches the key presses of window; typing_field is the hex field.
+    KeyBindings(QWidget* window, QWidget* typing_field, Actions actions);
     ~KeyBindings() override;
 
   protected:
@@ -26,11 +46,12 @@ class KeyBindings : public QObject {
 
   private:
     // Runs the one-key shortcut for text; false when text is none.
-    bool run_shortcut(const QString& text);
+    bool run_step(const QString& text);
     bool typing_field_has_focus() const;
 
-    ColorCheckPage* page_;
     QPointer<QWidget> window_;
+    QPointer<QWidget> typing_field_;
+    Actions actions_;
     bool delivering_ = false;
 };
 

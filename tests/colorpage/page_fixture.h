@@ -11,6 +11,11 @@
 
 #include "app/led_color_test.h"
 #include "colorpage/color_check_page.h"
+#include "colorpage/color_fields.h"
+#include "colorpage/controller_panel.h"
+#include "colorpage/disconnect_watch.h"
+#include "colorpage/page_widgets.h"
+#include "colorpage/palette_well.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
 

@@ -32,10 +32,10 @@ const QList<QList<int>> kDefaultPaletteColors{
     {255, 242, 231}, {242, 242, 255}, {221, 229, 255}, {201, 218, 255}};
 
 QList<int> fields_rgb(const colorpage::ColorCheckPage* p) {
-    return {p->red.get(), p->green.get(), p->blue.get()};
+    return {p->fields()->rgb().r, p->fields()->rgb().g, p->fields()->rgb().b};
 }
 QList<int> fields_hsv(const colorpage::ColorCheckPage* p) {
-    return {p->hue.get(), p->saturation.get(), p->value.get()};
+    return {p->fields()->hsv().h, p->fields()->hsv().s, p->fields()->hsv().v};
 }
 
 // Until the link has sent what waits and the line is free: the next LED command goes out at
@@ -195,15 +195,15 @@ void ColorPageTest::start_color() {
         c.old_color = ordered_json::parse(stored.toStdString());
     });
     const auto* p = t->page;
-    QCOMPARE((QList<int>{p->_old_color.r, p->_old_color.g, p->_old_color.b}), old_color);
-    QCOMPARE(background(p->old_preview), QColor(swatch));
+    QCOMPARE((QList<int>{p->old_color().r, p->old_color().g, p->old_color().b}), old_color);
+    QCOMPARE(background(p->old_preview()), QColor(swatch));
     // The last construction step rewrote the fields from the whole-number HSV of the color.
     const picker::Hsv hsv = picker::rgb_to_hsv(old_color[0], old_color[1], old_color[2]);
     const picker::Rgb back = picker::hsv_to_rgb(hsv.h, hsv.s, hsv.v);
     QCOMPARE(fields_hsv(p), (QList<int>{hsv.h, hsv.s, hsv.v}));
     QCOMPARE(fields_rgb(p), (QList<int>{back.r, back.g, back.b}));
-    QCOMPARE(p->hexa->text(), picker::rgb_to_hexa(back.r, back.g, back.b));
-    QCOMPARE(background(p->color_preview), QColor(p->hexa->text()));
+    QCOMPARE(p->fields()->hexa()->text(), picker::rgb_to_hexa(back.r, back.g, back.b));
+    QCOMPARE(background(p->color_preview()), QColor(p->fields()->hexa()->text()));
 }
 
 void ColorPageTest::color_view_follows_setting_data() {
@@ -226,13 +226,13 @@ void ColorPageTest::color_view_follows_setting() {
         c.old_color = "#ffcc00";
     });
     const auto* p = t->page;
-    QCOMPARE(qobject_cast<picker::ColorSquare*>(p->square) != nullptr, square_view);
-    QCOMPARE(qobject_cast<picker::GradientBar*>(p->bar) != nullptr, square_view);
-    QCOMPARE(qobject_cast<picker::ColorWheel*>(p->square) != nullptr, !square_view);
-    QCOMPARE(qobject_cast<picker::LightGradientBar*>(p->bar) != nullptr, !square_view);
-    QCOMPARE(p->square->size(), QSize(200, 200));
-    QCOMPARE(p->bar->width(), 200);
-    QCOMPARE(p->square->get().hsv, picker::rgb_to_hsv(255, 204, 0));
+    QCOMPARE(qobject_cast<picker::ColorSquare*>(p->square()) != nullptr, square_view);
+    QCOMPARE(qobject_cast<picker::GradientBar*>(p->bar()) != nullptr, square_view);
+    QCOMPARE(qobject_cast<picker::ColorWheel*>(p->square()) != nullptr, !square_view);
+    QCOMPARE(qobject_cast<picker::LightGradientBar*>(p->bar()) != nullptr, !square_view);
+    QCOMPARE(p->square()->size(), QSize(200, 200));
+    QCOMPARE(p->bar()->width(), 200);
+    QCOMPARE(p->square()->get().hsv, picker::rgb_to_hsv(255, 204, 0));
 }
 
 void ColorPageTest::palette_cells_data() {
@@ -262,10 +262,10 @@ void ColorPageTest::palette_cells() {
             c.palette = ordered_json::parse(palette.toStdString());
     });
     t->show_active();
-    const auto& cells = t->page->palette_cells;
+    const auto& cells = t->page->palette()->cells();
     QCOMPARE(int(cells.size()), int(colors.size()));
     for (int i = 0; i < int(cells.size()); ++i) {
-        const QColor c = background(cells[i]->label);
+        const QColor c = background(cells[i]->label());
         QCOMPARE((QList<int>{c.red(), c.green(), c.blue()}), colors[i]);
         // Cells fill column after column, four to a column.
         const QPoint here = cells[i]->pos();
@@ -280,8 +280,8 @@ void ColorPageTest::palette_cells() {
             QVERIFY(here.x() > cells[i - 1]->pos().x());
     }
     if (palette.isEmpty()) {
-        QCOMPARE(cells[0]->label->text(), QString("Kerze \n 1500K"));
-        QCOMPARE(cells[13]->label->text(), QString("Blauer Himmel \n 10000K"));
+        QCOMPARE(cells[0]->label()->text(), QString("Kerze \n 1500K"));
+        QCOMPARE(cells[13]->label()->text(), QString("Blauer Himmel \n 10000K"));
     }
 }
 
@@ -295,17 +295,17 @@ void ColorPageTest::start_state_of_labels_and_fields() {
         c.startpage = 0;
     });
     const auto* p = t->page;
-    QCOMPARE(p->s_ledcorvalue->text(), QString("(255,255,255)  #FFFFFF"));
-    QCOMPARE(p->ledcorvalue, QString("(255,255,255)  #ffffff"));
-    QCOMPARE(p->arduino_status->text(), QString("Nicht verbunden"));
-    QCOMPARE(background(p->arduino_status), QColor("lightgray"));
-    QCOMPARE(p->s_ct->get(), QString("1000"));
-    QCOMPARE(p->s_led->get(), QString("7"));
-    QCOMPARE(p->s_ledcount->get(), QString("256"));
-    QCOMPARE(p->cs_green->get(), QString("55"));
-    QCOMPARE(p->cs_blue->get(), QString("94"));
-    QVERIFY(p->s_ledcor->isChecked());
-    QCOMPARE(p->s_ledcorvar, 1);
+    QCOMPARE(p->panel()->s_ledcorvalue()->text(), QString("(255,255,255)  #FFFFFF"));
+    QCOMPARE(p->ledcorvalue(), QString("(255,255,255)  #ffffff"));
+    QCOMPARE(p->panel()->arduino_status()->text(), QString("Nicht verbunden"));
+    QCOMPARE(background(p->panel()->arduino_status()), QColor("lightgray"));
+    QCOMPARE(p->fields()->s_ct()->get(), QString("1000"));
+    QCOMPARE(p->panel()->s_led()->get(), QString("7"));
+    QCOMPARE(p->panel()->s_ledcount()->get(), QString("256"));
+    QCOMPARE(p->panel()->cs_green()->get(), QString("55"));
+    QCOMPARE(p->panel()->cs_blue()->get(), QString("94"));
+    QVERIFY(p->panel()->s_ledcor()->isChecked());
+    QCOMPARE(p->s_ledcorvar(), 1);
     // The page shown first is the configuration page unless startpage is 1.
     QCOMPARE(t->window->current_page(), app::PageKind::ConfigurationPage);
     auto shown = make_tool(dir_, [](settings::ConfigFile& c) { c.startpage = 1; });
@@ -323,16 +323,16 @@ void ColorPageTest::controls_are_found_by_their_texts() {
         if (l->buddy())
             buddies.insert(l->text(), l->buddy());
     }
-    QCOMPARE(buddies.value("Farbton [F/f]"), t->page->s_h);
-    QCOMPARE(buddies.value(QString::fromUtf8("Grün (LED2) [G/g]")), t->page->s_green);
-    QCOMPARE(buddies.value("HTML"), t->page->hexa);
-    QCOMPARE(buddies.value("LED Anzahl [A/a]"), t->page->s_ledcount);
-    QCOMPARE(buddies.value("Farbtemperature (K) [T/t]"), t->page->s_ct);
-    QCOMPARE(buddies.value("Blau"), t->page->cs_blue);
-    QCOMPARE(t->page->s_ledcor->text(), QString("LED Farbstichkorrektur"));
+    QCOMPARE(buddies.value("Farbton [F/f]"), t->page->fields()->s_h());
+    QCOMPARE(buddies.value(QString::fromUtf8("Grün (LED2) [G/g]")), t->page->fields()->s_green());
+    QCOMPARE(buddies.value("HTML"), t->page->fields()->hexa());
+    QCOMPARE(buddies.value("LED Anzahl [A/a]"), t->page->panel()->s_ledcount());
+    QCOMPARE(buddies.value("Farbtemperature (K) [T/t]"), t->page->fields()->s_ct());
+    QCOMPARE(buddies.value("Blau"), t->page->panel()->cs_blue());
+    QCOMPARE(t->page->panel()->s_ledcor()->text(), QString("LED Farbstichkorrektur"));
     for (auto* s : t->page->findChildren<picker::Spinbox*>())
         QCOMPARE(s->objectName(), QString("spinbox"));
-    QCOMPARE(t->page->hexa->objectName(), QString("entry"));
+    QCOMPARE(t->page->fields()->hexa()->objectName(), QString("entry"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -342,23 +342,23 @@ void ColorPageTest::led_command_for_address_color_and_count() {
     auto t = make_tool(dir_);
     t->show_active();
     connect_to(*t, host);
-    QCOMPARE(t->page->arduino_status->text(), QString("Verbunden"));
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
     auto* p = t->page;
-    p->s_led->setFocus();
-    p->s_led->select_all_text();
+    p->panel()->s_led()->setFocus();
+    p->panel()->s_led()->select_all_text();
     t->type_text("10");
-    p->s_ledcount->setFocus();
-    p->s_ledcount->select_all_text();
+    p->panel()->s_ledcount()->setFocus();
+    p->panel()->s_ledcount()->select_all_text();
     t->type_text("256");
-    p->hexa->setFocus();
-    p->hexa->selectAll();
+    p->fields()->hexa()->setFocus();
+    p->fields()->hexa()->selectAll();
     const QByteArray out = capture_stdout([&] {
         t->type_text("#abcdef");
         t->type(Qt::Key_Return);
     });
     QCOMPARE(after_begin(host), QByteArray("#L0a ab cd ef 100\n"));
     QCOMPARE(out, QByteArray("Message send to ARDUINO:  #L0a ab cd ef 100\n\n"));
-    QCOMPARE(p->s_ledcorvalue->text(), QString("(171,205,239)  #ABCDEF"));
+    QCOMPARE(p->panel()->s_ledcorvalue()->text(), QString("(171,205,239)  #ABCDEF"));
 }
 
 void ColorPageTest::nothing_is_written_without_a_link() {
@@ -370,7 +370,7 @@ void ColorPageTest::nothing_is_written_without_a_link() {
         t->type_text("R");
     });
     QCOMPARE(out, QByteArray());
-    QCOMPARE(t->page->s_ledcorvalue->text(), QString("(255,255,255)  #FFFFFF"));
+    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString("(255,255,255)  #FFFFFF"));
 }
 
 void ColorPageTest::connect_with_no_device_and_silent_board() {
@@ -383,8 +383,8 @@ void ColorPageTest::connect_with_no_device_and_silent_board() {
     QTest::qWait(600);
     QVERIFY(!box_seen);
     QCOMPARE(out, QByteArray("connect\n"));
-    QCOMPARE(t->page->s_ledcorvalue->text(), QString());
-    QCOMPARE(t->page->arduino_status->text(), QString("Nicht Verbunden"));
+    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString());
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
 
     ledsim::EngineOptions silent;
     silent.silent = true;
@@ -397,8 +397,8 @@ void ColorPageTest::connect_with_no_device_and_silent_board() {
     connect_to(*t, host);
     QCOMPARE(title, QString("Error"));
     QCOMPARE(text, QString("ARDUINO is not answering"));
-    QCOMPARE(t->page->s_ledcorvalue->text(), QString("ARDUINO is not answering"));
-    QCOMPARE(t->page->arduino_status->text(), QString("Nicht Verbunden"));
+    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString("ARDUINO is not answering"));
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
     QVERIFY(!t->window->link().held());
 }
 
@@ -409,20 +409,21 @@ void ColorPageTest::connect_shows_first_40_characters_of_reply() {
     auto t = make_tool(dir_);
     t->show_active();
     connect_to(*t, host);
-    QCOMPARE(t->page->s_ledcorvalue->text(), QString("0123456789abcdefghijklmnopqrstuvwxyzABCD"));
-    QCOMPARE(t->page->arduino_status->text(), QString("Verbunden"));
-    QCOMPARE(background(t->page->arduino_status), QColor("green"));
+    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(),
+             QString("0123456789abcdefghijklmnopqrstuvwxyzABCD"));
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(background(t->page->panel()->arduino_status()), QColor("green"));
     // The next output step replaces it with the values text.
     t->window->setFocus();
     t->type_text("r");
-    QCOMPARE(t->page->s_ledcorvalue->text(), QString("(254,255,255)  #FEFFFF"));
+    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString("(254,255,255)  #FEFFFF"));
 }
 
 void ColorPageTest::status_label_follows_the_link() {
     ledsim::PtyHost host;
     auto t = make_tool(dir_);
     t->show_active();
-    auto* status = t->page->arduino_status;
+    auto* status = t->page->panel()->arduino_status();
     connect_to(*t, host);
     QCOMPARE(status->text(), QString("Verbunden"));
 
@@ -432,7 +433,8 @@ void ColorPageTest::status_label_follows_the_link() {
     QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
     QCOMPARE(status->text(), QString("Nicht Verbunden"));
     QCOMPARE(background(status), QColor("lightgray"));
-    QCOMPARE(t->page->s_ledcorvalue->text(), QString("ERROR! Connection could not be opened"));
+    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(),
+             QString("ERROR! Connection could not be opened"));
 
     connect_to(*t, host);
     QCOMPARE(status->text(), QString("Verbunden"));
@@ -479,7 +481,7 @@ void ColorPageTest::escape_on_another_page_runs_the_exit() {
 void ColorPageTest::exit_writes_back_the_parameter_file() {
     ledsim::PtyHost host;
     auto t = make_tool(dir_, {}, R"({"color": "#abcdef", "Lednum": 4, "comport": "COM3", "x": 1})");
-    QCOMPARE(t->page->_old_color, (picker::Rgb{171, 205, 239}));
+    QCOMPARE(t->page->old_color(), (picker::Rgb{171, 205, 239}));
     t->show_active();
     connect_to(*t, host);
     t->type(Qt::Key_Escape);
@@ -499,7 +501,7 @@ void ColorPageTest::exit_writes_back_the_parameter_file() {
 void ColorPageTest::control_c_with_and_without_link() {
     auto t = make_tool(dir_);
     t->show_active();
-    t->page->s_green->setFocus();
+    t->page->fields()->s_green()->setFocus();
     QCOMPARE(capture_stdout([&] { t->type(Qt::Key_C, Qt::ControlModifier); }), QByteArray());
 
     ledsim::PtyHost host;
@@ -509,7 +511,7 @@ void ColorPageTest::control_c_with_and_without_link() {
     QCOMPARE(out,
              QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"));
     QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n"));
-    QCOMPARE(t->page->arduino_status->text(), QString("Verbunden"));
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -535,11 +537,11 @@ void ColorPageTest::hex_field_return() {
     t->show_active();
     connect_to(*t, host);
     auto* p = t->page;
-    p->hexa->setFocus();
-    p->hexa->selectAll();
+    p->fields()->hexa()->setFocus();
+    p->fields()->hexa()->selectAll();
     t->type_text(typed);
     t->type(Qt::Key_Return);
-    QCOMPARE(p->hexa->text(), shown);
+    QCOMPARE(p->fields()->hexa()->text(), shown);
     QCOMPARE(fields_rgb(p), rgb);
     const picker::Hsv hsv = picker::rgb_to_hsv(rgb[0], rgb[1], rgb[2]);
     QCOMPARE(fields_hsv(p), (QList<int>{hsv.h, hsv.s, hsv.v}));
@@ -552,16 +554,16 @@ void ColorPageTest::typing_hex_letters_gives_that_color() {
     auto t = make_tool(dir_);
     t->show_active();
     auto* p = t->page;
-    p->hexa->setFocus();
-    p->hexa->selectAll();
+    p->fields()->hexa()->setFocus();
+    p->fields()->hexa()->selectAll();
     t->type_text("#abcdef");
-    QCOMPARE(p->hexa->text(), QString("#abcdef"));
-    QCOMPARE(p->s_ledcount->get(), QString("1"));
-    QCOMPARE(p->s_ct->get(), QString("1000"));
+    QCOMPARE(p->fields()->hexa()->text(), QString("#abcdef"));
+    QCOMPARE(p->panel()->s_ledcount()->get(), QString("1"));
+    QCOMPARE(p->fields()->s_ct()->get(), QString("1000"));
     t->type(Qt::Key_Return);
-    QCOMPARE(p->hexa->text(), QString("#ABCDEF"));
+    QCOMPARE(p->fields()->hexa()->text(), QString("#ABCDEF"));
     QCOMPARE(fields_rgb(p), (QList<int>{171, 205, 239}));
-    QCOMPARE(background(p->color_preview), QColor("#abcdef"));
+    QCOMPARE(background(p->color_preview()), QColor("#abcdef"));
 }
 
 void ColorPageTest::shortcut_on_help_page_steps_and_sends() {
@@ -572,10 +574,10 @@ void ColorPageTest::shortcut_on_help_page_steps_and_sends() {
     t->window->show_frame(app::PageKind::HelpPage);
     t->window->setFocus();
     t->type_text("F");
-    QCOMPARE(t->page->hue.get(), 1);
+    QCOMPARE(t->page->fields()->hsv().h, 1);
     const picker::Rgb rgb = picker::hsv_to_rgb(1, 100, 100);
     QCOMPARE(fields_rgb(t->page), (QList<int>{rgb.r, rgb.g, rgb.b}));
-    QCOMPARE(t->page->hexa->text(), picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
+    QCOMPARE(t->page->fields()->hexa()->text(), picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
     QCOMPARE(after_begin(host), ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1));
 }
 
@@ -641,16 +643,17 @@ void ColorPageTest::shortcuts_step_their_spin_boxes() {
     t->window->show_frame(app::PageKind::ConfigurationPage);
     t->window->setFocus();
     const QMap<QString, picker::Spinbox*> boxes{
-        {"s_h", t->page->s_h},         {"s_s", t->page->s_s},
-        {"s_v", t->page->s_v},         {"s_red", t->page->s_red},
-        {"s_green", t->page->s_green}, {"s_blue", t->page->s_blue},
-        {"s_led", t->page->s_led},     {"s_ledcount", t->page->s_ledcount},
-        {"s_ct", t->page->s_ct}};
+        {"s_h", t->page->fields()->s_h()},         {"s_s", t->page->fields()->s_s()},
+        {"s_v", t->page->fields()->s_v()},         {"s_red", t->page->fields()->s_red()},
+        {"s_green", t->page->fields()->s_green()}, {"s_blue", t->page->fields()->s_blue()},
+        {"s_led", t->page->panel()->s_led()},      {"s_ledcount", t->page->panel()->s_ledcount()},
+        {"s_ct", t->page->fields()->s_ct()}};
     t->type_text(key);
     QCOMPARE(boxes.value(field)->get(), expected);
     // The stepped box's command ran once: the values text follows the fields.
-    QCOMPARE(t->page->ledcorvalue,
-             colorpage::values_text(t->page->red.get(), t->page->green.get(), t->page->blue.get()));
+    QCOMPARE(t->page->ledcorvalue(),
+             colorpage::values_text(t->page->fields()->rgb().r, t->page->fields()->rgb().g,
+                                    t->page->fields()->rgb().b));
 }
 
 void ColorPageTest::leaving_unchanged_spin_box_sends_nothing() {
@@ -658,14 +661,14 @@ void ColorPageTest::leaving_unchanged_spin_box_sends_nothing() {
     auto t = make_tool(dir_);
     t->show_active();
     connect_to(*t, host);
-    t->page->s_s->setFocus();
+    t->page->fields()->s_s()->setFocus();
     const QByteArray out = capture_stdout([&] {
         t->type(Qt::Key_Return);
-        t->page->s_v->setFocus();  // the saturation box loses the focus unchanged
+        t->page->fields()->s_v()->setFocus();  // the saturation box loses the focus unchanged
     });
     QCOMPARE(out, QByteArray());
     // A changed text is acted upon at Return.
-    t->page->s_v->select_all_text();
+    t->page->fields()->s_v()->select_all_text();
     t->type_text("40");
     t->type(Qt::Key_Return);
     const picker::Rgb rgb = picker::hsv_to_rgb(0, 0, 40);
@@ -677,8 +680,8 @@ void ColorPageTest::typed_led_address_takes_effect_with_next_change() {
     auto t = make_tool(dir_);
     t->show_active();
     connect_to(*t, host);
-    t->page->s_led->setFocus();
-    t->page->s_led->select_all_text();
+    t->page->panel()->s_led()->setFocus();
+    t->page->panel()->s_led()->select_all_text();
     const QByteArray out = capture_stdout([&] {
         t->type_text("42");
         t->type(Qt::Key_Return);
@@ -694,7 +697,7 @@ void ColorPageTest::drag_sends_one_command_per_motion() {
     auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.colorview = 0; });
     t->show_active();
     connect_to(*t, host);
-    QWidget* area = t->page->square;
+    QWidget* area = t->page->square();
     // A pointer reporting at 125 Hz: the line carries a command in 1.6 ms, so every motion
     // sends its own at once.
     const QByteArray out = capture_stdout([&] {
@@ -709,9 +712,9 @@ void ColorPageTest::drag_sends_one_command_per_motion() {
     // Five motion events and the release: six commands, none for the press.
     QCOMPARE(out.count("Message send to ARDUINO:  #L"), 6);
     QCOMPARE(after_begin(host).count('\n'), 6);
-    const picker::Pick pick = t->page->square->get();
+    const picker::Pick pick = t->page->square()->get();
     QCOMPARE(fields_rgb(t->page), (QList<int>{pick.rgb.r, pick.rgb.g, pick.rgb.b}));
-    QCOMPARE(t->page->hexa->text(), pick.hex.toUpper());
+    QCOMPARE(t->page->fields()->hexa()->text(), pick.hex.toUpper());
     QVERIFY(
         after_begin(host).endsWith(ledlink::led_command(0, pick.rgb.r, pick.rgb.g, pick.rgb.b, 1)));
 }
@@ -725,7 +728,7 @@ void ColorPageTest::fast_drag_ends_on_the_pointers_color() {
     auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.colorview = 1; });
     t->show_active();
     connect_to(*t, host);
-    QWidget* area = t->page->square;
+    QWidget* area = t->page->square();
     int motions = 0;
     QElapsedTimer clock;
     clock.start();
@@ -739,7 +742,7 @@ void ColorPageTest::fast_drag_ends_on_the_pointers_color() {
         settle(*t);
     });
     const qint64 elapsed = clock.elapsed();
-    const picker::Pick pick = t->page->square->get();
+    const picker::Pick pick = t->page->square()->get();
     const QByteArray last = ledlink::led_command(0, pick.rgb.r, pick.rgb.g, pick.rgb.b, 1);
     const auto led_lines_of = [&] {
         QByteArrayList lines;
@@ -774,12 +777,12 @@ void ColorPageTest::link_lost_while_a_command_waits_shows_not_connected() {
     QVERIFY(t->window->link().command_waiting());
     host.close_master();
     const QByteArray err = capture_stderr([&] {
-        QTRY_COMPARE_WITH_TIMEOUT(t->page->arduino_status->text(), QString("Nicht Verbunden"),
-                                  1000);
+        QTRY_COMPARE_WITH_TIMEOUT(t->page->panel()->arduino_status()->text(),
+                                  QString("Nicht Verbunden"), 1000);
     });
     QVERIFY2(err.startsWith("Serial link to ARDUINO lost: a write"), err.constData());
     QVERIFY(!t->window->link().held());
-    QCOMPARE(background(t->page->arduino_status), QColor("lightgray"));
+    QCOMPARE(background(t->page->panel()->arduino_status()), QColor("lightgray"));
     QVERIFY(t->window->isVisible());
 }
 
@@ -791,7 +794,7 @@ void ColorPageTest::bar_release_sends_once() {
     });
     t->show_active();
     connect_to(*t, host);
-    QWidget* bar = t->page->bar;
+    QWidget* bar = t->page->bar();
     const int y = bar->height() / 2;
     const QByteArray out = capture_stdout([&] {
         send_mouse(bar, QEvent::MouseButtonPress, {10, y}, Qt::LeftButton, Qt::LeftButton);
@@ -800,8 +803,8 @@ void ColorPageTest::bar_release_sends_once() {
         send_mouse(bar, QEvent::MouseButtonRelease, {100, y}, Qt::LeftButton, Qt::NoButton);
     });
     QCOMPARE(out.count("Message send to ARDUINO:  #L"), 1);
-    QCOMPARE(t->page->hue.get(), t->page->bar->get());
-    QVERIFY(t->page->hue.get() > 100 && t->page->hue.get() < 260);
+    QCOMPARE(t->page->fields()->hsv().h, t->page->bar()->get());
+    QVERIFY(t->page->fields()->hsv().h > 100 && t->page->fields()->hsv().h < 260);
 }
 
 void ColorPageTest::old_swatch_restores_stored_color() {
@@ -815,30 +818,30 @@ void ColorPageTest::old_swatch_restores_stored_color() {
     QVERIFY(fields_rgb(p) != (QList<int>{255, 204, 1}));
     t->window->setFocus();
     t->type_text("r");
-    QTest::mouseClick(p->old_preview, Qt::LeftButton);
+    QTest::mouseClick(p->old_preview(), Qt::LeftButton);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 204, 1}));
-    QCOMPARE(p->hexa->text(), QString("#FFCC01"));
-    QCOMPARE(p->preview_frame->frameShadow(), QFrame::Sunken);
-    QCOMPARE(p->ledcorvalue, QString("(255,204,1)  #ffcc01"));
+    QCOMPARE(p->fields()->hexa()->text(), QString("#FFCC01"));
+    QCOMPARE(p->preview_frame()->frameShadow(), QFrame::Sunken);
+    QCOMPARE(p->ledcorvalue(), QString("(255,204,1)  #ffcc01"));
 }
 
 void ColorPageTest::control_a_selects_text_and_nothing_else() {
     auto t = make_tool(dir_);
     t->show_active();
     auto* p = t->page;
-    p->s_red->setFocus();
-    const QString count_before = p->s_ledcount->get();
+    p->fields()->s_red()->setFocus();
+    const QString count_before = p->panel()->s_ledcount()->get();
     t->type(Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(p->s_ledcount->get(), count_before);
-    QCOMPARE(p->s_red->get(), QString("255"));
+    QCOMPARE(p->panel()->s_ledcount()->get(), count_before);
+    QCOMPARE(p->fields()->s_red()->get(), QString("255"));
     // Typing now replaces the selected text.
     t->type_text("17");
-    QCOMPARE(p->s_red->get(), QString("17"));
+    QCOMPARE(p->fields()->s_red()->get(), QString("17"));
 
-    p->hexa->setFocus();
-    p->hexa->deselect();
+    p->fields()->hexa()->setFocus();
+    p->fields()->hexa()->deselect();
     t->type(Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(p->hexa->selectedText(), p->hexa->text());
+    QCOMPARE(p->fields()->hexa()->selectedText(), p->fields()->hexa()->text());
 }
 
 void ColorPageTest::typing_in_port_box_steps_nothing() {
@@ -854,27 +857,27 @@ void ColorPageTest::typing_in_port_box_steps_nothing() {
     port->setFocus();
     port->lineEdit()->selectAll();
     const QList<int> rgb_before = fields_rgb(t->page);
-    const QString address_before = t->page->s_led->get();
+    const QString address_before = t->page->panel()->s_led()->get();
     t->type_text("/dev/ttyACM0");
     QCOMPARE(port->currentText(), QString("/dev/ttyACM0"));
     QCOMPARE(fields_rgb(t->page), rgb_before);
-    QCOMPARE(t->page->s_led->get(), address_before);
-    QCOMPARE(t->page->s_ledcount->get(), QString("1"));
+    QCOMPARE(t->page->panel()->s_led()->get(), address_before);
+    QCOMPARE(t->page->panel()->s_ledcount()->get(), QString("1"));
 }
 
 void ColorPageTest::press_on_area_keeps_spin_box_focus() {
     auto t = make_tool(dir_);
     t->show_active();
     auto* p = t->page;
-    p->s_green->setFocus();
-    QTest::mouseClick(p->square, Qt::LeftButton, {}, {100, 100});
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->s_green));
+    p->fields()->s_green()->setFocus();
+    QTest::mouseClick(p->square(), Qt::LeftButton, {}, {100, 100});
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->fields()->s_green()));
     // A palette cell that holds the focus loses it to the page and turns raised again.
-    QTest::mouseClick(p->palette_cells[2]->label, Qt::LeftButton);
-    QCOMPARE(p->palette_cells[2]->frameShadow(), QFrame::Sunken);
-    QTest::mouseClick(p->bar, Qt::LeftButton, {}, {50, p->bar->height() / 2});
-    QCOMPARE(p->palette_cells[2]->frameShadow(), QFrame::Raised);
-    QVERIFY(!p->palette_cells[2]->hasFocus());
+    QTest::mouseClick(p->palette()->cells()[2]->label(), Qt::LeftButton);
+    QCOMPARE(p->palette()->cells()[2]->frameShadow(), QFrame::Sunken);
+    QTest::mouseClick(p->bar(), Qt::LeftButton, {}, {50, p->bar()->height() / 2});
+    QCOMPARE(p->palette()->cells()[2]->frameShadow(), QFrame::Raised);
+    QVERIFY(!p->palette()->cells()[2]->hasFocus());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -885,20 +888,20 @@ void ColorPageTest::palette_click_with_correction_off_and_on() {
     t->show_active();
     connect_to(*t, host);
     auto* p = t->page;
-    auto* gluehlampe = p->palette_cells[2];
-    QTest::mouseClick(gluehlampe->label, Qt::LeftButton);
+    auto* gluehlampe = p->palette()->cells()[2];
+    QTest::mouseClick(gluehlampe->label(), Qt::LeftButton);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 162, 79}));
-    QCOMPARE(p->s_ct->get(), QString("2600"));
-    QCOMPARE(p->hexa->text(), QString("#FFA24F"));
+    QCOMPARE(p->fields()->s_ct()->get(), QString("2600"));
+    QCOMPARE(p->fields()->hexa()->text(), QString("#FFA24F"));
     QVERIFY(gluehlampe->hasFocus());
 
     settle(*t);
-    QTest::mouseClick(p->s_ledcor, Qt::LeftButton);
-    QCOMPARE(p->s_ledcorvar, 1);
+    QTest::mouseClick(p->panel()->s_ledcor(), Qt::LeftButton);
+    QCOMPARE(p->s_ledcorvar(), 1);
     settle(*t);
-    QTest::mouseClick(gluehlampe->label, Qt::LeftButton);
+    QTest::mouseClick(gluehlampe->label(), Qt::LeftButton);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 111, 74}));
-    QCOMPARE(background(gluehlampe->label), QColor("#ffa24f"));
+    QCOMPARE(background(gluehlampe->label()), QColor("#ffa24f"));
     QCOMPARE(after_begin(host), QByteArray("#L00 ff a2 4f 01\n"  // first click
                                            "#L00 ff a2 4f 01\n"  // the check button resends
                                            "#L00 ff 6f 4a 01\n"));
@@ -908,15 +911,15 @@ void ColorPageTest::kelvin_keys_apply_correction() {
     auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
     t->show_active();
     auto* p = t->page;
-    p->s_ct->setFocus();
-    p->s_ct->select_all_text();
+    p->fields()->s_ct()->setFocus();
+    p->fields()->s_ct()->select_all_text();
     t->type_text("6600");
     t->type(Qt::Key_Return);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 175, 239}));
-    QCOMPARE(p->hexa->text(), QString("#ffafef"));
+    QCOMPARE(p->fields()->hexa()->text(), QString("#ffafef"));
     t->window->setFocus();
     t->type_text("T");
-    QCOMPARE(p->s_ct->get(), QString("6625"));
+    QCOMPARE(p->fields()->s_ct()->get(), QString("6625"));
     QCOMPARE(fields_rgb(p), (QList<int>{255, 172, 239}));
 }
 
@@ -926,12 +929,12 @@ void ColorPageTest::check_button_resends_color_unchanged() {
     t->show_active();
     connect_to(*t, host);
     const QList<int> before = fields_rgb(t->page);
-    const QString hex_before = t->page->hexa->text();
+    const QString hex_before = t->page->fields()->hexa()->text();
     const QByteArray out =
-        capture_stdout([&] { QTest::mouseClick(t->page->s_ledcor, Qt::LeftButton); });
+        capture_stdout([&] { QTest::mouseClick(t->page->panel()->s_ledcor(), Qt::LeftButton); });
     QVERIFY(out.startsWith("update checkbutton\nMessage send to ARDUINO:  #L00 "));
     QCOMPARE(fields_rgb(t->page), before);
-    QCOMPARE(t->page->hexa->text(), hex_before);
+    QCOMPARE(t->page->fields()->hexa()->text(), hex_before);
     QCOMPARE(t->config->led_correction_g, ordered_json("69"));
     QCOMPARE(after_begin(host), ledlink::led_command(0, before[0], before[1], before[2], 1));
 }
@@ -940,12 +943,14 @@ void ColorPageTest::typed_percentage_is_used_unchanged() {
     auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
     t->show_active();
     auto* p = t->page;
-    for (auto [box, text] : {std::pair{p->cs_red, "29"}, {p->cs_green, "150"}, {p->cs_blue, "x"}}) {
+    for (auto [box, text] : {std::pair{p->panel()->cs_red(), "29"},
+                             {p->panel()->cs_green(), "150"},
+                             {p->panel()->cs_blue(), "x"}}) {
         box->setFocus();
         box->select_all_text();
         t->type_text(text);
     }
-    QTest::mouseClick(p->palette_cells[11]->label, Qt::LeftButton);  // 7000 K: 242, 242, 255
+    QTest::mouseClick(p->palette()->cells()[11]->label(), Qt::LeftButton);  // 7000 K: 242, 242, 255
     QCOMPARE(fields_rgb(p), (QList<int>{70, 255, 255}));
 }
 
@@ -954,12 +959,27 @@ void ColorPageTest::typed_percentage_is_used_unchanged() {
 void ColorPageTest::tab_goes_through_the_page_as_the_eye_reads() {
     // Top to bottom, and left to right within a row; the color area, the bar, the swatches
     // and the palette cells are not on the way.
-    const QStringList expected{
-        "Farbton [F/f]", "Sättigung [S/s]", "Helligkeit [H/h]", "Rot (LED 1)[R/r]",
-        "Grün (LED2) [G/g]", "Blau (LED3) [B/b]", "HTML", "Farbtemperature (K) [T/t]",
-        "Verbinden", "Trennen", "LED Adresse [+/-]", "LED Anzahl [A/a]", "Alle LED aus [CTRL-c]",
-        "LED Farbstichkorrektur", "Rot", "Grün", "Blau", "Einstellungen vornehmen",
-        "Programm Beenden", "Hilfe", "Farbton [F/f]"};
+    const QStringList expected{"Farbton [F/f]",
+                               "Sättigung [S/s]",
+                               "Helligkeit [H/h]",
+                               "Rot (LED 1)[R/r]",
+                               "Grün (LED2) [G/g]",
+                               "Blau (LED3) [B/b]",
+                               "HTML",
+                               "Farbtemperature (K) [T/t]",
+                               "Verbinden",
+                               "Trennen",
+                               "LED Adresse [+/-]",
+                               "LED Anzahl [A/a]",
+                               "Alle LED aus [CTRL-c]",
+                               "LED Farbstichkorrektur",
+                               "Rot",
+                               "Grün",
+                               "Blau",
+                               "Einstellungen vornehmen",
+                               "Programm Beenden",
+                               "Hilfe",
+                               "Farbton [F/f]"};
     auto t = make_tool(dir_);
     t->show_active();
     const auto name_of = [](const QWidget* w) {
@@ -1006,7 +1026,8 @@ void ColorPageTest::exit_and_close_send_nothing_after_them() {
     auto t = make_tool(dir_);
     t->show_active();
     connect_to(*t, host);
-    QWidget* target = field == "hexa" ? static_cast<QWidget*>(t->page->hexa) : t->page->s_red;
+    QWidget* target = field == "hexa" ? static_cast<QWidget*>(t->page->fields()->hexa())
+                                      : t->page->fields()->s_red();
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
     if (!typed.isEmpty()) {
@@ -1036,11 +1057,11 @@ void ColorPageTest::keys_before_any_click_type_into_no_field() {
     t->show_active();
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(t->window.data()));
     auto* p = t->page;
-    const int hue = p->hue.get();
+    const int hue = p->fields()->hsv().h;
     t->type_text("48F++Aa");
-    QCOMPARE(p->hue.get(), hue + 1);
-    QCOMPARE(p->lednum.get(), 2);
-    QCOMPARE(p->ledcount.get(), 1);
+    QCOMPARE(p->fields()->hsv().h, hue + 1);
+    QCOMPARE(p->panel()->led_address(), 2);
+    QCOMPARE(p->panel()->led_count(), 1);
     for (const QLineEdit* edit : t->window->findChildren<QLineEdit*>())
         QVERIFY2(!edit->text().contains("48"), qPrintable(edit->text()));
 }
@@ -1061,20 +1082,21 @@ void ColorPageTest::check_button_runs_its_command_however_toggled() {
         [&] { t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; }); });
     QVERIFY(!built.contains("update checkbutton"));
     auto* p = t->page;
-    QVERIFY(p->s_ledcor->isChecked());
-    QCOMPARE(p->s_ledcorvar, 1);
+    QVERIFY(p->panel()->s_ledcor()->isChecked());
+    QCOMPARE(p->s_ledcorvar(), 1);
     t->show_active();
     connect_to(*t, host);
 
     const auto toggle = [&] {
         if (how == "mouse") {
-            QTest::mouseClick(p->s_ledcor, Qt::LeftButton, {},
-                              QPoint(6, p->s_ledcor->height() / 2));
+            QTest::mouseClick(p->panel()->s_ledcor(), Qt::LeftButton, {},
+                              QPoint(6, p->panel()->s_ledcor()->height() / 2));
         } else if (how == "space") {
-            p->s_ledcor->setFocus();
-            QTest::keyClick(p->s_ledcor, Qt::Key_Space);
+            p->panel()->s_ledcor()->setFocus();
+            QTest::keyClick(p->panel()->s_ledcor(), Qt::Key_Space);
         } else {
-            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(p->s_ledcor);
+            QAccessibleInterface* accessible =
+                QAccessible::queryAccessibleInterface(p->panel()->s_ledcor());
             QVERIFY(accessible && accessible->actionInterface());
             accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         }
@@ -1082,8 +1104,8 @@ void ColorPageTest::check_button_runs_its_command_however_toggled() {
     for (bool expected : {false, true}) {
         const qsizetype sent_before = host.received().size();
         const QByteArray out = capture_stdout(toggle);
-        QCOMPARE(p->s_ledcor->isChecked(), expected);
-        QCOMPARE(p->s_ledcorvar, expected ? 1 : 0);
+        QCOMPARE(p->panel()->s_ledcor()->isChecked(), expected);
+        QCOMPARE(p->s_ledcorvar(), expected ? 1 : 0);
         QVERIFY2(out.contains("update checkbutton"), out.constData());
         // The command resends the current color unchanged (once the line is free for it).
         const QByteArray command = "#L00 ff ff ff 01\n";
@@ -1098,8 +1120,8 @@ void ColorPageTest::right_click_in_hex_field_is_no_loss_of_focus() {
     connect_to(*t, host);
     const QByteArray before = after_begin(host);
     auto* p = t->page;
-    p->hexa->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->hexa));
+    p->fields()->hexa()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->fields()->hexa()));
     t->type(Qt::Key_A, Qt::ControlModifier);
     t->type_text("#abc");
 
@@ -1109,11 +1131,11 @@ void ColorPageTest::right_click_in_hex_field_is_no_loss_of_focus() {
             menu->close();
     });
     QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                 p->hexa->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(p->hexa, &menu_event);
+                                 p->fields()->hexa()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(p->fields()->hexa(), &menu_event);
     QTRY_VERIFY(!QApplication::activePopupWidget());
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->hexa));
-    QCOMPARE(p->hexa->text(), QString("#abc"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->fields()->hexa()));
+    QCOMPARE(p->fields()->hexa()->text(), QString("#abc"));
     QCOMPARE(after_begin(host), before);
 }
 
@@ -1125,7 +1147,7 @@ void ColorPageTest::value_label_shows_a_whole_reply() {
     t->show_active();
     const QSize window_size = t->window->size();
     connect_to(*t, host);
-    QLabel* label = t->page->s_ledcorvalue;
+    QLabel* label = t->page->panel()->s_ledcorvalue();
     const QString shown = label->text();
     QCOMPARE(shown.size(), 40);
     const QString line = shown.trimmed();
@@ -1153,15 +1175,15 @@ void ColorPageTest::own_backgrounds_keep_readable_text_under_a_dark_palette() {
     t->show_active();
     auto* p = t->page;
     const auto text_on = [](const QWidget* w) { return w->palette().color(QPalette::WindowText); };
-    for (const colorpage::PaletteCell* cell : p->palette_cells)
-        QCOMPARE(text_on(cell->label), QColor(Qt::black));    // every default cell is light
-    QCOMPARE(text_on(p->arduino_status), QColor(Qt::black));  // on lightgray
+    for (const colorpage::PaletteCell* cell : p->palette()->cells())
+        QCOMPARE(text_on(cell->label()), QColor(Qt::black));  // every default cell is light
+    QCOMPARE(text_on(p->panel()->arduino_status()), QColor(Qt::black));  // on lightgray
     connect_to(*t, host);
-    QCOMPARE(background(p->arduino_status), QColor("green"));
-    QCOMPARE(text_on(p->arduino_status), QColor(Qt::white));
+    QCOMPARE(background(p->panel()->arduino_status()), QColor("green"));
+    QCOMPARE(text_on(p->panel()->arduino_status()), QColor(Qt::white));
     // Everything else keeps the desktop's colors.
-    QCOMPARE(p->hexa->palette().color(QPalette::Base), dark.color(QPalette::Base));
-    QCOMPARE(text_on(p->s_ledcorvalue), dark.color(QPalette::WindowText));
+    QCOMPARE(p->fields()->hexa()->palette().color(QPalette::Base), dark.color(QPalette::Base));
+    QCOMPARE(text_on(p->panel()->s_ledcorvalue()), dark.color(QPalette::WindowText));
 }
 
 void ColorPageTest::failed_exit_save_is_shown_and_page_keeps_working() {
@@ -1196,7 +1218,7 @@ void ColorPageTest::disconnect_request_at_start_up() {
     const QByteArray out = capture_stdout([&] { t = make_tool(dir_); });
     QCOMPARE(out, QByteArray("disconnect\n"));
     QVERIFY(!QFile::exists("CorviluxTest_disconnect.txt"));
-    QCOMPARE(t->page->arduino_status->text(), QString("Nicht Verbunden"));
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
 }
 
 void ColorPageTest::disconnect_request_while_connected() {
@@ -1211,7 +1233,7 @@ void ColorPageTest::disconnect_request_while_connected() {
                              "disconnect\nMessage send to ARDUINO:  #END\n\n"));
     QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n#END\n"));
     QVERIFY(!t->window->link().held());
-    QCOMPARE(t->page->arduino_status->text(), QString("Nicht Verbunden"));
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
 }
 
 void ColorPageTest::disconnect_request_directory_is_ignored() {
@@ -1223,7 +1245,7 @@ void ColorPageTest::disconnect_request_directory_is_ignored() {
     });
     QCOMPARE(out, QByteArray());
     QVERIFY(QFileInfo("CorviluxTest_disconnect.txt").isDir());
-    QCOMPARE(t->page->arduino_status->text(), QString("Nicht verbunden"));
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht verbunden"));
     QDir().rmdir("CorviluxTest_disconnect.txt");
 }
 

@@ -20,6 +20,9 @@
 
 #include "app/led_color_test.h"
 #include "colorpage/color_check_page.h"
+#include "colorpage/color_fields.h"
+#include "colorpage/controller_panel.h"
+#include "colorpage/page_widgets.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "picker/color.h"
@@ -309,8 +312,9 @@ void EndToEndTest::exit_and_close_control_send_nothing_after_them() {
     with_twin(program, [&](app::LEDColorTest& twin) {
         connect_at = center_in(button_of(twin, "Verbinden"), &twin);
         colorpage::ColorCheckPage& page = color_page(twin);
-        field_at =
-            center_in(field == "hexa" ? static_cast<QWidget*>(page.hexa) : page.s_red, &twin);
+        field_at = center_in(
+            field == "hexa" ? static_cast<QWidget*>(page.fields()->hexa()) : page.fields()->s_red(),
+            &twin);
     });
     const QString window = program.start();
     QVERIFY(!window.isEmpty());

@@ -232,8 +232,8 @@ void BadInputTest::settings_value_of_any_type_survives_keys_save_and_exit() {
     // check page, a shortcut on the help page, then the save on the configuration page.
     errors += capture_stderr([&] {
         t->window->show_frame(app::PageKind::ColorCheckPage);
-        for (colorpage::PaletteCell* cell : t->page->palette_cells)
-            QTest::mouseClick(cell->label, Qt::LeftButton);
+        for (colorpage::PaletteCell* cell : t->page->palette()->cells())
+            QTest::mouseClick(cell->label(), Qt::LeftButton);
         t->page->setFocus(Qt::OtherFocusReason);
         t->type_text(QStringLiteral("FShRgB+-AaTt"));
         t->type(Qt::Key_C, Qt::ControlModifier);
@@ -379,7 +379,7 @@ void BadInputTest::start_reply_flood_without_line_feed_is_refused() {
     ledlink::SerialLink& link = t->window->link();
     QVERIFY(!link.held());
     QCOMPARE(link.ARDUINO_message, QStringLiteral("ARDUINO is not answering"));
-    QCOMPARE(t->page->arduino_status->text(), QStringLiteral("Nicht Verbunden"));
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QStringLiteral("Nicht Verbunden"));
     QVERIFY(out.contains("Message send to ARDUINO:  #BEGIN\n"));
     QVERIFY(!out.contains("Feedback from ARDUINO"));
     // Cut off by the bound on the line's length, not by waiting for the stream to end.
@@ -388,12 +388,12 @@ void BadInputTest::start_reply_flood_without_line_feed_is_refused() {
     QVERIFY2(errors.contains("line feed"), errors.constData());
 
     // The tool goes on: a shortcut steps the hue and sends nothing, and the exit works.
-    const int hue = t->page->hue.get();
+    const int hue = t->page->fields()->hsv().h;
     errors = capture_stderr([&] {
         t->page->setFocus(Qt::OtherFocusReason);
         t->type_text(QStringLiteral("F"));
     });
-    QCOMPARE(t->page->hue.get(), hue + 1);
+    QCOMPARE(t->page->fields()->hsv().h, hue + 1);
     errors += capture_stderr([&] { t->type(Qt::Key_Escape); });
     QTRY_VERIFY(t->window.isNull());
     QCOMPARE(host.received(), QByteArray("#BEGIN\n"));
@@ -447,7 +447,7 @@ void BadInputTest::all_off_reply_garbage_or_silence() {
         QVERIFY2(waited < 1900, qPrintable(QString::number(waited)));
     QVERIFY(t->window);
     QVERIFY(link.held());
-    QCOMPARE(t->page->arduino_status->text(), QStringLiteral("Verbunden"));
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QStringLiteral("Verbunden"));
 
     // The exit switches off once more, gets the same answer, and ends without the end command.
     errors += capture_stderr([&] { out = capture_stdout([&] { t->type(Qt::Key_Escape); }); });
@@ -536,9 +536,9 @@ void BadInputTest::disconnect_request_a_thousand_times() {
 
     QCOMPARE(lines_of(out).count(QStringLiteral("disconnect")), 1000);
     QVERIFY(!QFileInfo::exists(request));
-    QVERIFY(t->page->disconnect_check_timer.isActive());
+    QVERIFY(t->page->disconnect_watch().armed());
     QVERIFY(!t->window->link().held());
-    QCOMPARE(t->page->arduino_status->text(), QStringLiteral("Nicht Verbunden"));
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QStringLiteral("Nicht Verbunden"));
     if (connected) {
         // Served once on the line: all off and the end command; the other 999 find no link.
         QVERIFY(host->wait_for_received(7 + 17 + 5, 1000));

@@ -1,0 +1,143 @@
+#include "colorpage/color_fields.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "colorpage/page_layout.h"
+#include "colorpage/page_widgets.h"
+#include "common/text.h"
+#include "picker/limit_var.h"
+#include "picker/spinbox.h"
+
+namespace colorpage {
+
+using picker::Spinbox;
+
+namespace {
+
+// A caption and a spin box in a row of a framed grid, the caption right-aligned; the spin box
+// keeps its own variable with the bounds given here.
+Spinbox* add_row(QGridLayout* grid, int row, const QString& caption, int lower, int upper,
+                 Qt::Alignment spin_align, int step = 1) {
+    auto* label = new QLabel(common::_(caption));
+    auto* spin = new Spinbox(nullptr, lower, upper, 5, QStringLiteral("spinbox"), nullptr, step);
+    label->setBuddy(spin);
+    spin->setAccessibleName(caption);
+    place(grid, label, row, 0, pad(4, 4), Qt::AlignRight);
+    place(grid, spin, row, 1, pad(4, 4), spin_align);
+    return spin;
+}
+
+// A ridge whose first column takes the extra room.
+QGridLayout* framed_grid(QFrame*& frame) {
+    frame = ridge();
+    QGridLayout* grid = grid_of(frame);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setColumnStretch(0, 1);
+    return grid;
+}
+
+}  // namespace
+
+ColorFields::ColorFields(picker::Hsv hsv, picker::Rgb rgb, const QString& hex_text, QWidget* parent)
+    : QWidget(parent) {
+    QFrame* hsv_frame = nullptr;
+    QGridLayout* hsv_grid = framed_grid(hsv_frame);
+    s_h_ = add_row(hsv_grid, 0, QStringLiteral("Farbton [F/f]"), 0, 360, Qt::AlignLeft);
+    s_s_ = add_row(hsv_grid, 1, QStringLiteral("Sättigung [S/s]"), 0, 100, Qt::AlignLeft);
+    s_v_ = add_row(hsv_grid, 2, QStringLiteral("Helligkeit [H/h]"), 0, 100, Qt::AlignLeft);
+    set_hsv(hsv);
+
+    QFrame* rgb_frame = nullptr;
+    QGridLayout* rgb_grid = framed_grid(rgb_frame);
+    s_red_ = add_row(rgb_grid, 0, QStringLiteral("Rot (LED 1)[R/r]"), 0, 255, Qt::AlignRight);
+    s_green_ = add_row(rgb_grid, 1, QStringLiteral("Grün (LED2) [G/g]"), 0, 255, Qt::AlignRight);
+    s_blue_ = add_row(rgb_grid, 2, QStringLiteral("Blau (LED3) [B/b]"), 0, 255, Qt::AlignRight);
+    set_rgb(rgb);
+
+    auto* hex_row = new QWidget;
+    QGridLayout* hex_grid = grid_of(hex_row);
+    hex_grid->setColumnStretch(1, 1);
+    auto* hex_label = new QLabel(QStringLiteral("HTML"));
+    hexa_ = new HexEntry;
+    hexa_->setObjectName(QStringLiteral("entry"));
+    hexa_->setAlignment(Qt::AlignCenter);
+    hexa_->setMinimumWidth(chars_wide(hexa_, 10) + 8);
+    hexa_->setText(hex_text);
+    hexa_->setAccessibleName(QStringLiteral("HTML"));
+    hex_label->setBuddy(hexa_);
+    place(hex_grid, hex_label, 0, 0, pad(4, 4, 1));
+    place(hex_grid, hexa_, 0, 1, pad(6, 4, 1));
+
+    QFrame* ct_frame = nullptr;
+    QGridLayout* ct_grid = framed_grid(ct_frame);
+    s_ct_ = add_row(ct_grid, 0, QStringLiteral("Farbtemperature (K) [T/t]"), 1000, 20000,
+                    Qt::AlignRight, 25);
+    set_kelvin(1000);
+
+    // Stacked from top to bottom, each stretched to the column's width.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const std::tuple<QWidget*, int, int> parts[] = {
+        {hsv_frame, 0, 4}, {rgb_frame, 4, 4}, {hex_row, 0, 0}, {ct_frame, 4, 4}};
+    for (const auto& [part, top, bottom] : parts) {
+        auto* cell = new QVBoxLayout;
+        cell->setContentsMargins(0, top, 0, bottom);
+        cell->addWidget(part);
+        column->addLayout(cell);
+    }
+
+    for (Spinbox* s : {s_h_, s_s_, s_v_})
+        report(s, &ColorFields::hsv_edited);
+    for (Spinbox* s : {s_red_, s_green_, s_blue_})
+        report(s, &ColorFields::rgb_edited);
+    report(s_ct_, &ColorFields::kelvin_edited);
+    connect(hexa_, &HexEntry::return_pressed, this, &ColorFields::hex_entered);
+    connect(hexa_, &HexEntry::focus_lost, this, &ColorFields::hex_entered);
+}
+
+void ColorFields::report(Spinbox* spin, void (ColorFields::*edited)(Spinbox*)) {
+    connect(spin, &Spinbox::stepped, this, [this, edited] { emit(this->*edited)(nullptr); });
+    connect(spin, &Spinbox::return_pressed, this,
+            [this, spin, edited] { emit(this->*edited)(spin); });
+    connect(spin, &Spinbox::focus_lost, this, [this, spin, edited] { emit(this->*edited)(spin); });
+}
+
+picker::Rgb ColorFields::rgb() const {
+    return {s_red_->variable()->get(), s_green_->variable()->get(), s_blue_->variable()->get()};
+}
+
+picker::Hsv ColorFields::hsv() const {
+    return {s_h_->variable()->get(), s_s_->variable()->get(), s_v_->variable()->get()};
+}
+
+int ColorFields::kelvin() const {
+    return s_ct_->variable()->get();
+}
+
+void ColorFields::set_rgb(picker::Rgb rgb) {
+    s_red_->variable()->set(rgb.r);
+    s_green_->variable()->set(rgb.g);
+    s_blue_->variable()->set(rgb.b);
+}
+
+void ColorFields::set_hsv(picker::Hsv hsv) {
+    s_h_->variable()->set(hsv.h);
+    s_s_->variable()->set(hsv.s);
+    s_v_->variable()->set(hsv.v);
+}
+
+void ColorFields::set_kelvin(int kelvin) {
+    s_ct_->variable()->set(kelvin);
+}
+
+QString ColorFields::hex_text() const {
+    return hexa_->text();
+}
+
+void ColorFields::set_hex_text(const QString& text) {
+    hexa_->setText(text);
+}
+
+}  // namespace colorpage

@@ -1,0 +1,65 @@
+#pragma once
+// The value fields of the color check page: hue, saturation and value, red, green and blue,
+// the hex field and the kelvin field. They show what they are given and report what the user
+// does; they never change each other (the page keeps them in step).
+
+#include <QWidget>
+
+#include "picker/color.h"
+
+namespace picker {
+class Spinbox;
+}
+
+namespace colorpage {
+
+class HexEntry;
+
+class ColorFields : public QWidget {
+    Q_OBJECT
+  public:
+    // The fields' start values; the kelvin field starts at 1000.
+    ColorFields(picker::Hsv hsv, picker::Rgb rgb, const QString& hex_text,
+                QWidget* parent = nullptr);
+
+    // Each a whole number within its field's range, whatever the field's text holds.
+    picker::Rgb rgb() const;
+    picker::Hsv hsv() const;
+    int kelvin() const;  // 1000 to 20000
+    // Shows the values without running any handler.
+    void set_rgb(picker::Rgb rgb);
+    void set_hsv(picker::Hsv hsv);
+    void set_kelvin(int kelvin);
+
+    QString hex_text() const;
+    void set_hex_text(const QString& text);
+
+    // The controls, for the window-wide keys and for tests.
+    picker::Spinbox* s_h() const { return s_h_; }
+    picker::Spinbox* s_s() const { return s_s_; }
+    picker::Spinbox* s_v() const { return s_v_; }
+    picker::Spinbox* s_red() const { return s_red_; }
+    picker::Spinbox* s_green() const { return s_green_; }
+    picker::Spinbox* s_blue() const { return s_blue_; }
+    picker::Spinbox* s_ct() const { return s_ct_; }
+    HexEntry* hexa() const { return hexa_; }
+
+  signals:
+    // An HSV, RGB or kelvin spin box was stepped by its arrows or a key (event null), or
+    // Return was pressed in it or it lost the focus (event: that spin box).
+    void hsv_edited(picker::Spinbox* event);
+    void rgb_edited(picker::Spinbox* event);
+    void kelvin_edited(picker::Spinbox* event);
+    // Return in the hex field, or the hex field lost the focus.
+    void hex_entered();
+
+  private:
+    void report(picker::Spinbox* spin, void (ColorFields::*edited)(picker::Spinbox*));
+
+    picker::Spinbox *s_h_, *s_s_, *s_v_;
+    picker::Spinbox *s_red_, *s_green_, *s_blue_;
+    picker::Spinbox* s_ct_;
+    HexEntry* hexa_;
+};
+
+}  // namespace colorpage

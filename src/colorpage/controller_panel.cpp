@@ -1,0 +1,179 @@
+#include "colorpage/controller_panel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+#include "colorpage/page_layout.h"
+#include "colorpage/page_widgets.h"
+#include "common/text.h"
+#include "picker/limit_var.h"
+#include "picker/spinbox.h"
+#include "settings/config_file.h"
+#include "settings/json_values.h"
+
+namespace colorpage {
+
+using common::_;
+using picker::Spinbox;
+
+namespace {
+
+// A ridge whose first column takes the extra room.
+QGridLayout* framed_grid(QFrame* frame) {
+    QGridLayout* grid = grid_of(frame);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setColumnStretch(0, 1);
+    return grid;
+}
+
+// A spin box five characters wide that keeps its own variable with these bounds.
+Spinbox* spin_box(const QString& caption, int lower, int upper) {
+    auto* spin = new Spinbox(nullptr, lower, upper, 5, QStringLiteral("spinbox"), nullptr);
+    spin->setAccessibleName(caption);
+    return spin;
+}
+
+// A stored correction percentage as the field shows it: a text as it stands, a number in
+// decimal, anything else the default.
+void show_stored(Spinbox* spin, const settings::ordered_json& stored, int def) {
+    if (stored.is_string())
+        spin->variable()->set(QString::fromStdString(stored.get<std::string>()));
+    else
+        spin->variable()->set(settings::json_whole(stored).value_or(def));
+}
+
+}  // namespace
+
+ControllerPanel::ControllerPanel(const settings::ConfigFile& config, QWidget* parent)
+    : QFrame(parent) {
+    setFrameStyle(QFrame::Box | QFrame::Raised);
+    setLineWidth(1);
+    QGridLayout* grid = grid_of(this);
+    grid->setContentsMargins(2, 2, 2, 2);
+
+    auto* heading = new QLabel(_(QStringLiteral("ARDUINO Steuerung")));
+    place(grid, heading, 0, 0, pad(4, 4), Qt::AlignCenter, 1, 3);
+
+    arduino_status_ = new QLabel;
+    arduino_status_->setAlignment(Qt::AlignCenter);
+    set_width_chars(arduino_status_, 20);
+    set_status(_(QStringLiteral("Nicht verbunden")), QColor(QStringLiteral("lightgray")));
+
+    QFrame* led_frame = build_led_frame(config);
+
+    auto* connect_button = new QPushButton(_(QStringLiteral("Verbinden")));
+    auto* disconnect_button = new QPushButton(_(QStringLiteral("Trennen")));
+    auto* all_off_button = new QPushButton(_(QStringLiteral("Alle LED aus [CTRL-c]")));
+    set_width_chars(connect_button, 15);
+    set_width_chars(disconnect_button, 15);
+    set_width_chars(all_off_button, 20);
+    connect(connect_button, &QPushButton::clicked, this, &ControllerPanel::connect_clicked);
+    connect(disconnect_button, &QPushButton::clicked, this, &ControllerPanel::disconnect_clicked);
+    connect(all_off_button, &QPushButton::clicked, this, &ControllerPanel::all_off_clicked);
+
+    QFrame* cor_frame = build_correction_frame(config);
+
+    place(grid, connect_button, 1, 0, pad(10, 10, 4), Qt::AlignCenter);
+    place(grid, disconnect_button, 1, 1, pad(10, 10, 4), Qt::AlignCenter);
+    place(grid, arduino_status_, 1, 2, pad(4, 10, 4), Qt::AlignCenter);
+    place(grid, led_frame, 4, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 2);
+    place(grid, all_off_button, 4, 2, pad(10, 10, 4), Qt::AlignCenter);
+    place(grid, cor_frame, 5, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 3);
+}
+
+QFrame* ControllerPanel::build_led_frame(const settings::ConfigFile& config) {
+    QFrame* frame = ridge();
+    QGridLayout* grid = framed_grid(frame);
+    const auto add_row = [grid](int row, const QString& caption, int lower, int upper) {
+        auto* label = new QLabel(_(caption));
+        Spinbox* spin = spin_box(caption, lower, upper);
+        label->setBuddy(spin);
+        place(grid, label, row, 0, pad(4, 4), Qt::AlignRight);
+        place(grid, spin, row, 1, pad(4, 4), Qt::AlignRight);
+        return spin;
+    };
+    s_led_ = add_row(0, QStringLiteral("LED Adresse [+/-]"), 0, 255);
+    s_ledcount_ = add_row(1, QStringLiteral("LED Anzahl [A/a]"), 1, 256);
+    s_led_->variable()->set(std::clamp(settings::json_whole_or(config.lastLed, 0), 0, 255));
+    s_ledcount_->variable()->set(
+        std::clamp(settings::json_whole_or(config.lastLedCount, 1), 1, 256));
+    connect(s_led_, &Spinbox::stepped, this, &ControllerPanel::led_address_stepped);
+    connect(s_ledcount_, &Spinbox::stepped, this, &ControllerPanel::led_count_stepped);
+    return frame;
+}
+
+QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& config) {
+    QFrame* frame = ridge();
+    QGridLayout* grid = framed_grid(frame);
+
+    s_ledcor_ = new QCheckBox(_(QStringLiteral("LED Farbstichkorrektur")));
+    s_ledcor_->setChecked(settings::json_flag(config.use_led_correction).value_or(false));
+    // Toggled, not clicked: the mouse, the keyboard and assistive technology all toggle, and
+    // the state and the stored value must never disagree. Connected after the start state is
+    // set, so that the start runs nothing.
+    connect(s_ledcor_, &QCheckBox::toggled, this, &ControllerPanel::correction_toggled);
+    place(grid, s_ledcor_, 0, 0, pad(4, 4), Qt::AlignLeft);
+
+    QFrame* values_frame = ridge();
+    QGridLayout* values_grid = framed_grid(values_frame);
+    place(values_grid, new QLabel(_(QStringLiteral("Farbkorrektur (%)"))), 0, 0, pad(4, 4));
+    const auto add_cor = [this, values_grid](int col, const QString& caption, int caption_pad,
+                                             const settings::ordered_json& stored, int def) {
+        auto* label = new QLabel(_(caption));
+        Spinbox* spin = spin_box(caption, 0, 100);
+        label->setBuddy(spin);
+        place(values_grid, label, 0, col, pad(caption_pad, 4), Qt::AlignRight);
+        place(values_grid, spin, 0, col + 1, pad(4, 4), Qt::AlignRight);
+        show_stored(spin, stored, def);
+        connect(spin, &Spinbox::stepped, this, &ControllerPanel::correction_stepped);
+        return spin;
+    };
+    cs_red_ = add_cor(1, QStringLiteral("Rot"), 4, config.led_correction_r, 100);
+    cs_green_ = add_cor(3, QStringLiteral("Grün"), 0, config.led_correction_g, 69);
+    cs_blue_ = add_cor(5, QStringLiteral("Blau"), 4, config.led_correction_b, 94);
+    place(grid, values_frame, 2, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 3);
+
+    place(grid, new QLabel(_(QStringLiteral("ARDUINO:"))), 4, 0, pad(4, 4), Qt::AlignLeft);
+    s_ledcorvalue_ = new QLabel(QStringLiteral(" "));
+    s_ledcorvalue_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A fixed size, room for the 40 characters of a connect message and for the longest values
+    // text: the output step changes the text on every pointer motion, and a label of fixed
+    // size does not make the window lay out anew.
+    const QFontMetrics metrics = s_ledcorvalue_->fontMetrics();
+    s_ledcorvalue_->setFixedSize(
+        std::max(metrics.horizontalAdvance(QString(40, QLatin1Char('n'))),
+                 metrics.horizontalAdvance(QStringLiteral("(888,888,888)  #DDDDDD"))) +
+            8,
+        metrics.height() + 4);
+    place(grid, s_ledcorvalue_, 4, 2, pad(4, 4), Qt::AlignLeft);
+    return frame;
+}
+
+int ControllerPanel::led_address() const {
+    return s_led_->variable()->get();
+}
+
+int ControllerPanel::led_count() const {
+    return s_ledcount_->variable()->get();
+}
+
+bool ControllerPanel::correction_on() const {
+    return s_ledcor_->isChecked();
+}
+
+std::array<QString, 3> ControllerPanel::correction_texts() const {
+    return {cs_red_->get(), cs_green_->get(), cs_blue_->get()};
+}
+
+void ControllerPanel::set_status(const QString& text, const QColor& background) {
+    arduino_status_->setText(text);
+    set_own_background(arduino_status_, background);
+}
+
+void ControllerPanel::show_values(const QString& text) {
+    s_ledcorvalue_->setText(text);
+}
+
+}  // namespace colorpage

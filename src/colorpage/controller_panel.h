@@ -1,0 +1,76 @@
+#pragma once
+// The controller panel of the color check page: connect and disconnect with the link's status,
+// the LED address and count, all LEDs off, the color-cast correction and the values sent. It
+// shows what it is given and reports what the user does.
+
+#include <QFrame>
+#include <QString>
+#include <array>
+
+namespace picker {
+class Spinbox;
+}
+namespace settings {
+class ConfigFile;
+}
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+
+namespace colorpage {
+
+class ControllerPanel : public QFrame {
+    Q_OBJECT
+  public:
+    // Starts with the stored LED address and count, the correction switch and the three
+    // correction percentages (a stored text as it stands).
+    explicit ControllerPanel(const settings::ConfigFile& config, QWidget* parent = nullptr);
+
+    int led_address() const;  // 0 to 255
+    int led_count() const;    // 1 to 256
+    bool correction_on() const;
+    // The texts of the red, green and blue correction fields, as typed.
+    std::array<QString, 3> correction_texts() const;
+
+    // The status label: its text on a background of its own.
+    void set_status(const QString& text, const QColor& background);
+    // The value label behind "ARDUINO:".
+    void show_values(const QString& text);
+
+    // The controls, for the window-wide keys and for tests.
+    picker::Spinbox* s_led() const { return s_led_; }
+    picker::Spinbox* s_ledcount() const { return s_ledcount_; }
+    picker::Spinbox* cs_red() const { return cs_red_; }
+    picker::Spinbox* cs_green() const { return cs_green_; }
+    picker::Spinbox* cs_blue() const { return cs_blue_; }
+    QCheckBox* s_ledcor() const { return s_ledcor_; }
+    QLabel* arduino_status() const { return arduino_status_; }
+    QLabel* s_ledcorvalue() const { return s_ledcorvalue_; }
+
+  signals:
+    void connect_clicked();
+    void disconnect_clicked();
+    void all_off_clicked();
+    // The correction switch changed, however it was toggled.
+    void correction_toggled(bool on);
+    // A correction, LED address or LED count spin box was stepped by its arrows or a key.
+    void correction_stepped();
+    void led_address_stepped();
+    void led_count_stepped();
+
+  private:
+    QFrame* build_led_frame(const settings::ConfigFile& config);
+    QFrame* build_correction_frame(const settings::ConfigFile& config);
+
+    picker::Spinbox* s_led_ = nullptr;
+    picker::Spinbox* s_ledcount_ = nullptr;
+    picker::Spinbox* cs_red_ = nullptr;
+    picker::Spinbox* cs_green_ = nullptr;
+    picker::Spinbox* cs_blue_ = nullptr;
+    QCheckBox* s_ledcor_ = nullptr;
+    QLabel* arduino_status_ = nullptr;
+    QLabel* s_ledcorvalue_ = nullptr;
+};
+
+}  // namespace colorpage

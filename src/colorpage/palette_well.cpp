@@ -1,0 +1,69 @@
+#include "colorpage/palette_well.h"
+
+#include <QVBoxLayout>
+
+#include "colorpage/color_math.h"
+#include "colorpage/page_layout.h"
+#include "colorpage/page_widgets.h"
+#include "settings/json_values.h"
+
+namespace colorpage {
+
+PaletteCell::PaletteCell(const QString& text, const QString& hex, std::optional<int> kelvin,
+                         QWidget* parent)
+    : QFrame(parent), hex_(hex), kelvin_(kelvin) {
+    setObjectName(QStringLiteral("palettecell"));
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    setFocusPolicy(Qt::ClickFocus);
+    label_ = new ClickLabel(text, this);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setMinimumSize(chars_wide(label_, 12), label_->fontMetrics().lineSpacing() * 2);
+    label_->setAccessibleName(text);
+    if (!hex_.isEmpty())
+        set_own_background(label_, QColor(hex_));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(1, 1, 1, 1);
+    box->addWidget(label_);
+}
+
+void PaletteCell::focusInEvent(QFocusEvent* event) {
+    QFrame::focusInEvent(event);
+    // The focused look of the palette cells: sunken with a dark border.
+    QPalette p = palette();
+    for (auto role : {QPalette::Light, QPalette::Dark, QPalette::Mid, QPalette::Shadow})
+        p.setColor(role, QColor(QStringLiteral("#4D4D4D")));
+    setPalette(p);
+    setFrameShadow(QFrame::Sunken);
+}
+
+void PaletteCell::focusOutEvent(QFocusEvent* event) {
+    QFrame::focusOutEvent(event);
+    setPalette(QPalette());
+    setFrameShadow(QFrame::Raised);
+}
+
+PaletteWell::PaletteWell(const nlohmann::ordered_json& entries, QWidget* parent) : QWidget(parent) {
+    QGridLayout* grid = grid_of(this);
+    if (!entries.is_array())
+        return;
+    int i = 0;
+    for (const auto& entry : entries) {
+        const auto text = settings::json_text(entry);
+        if (!text)
+            continue;  // only texts can name a light source
+        const std::optional<int> kelvin = palette_kelvin(*text);
+        QString hex;
+        if (kelvin) {
+            const picker::Rgb rgb = _convert_K_to_RGB(*kelvin);
+            hex = picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b);
+        }
+        auto* cell = new PaletteCell(*text, hex, kelvin);
+        cells_.push_back(cell);
+        place(grid, cell, i % 4, i / 4, pad(2, 2));
+        connect(cell->label(), &ClickLabel::pressed, this, [this, cell] { emit picked(cell); });
+        ++i;
+    }
+}
+
+}  // namespace colorpage
