@@ -490,7 +490,8 @@ QWidget* ColorCheckPage::build_controller_panel() {
     QObject::connect(disconnect_button, &QPushButton::clicked, this,
                      guarded([this] { disconnect(); }));
     QObject::connect(all_off_button, &QPushButton::clicked, this, guarded([this] { led_off(); }));
-    // A link lost outside a handler (a deferred LED command that failed) shows at once.
+    // A link lost outside a handler (a deferred LED command that failed, a board unplugged
+    // while idle) shows at once.
     QObject::connect(&controller->link(), &ledlink::SerialLink::lost, this, guarded([this] {
         set_status(_(QStringLiteral("Nicht Verbunden")), QColor(QStringLiteral("lightgray")));
     }));
@@ -644,7 +645,7 @@ void ColorCheckPage::connect() {
         // The attempt has closed any link held before it: the label must not claim one.
         set_status(_(QStringLiteral("Nicht Verbunden")), QColor(QStringLiteral("lightgray")));
     }
-    s_ledcorvalue->setText(controller->link().ARDUINO_message.left(40));
+    s_ledcorvalue->setText(controller->link().ARDUINO_message().left(40));
 }
 
 void ColorCheckPage::disconnect() {
