@@ -8,7 +8,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <QApplication>
+#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -38,7 +38,7 @@ void write_led_command(benchmark::State& state) {
     ledsim::PtyHost host;
     ledlink::SerialLink link;
     QuietStdout quiet;
-    if (!link.connect(host.slave_path(), nullptr)) {
+    if (!link.connect(host.slave_path())) {
         state.SkipWithError("no connection to the simulator");
         return;
     }
@@ -85,10 +85,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A failed connect would show a box; give it a platform that needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The link's timer needs an application object; the link shows no boxes.
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSerialPortInfo>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -57,16 +59,77 @@ QStringList port_entries(const QStringList& found_ports) {
     return entries;
 }
 
-QStringList found_port_names() {
-    QStringList names;
+namespace {
+
+PortLister& port_lister() {
+    static PortLister lister;
+    return lister;
+}
+
+QList<FoundPort> system_ports() {
+    QList<FoundPort> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        // On Windows a port is found as \\.\COM3 with the name COM3; the fixed entry already
-        // stands for it.
-        if (fixed_port_entries().contains(info.portName()))
-            continue;
-        names.append(info.systemLocation());
+        FoundPort port;
+        // On Windows a port is found as \\.\COM3 with the name COM3; the fixed entry stands
+        // for it, so it goes by that name.
+        port.name = fixed_port_entries().contains(info.portName()) ? info.portName()
+                                                                   : info.systemLocation();
+        port.description = info.description();
+        port.manufacturer = info.manufacturer();
+        if (info.hasVendorIdentifier())
+            port.vendor_id = info.vendorIdentifier();
+        if (info.hasProductIdentifier())
+            port.product_id = info.productIdentifier();
+        ports.append(port);
+    }
+    return ports;
+}
+
+QString hex4(quint16 value) {
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString port_description(const FoundPort& port) {
+    QStringList parts;
+    const QString description = port.description.trimmed();
+    const QString manufacturer = port.manufacturer.trimmed();
+    if (!description.isEmpty())
+        parts.append(description);
+    if (!manufacturer.isEmpty() && !description.contains(manufacturer, Qt::CaseInsensitive))
+        parts.append(manufacturer);
+    if (port.vendor_id && port.product_id)
+        parts.append(hex4(*port.vendor_id) + u':' + hex4(*port.product_id));
+    else if (port.vendor_id)
+        parts.append(hex4(*port.vendor_id));
+    return parts.join(QStringLiteral(", "));
+}
+
+void set_port_lister(PortLister lister) {
+    port_lister() = std::move(lister);
+}
+
+QList<FoundPort> found_ports() {
+    return port_lister() ? port_lister()() : system_ports();
+}
+
+namespace {
+
+// The names of found ports that are not among the fixed entries.
+QStringList names_past_the_fixed(const QList<FoundPort>& found) {
+    QStringList names;
+    for (const FoundPort& port : found) {
+        if (!fixed_port_entries().contains(port.name))
+            names.append(port.name);
     }
     return names;
+}
+
+}  // namespace
+
+QStringList found_port_names() {
+    return names_past_the_fixed(found_ports());
 }
 
 namespace {
@@ -166,11 +229,27 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     title_row->setContentsMargins(50, 10, 50, 10);
     title_row->addWidget(title);
 
-    // Port.
-    const QStringList ports = port_entries(found_port_names());
+    // Port: the box, and under it what the system says of the port in it.
+    ports_ = found_ports();
+    const QStringList ports = port_entries(names_past_the_fixed(ports_));
     combo = editable_combo(ports, port_start(ports, config.serportnumber, config.serportname));
-    QFrame* port_section =
-        caption_section(this, new QLabel(QStringLiteral("ARDUINO Port:")), combo);
+    port_info = new QLabel;
+    port_info->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    port_info->setWordWrap(true);
+    port_info->setMaximumWidth(360);
+    auto* port_column = new QWidget;
+    auto* port_rows = new QVBoxLayout(port_column);
+    port_rows->setContentsMargins(0, 0, 0, 0);
+    port_rows->setSpacing(2);
+    port_rows->addWidget(combo, 0, Qt::AlignRight);
+    port_rows->addWidget(port_info, 0, Qt::AlignRight);
+    auto* port_caption = new QLabel(QStringLiteral("ARDUINO Port:"));
+    QFrame* port_section = caption_section(this, port_caption, port_column);
+    port_caption->setBuddy(combo);
+    combo->setAccessibleName(port_caption->text());
+    show_ports(ports_);
+    connect(combo, &QComboBox::currentTextChanged, this,
+            common::guarded([this] { update_port_info(); }));
 
     // Color view.
     comboview =
@@ -248,6 +327,65 @@ ConfigurationPage::~ConfigurationPage() {
     // The spin box goes before its variable.
     delete s_ledmaxcount;
     s_ledmaxcount = nullptr;
+}
+
+void ConfigurationPage::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    // The ports were listed when the page was made; each later showing lists them anew (a
+    // board plugged in meanwhile).
+    if (shown_before_)
+        common::run_guarded([this] { refresh_ports(); });
+    shown_before_ = true;
+}
+
+void ConfigurationPage::refresh_ports() {
+    ports_ = found_ports();
+    show_ports(ports_);
+}
+
+void ConfigurationPage::show_ports(const QList<FoundPort>& found) {
+    const QStringList entries = port_entries(names_past_the_fixed(found));
+    const QString text = combo->currentText();
+    {
+        // The text stays what it was: an entry's index is what is stored, and the fixed
+        // entries keep theirs.
+        const QSignalBlocker quiet(combo);
+        QStringList current;
+        for (int i = 0; i < combo->count(); ++i)
+            current.append(combo->itemText(i));
+        if (current != entries) {
+            combo->clear();
+            combo->addItems(entries);
+            const int index = int(entries.indexOf(text));
+            combo->setCurrentIndex(index);
+            if (index < 0)
+                combo->setEditText(text);
+        }
+        for (int i = 0; i < combo->count(); ++i) {
+            QString tip;
+            for (const FoundPort& port : found) {
+                if (port.name == combo->itemText(i))
+                    tip = port_description(port);
+            }
+            combo->setItemData(i, tip.isEmpty() ? QVariant() : QVariant(tip), Qt::ToolTipRole);
+        }
+    }
+    update_port_info();
+}
+
+void ConfigurationPage::update_port_info() {
+    const QString text = combo->currentText();
+    QString info;
+    for (const FoundPort& port : ports_) {
+        if (port.name == text)
+            info = port_description(port);
+    }
+    port_info->setText(info);
+    // One line while it fits in the width the page can give, else wrapped within it.
+    port_info->setMinimumWidth(
+        std::min(port_info->maximumWidth(), port_info->fontMetrics().horizontalAdvance(info) + 2));
+    port_info->setVisible(!info.isEmpty());
+    combo->setToolTip(info);
 }
 
 int ConfigurationPage::text_index(const QComboBox* box) {

@@ -5,12 +5,15 @@
 #include <QFrame>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "colorpage/controller.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace picker {
@@ -30,8 +33,28 @@ const QStringList& start_page_entries();
 // The port box's list: the fixed entries, then the ports found on this machine that are not
 // among them, each once and in the order found.
 QStringList port_entries(const QStringList& found_ports);
-// The names of the serial ports found on this machine, as the link opens them.
+
+// A serial port found on this machine and what the system knows of it.
+struct FoundPort {
+    QString name;  // as the link opens it, e.g. /dev/ttyUSB0 (on Windows COM3 for a fixed entry)
+    QString description;  // e.g. "USB-SERIAL CH340"
+    QString manufacturer;
+    std::optional<quint16> vendor_id;
+    std::optional<quint16> product_id;
+};
+// What the page shows of a port: description, manufacturer (unless the description already
+// names it) and the USB vendor and product id as hex "vvvv:pppp", the known parts joined by
+// ", ", such as "USB-SERIAL CH340, 1a86:7523". Empty when the system knows nothing of it.
+QString port_description(const FoundPort& port);
+// The serial ports found on this machine, from the page's port lister.
+QList<FoundPort> found_ports();
+// The names of the serial ports found on this machine that are not among the fixed entries,
+// as the link opens them.
 QStringList found_port_names();
+// Where found_ports() looks: QSerialPortInfo, or (for tests only) a double; an empty
+// function goes back to QSerialPortInfo.
+using PortLister = std::function<QList<FoundPort>()>;
+void set_port_lister(PortLister lister);
 
 // What a combo box shows when the page is built: the entry at index, or, when index is -1, text
 // as if typed.
@@ -72,14 +95,29 @@ class ConfigurationPage : public QFrame {
     // box's own current index is no use here: an edited text keeps the old one.
     static int text_index(const QComboBox* box);
 
+    // Lists the found ports anew behind the fixed entries, each with its description as
+    // tooltip; the box keeps its text. Done whenever the page is shown.
+    void refresh_ports();
+
     QComboBox* combo = nullptr;
+    // Under the port box: what the system says of the port in the box.
+    QLabel* port_info = nullptr;
     QComboBox* comboview = nullptr;
     QComboBox* combopage = nullptr;
     std::unique_ptr<picker::LimitVar> ledmaxcount;
     picker::Spinbox* s_ledmaxcount = nullptr;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    // Fills the port box (keeping its text) and the tooltips from found.
+    void show_ports(const QList<FoundPort>& found);
+    void update_port_info();
+
     colorpage::Controller* controller_;
+    QList<FoundPort> ports_;  // as last listed
+    bool shown_before_ = false;
 };
 
 }  // namespace app

@@ -1,7 +1,9 @@
 #include "app/led_color_test.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -141,11 +143,42 @@ void LEDColorTest::cancel() {
     close();
 }
 
+namespace {
+
+// The busy cursor while it lives, or until end().
+class BusyCursor {
+  public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { end(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+    void end() {
+        if (active_)
+            QApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+
+  private:
+    bool active_ = true;
+};
+
+}  // namespace
+
 bool LEDColorTest::connect() {
     // A port name of another type than a text cannot be opened: it counts as no device.
     const QString port =
         settings::json_text(config_.serportname).value_or(QStringLiteral("NO DEVICE"));
-    return link_.connect(port, this);
+    // The exchange blocks for up to 4 seconds: a busy cursor meanwhile, not over the box.
+    BusyCursor busy;
+    // The link reports a failure while the port it opened is still held; it drops the link
+    // and sets its message after the box has closed (timers run while the box is open).
+    return link_.connect(port, [&](const ledlink::ConnectFailure& failure) {
+        busy.end();
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), failure.text,
+                        QMessageBox::Ok, this);
+        box.setInformativeText(failure.informative);
+        box.exec();
+    });
 }
 
 void LEDColorTest::disconnect() {

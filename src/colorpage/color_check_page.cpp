@@ -208,7 +208,8 @@ void ColorCheckPage::make_bindings() {
         s_ledcorvar_ = on ? 1 : 0;
         cb();
     });
-    // A link lost outside a handler (a deferred LED command that failed) shows at once.
+    // A link lost outside a handler (a deferred LED command that failed, a board unplugged
+    // while idle) shows at once.
     on(&controller_->link(), &ledlink::SerialLink::lost, [this] { show_not_connected(); });
 
     // The area and the bar move their own marker before they report.
@@ -283,7 +284,7 @@ void ColorCheckPage::connect() {
         // The attempt has closed any link held before it: the label must not claim one.
         show_not_connected();
     }
-    panel_->show_values(controller_->link().ARDUINO_message.left(40));
+    panel_->show_values(controller_->link().ARDUINO_message().left(40));
 }
 
 void ColorCheckPage::disconnect() {

@@ -27,7 +27,8 @@ class Controller {
     // settings::SettingsError when the file cannot be written; the window then stays open.
     virtual void cancel() = 0;
 
-    // The link operations; the link itself holds `arduino` and `ARDUINO_message`.
+    // The link operations; the link itself holds `arduino` and `ARDUINO_message`. connect()
+    // shows the link's failure in a box.
     virtual bool connect() = 0;
     virtual void disconnect() = 0;
     virtual ledlink::SerialLink& link() = 0;

@@ -1,7 +1,7 @@
 #include "link/serial_link.h"
 
 #include <QDeadlineTimer>
-#include <QMessageBox>
+#include <QPointer>
 #include <algorithm>
 #include <utility>
 
@@ -38,6 +38,14 @@ enum class ReadOutcome { Byte, TimedOut, Failed };
 // The errors that mean the device is gone or refuses to work; a time-out is not one of them.
 [[maybe_unused]] bool is_failure(QSerialPort::SerialPortError error) {
     return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
+}
+
+// The errors the port reports on its own, from the event loop, when a device has gone: Qt
+// reports the end of input of a hung-up terminal as a read error or a resource error
+// (depending on what errno last held), a failed write of its own buffer as a write error.
+bool means_gone(QSerialPort::SerialPortError error) {
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+           error == QSerialPort::WriteError;
 }
 
 // Whether the device behind the port has hung up (unplugged, or the terminal's other side
@@ -175,7 +183,37 @@ ReadOutcome read_byte(QSerialPort& port, const QDeadlineTimer& deadline, char& b
     }
 }
 
+// Marks the link as inside one of its own calls while it lives; the port's own error reports
+// wait until the call is over (the call deals with a failure itself).
+class InCall {
+  public:
+    explicit InCall(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~InCall() { flag_ = before_; }
+    InCall(const InCall&) = delete;
+    InCall& operator=(const InCall&) = delete;
+
+  private:
+    bool& flag_;
+    bool before_;
+};
+
 }  // namespace
+
+QString open_failure_reason(QSerialPort::SerialPortError error, const QString& error_string,
+                            bool access_denied) {
+    QString reason = error_string;
+#ifdef Q_OS_LINUX
+    if (error == QSerialPort::PermissionError && access_denied) {
+        reason += QStringLiteral(
+            "\n\nOn Linux, serial ports belong to the group \"dialout\". Add yourself to it "
+            "(sudo usermod -aG dialout $USER), then log out and log in again.");
+    }
+#else
+    Q_UNUSED(error);
+    Q_UNUSED(access_denied);
+#endif
+    return reason;
+}
 
 SerialLink::SerialLink() {
     send_timer_.setSingleShot(true);
@@ -185,30 +223,32 @@ SerialLink::SerialLink() {
 
 SerialLink::~SerialLink() {
     // A waiting command is dropped with the link; nothing is sent from here.
-    waiting_.clear();
-    unsent_.clear();
-    send_timer_.stop();
-    if (arduino)
-        arduino->close();
+    drop();
 }
 
-bool SerialLink::connect(const QString& port_name, QWidget* box_parent) {
+bool SerialLink::connect(const QString& port_name, const FailureReport& report) {
     common::diag_line(QStringLiteral("connect"));
     drop();
-    ARDUINO_message.clear();
+    message_.clear();
     if (port_name == NO_DEVICE)
         return false;
+    const InCall in_call(in_call_);
 
-    // Shows the box first: the link is dropped only once it has been closed. Timers run while
-    // it is open and may end the link themselves, so `arduino` is looked at afresh afterwards.
-    const auto fail = [&](const QString& box_text, const QString& message) {
-        QMessageBox::critical(box_parent, QStringLiteral("Error"), box_text);
-        ARDUINO_message = message;
+    // Reports first: the link is dropped only once the report has returned. Timers run while
+    // a box is open and may end the link themselves, so `arduino_` is looked at afresh after.
+    const auto fail = [&](const ConnectFailure& failure) {
+        if (report)
+            report(failure);
+        message_ = failure.message;
         drop();
         return false;
     };
-    const auto open_failed = [&] { return fail(COULD_NOT_OPEN, OPEN_ERROR_MESSAGE); };
-    const auto not_answering = [&] { return fail(NOT_ANSWERING, NOT_ANSWERING); };
+    const auto not_answering = [&] { return fail({NOT_ANSWERING, {}, NOT_ANSWERING}); };
+    // The port opened but failed during the start exchange (the board vanished).
+    const auto failed_after_open = [&](const QString& reason) {
+        common::error_line(QStringLiteral("%1: %2: %3").arg(COULD_NOT_OPEN, port_name, reason));
+        return fail({COULD_NOT_OPEN, reason, OPEN_ERROR_MESSAGE});
+    };
 
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(port_name);
@@ -217,28 +257,61 @@ bool SerialLink::connect(const QString& port_name, QWidget* box_parent) {
     port->setDataBits(QSerialPort::Data8);
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
-    if (!port->open(QIODevice::ReadWrite))
-        return open_failed();
-    arduino = std::move(port);
+    if (!port->open(QIODevice::ReadWrite)) {
+        bool access_denied = false;
+#ifdef Q_OS_UNIX
+        access_denied =
+            ::access(port_name.toLocal8Bit().constData(), R_OK | W_OK) != 0 && errno == EACCES;
+#endif
+        common::error_line(
+            QStringLiteral("%1: %2: %3").arg(COULD_NOT_OPEN, port_name, port->errorString()));
+        return fail({COULD_NOT_OPEN,
+                     open_failure_reason(port->error(), port->errorString(), access_denied),
+                     OPEN_ERROR_MESSAGE});
+    }
+    // The port's own reports of a vanished device, looked at from the event loop (never
+    // inside Qt's notification, which still uses the port), and only while it is still held.
+    QObject::connect(
+        port.get(), &QSerialPort::errorOccurred, this,
+        [this, reported = QPointer<QSerialPort>(port.get())](QSerialPort::SerialPortError error) {
+            if (reported)
+                port_error(reported, error);
+        },
+        Qt::QueuedConnection);
+    arduino_ = std::move(port);
     line_free_at_ = Clock::now();
     common::diag_line(QStringLiteral("connected to: ") + port_name);
 
-    QByteArray begin(BEGIN_COMMAND);
-    if (!push_all(*arduino, begin, QDeadlineTimer(WRITE_TIMEOUT_MS)).isEmpty())
-        return open_failed();
-    account(qsizetype(sizeof BEGIN_COMMAND) - 1);
-    common::diag_line(sent_line(BEGIN_COMMAND));
+    const auto send_begin = [&] {
+        QByteArray begin(BEGIN_COMMAND);
+        const QString failure = push_all(*arduino_, begin, QDeadlineTimer(WRITE_TIMEOUT_MS));
+        if (failure.isEmpty()) {
+            account(qsizetype(sizeof BEGIN_COMMAND) - 1);
+            common::diag_line(sent_line(BEGIN_COMMAND));
+        }
+        return failure;
+    };
+    if (const QString failure = send_begin(); !failure.isEmpty())
+        return failed_after_open(failure);
 
     // The reply line, byte by byte, each byte one Latin-1 character. Every byte gets its own
     // 2 seconds; a board that keeps sending without a line feed is cut off after
-    // MAX_START_REPLY bytes.
+    // MAX_START_REPLY bytes. When not one byte has come in the first 2 seconds, the start
+    // command goes out once more: a board that restarts when its port opens has missed it.
     QString collected;
+    bool sent_again = false;
     for (;;) {
         char byte = 0;
-        switch (read_byte(*arduino, QDeadlineTimer(READ_TIMEOUT_MS), byte)) {
+        switch (read_byte(*arduino_, QDeadlineTimer(READ_TIMEOUT_MS), byte)) {
             case ReadOutcome::Failed:
-                return open_failed();
+                return failed_after_open(port_failure(*arduino_));
             case ReadOutcome::TimedOut:
+                if (collected.isEmpty() && !sent_again) {
+                    sent_again = true;
+                    if (const QString failure = send_begin(); !failure.isEmpty())
+                        return failed_after_open(failure);
+                    continue;
+                }
                 return not_answering();
             case ReadOutcome::Byte:
                 break;
@@ -246,7 +319,7 @@ bool SerialLink::connect(const QString& port_name, QWidget* box_parent) {
         collected += QChar(static_cast<uchar>(byte));
         if (byte == '\n') {
             common::diag_line(QStringLiteral("Feedback from ARDUINO: ") + collected);
-            ARDUINO_message = collected;
+            message_ = collected;
             return true;
         }
         if (collected.size() >= MAX_START_REPLY) {
@@ -262,8 +335,9 @@ bool SerialLink::connect(const QString& port_name, QWidget* box_parent) {
 
 void SerialLink::disconnect() {
     common::diag_line(QStringLiteral("disconnect"));
-    if (!arduino)
+    if (!arduino_)
         return;
+    const InCall in_call(in_call_);
     // The link ends either way; a board that has already gone is reported but does not keep
     // the caller from showing that the link is closed.
     try {
@@ -273,19 +347,19 @@ void SerialLink::disconnect() {
         return;
     }
     unsent_ += END_COMMAND;
-    const QString failure = push_all(*arduino, unsent_, QDeadlineTimer(WRITE_TIMEOUT_MS));
+    const QString failure = push_all(*arduino_, unsent_, QDeadlineTimer(WRITE_TIMEOUT_MS));
     if (failure.isEmpty())
         common::diag_line(sent_line(END_COMMAND));
     else
-        common::error_line(lost_text(arduino->portName(), "writing the end command", failure));
+        common::error_line(lost_text(arduino_->portName(), "writing the end command", failure));
     drop();
 }
 
 bool SerialLink::line_busy() const {
-    if (!arduino)
+    if (!arduino_)
         return false;
-    return Clock::now() < line_free_at_ || !unsent_.isEmpty() || arduino->bytesToWrite() > 0 ||
-           driver_queue(*arduino) > 0;
+    return Clock::now() < line_free_at_ || !unsent_.isEmpty() || arduino_->bytesToWrite() > 0 ||
+           driver_queue(*arduino_) > 0;
 }
 
 void SerialLink::account(qsizetype bytes) {
@@ -294,7 +368,7 @@ void SerialLink::account(qsizetype bytes) {
 }
 
 void SerialLink::write_command(const QByteArray& command) {
-    if (!arduino)
+    if (!arduino_)
         return;
     if (line_busy()) {
         if (!waiting_.isEmpty())
@@ -310,7 +384,7 @@ void SerialLink::write_command(const QByteArray& command) {
         send_timer_.stop();
     }
     unsent_ = command;
-    const QString failure = push(*arduino, unsent_);
+    const QString failure = push(*arduino_, unsent_);
     if (!failure.isEmpty())
         throw LinkError(fail("a write", failure));
     account(command.size());
@@ -325,9 +399,9 @@ void SerialLink::arm_timer() {
     // Until the line has carried what it was given, and what the port and its driver still
     // hold; at least a millisecond, the timer's grain.
     auto left = std::max(Clock::duration::zero(), line_free_at_ - Clock::now());
-    if (arduino) {
+    if (arduino_) {
         const auto held = std::chrono::duration_cast<Clock::duration>(
-            line_time(unsent_.size() + arduino->bytesToWrite() + driver_queue(*arduino)));
+            line_time(unsent_.size() + arduino_->bytesToWrite() + driver_queue(*arduino_)));
         left = std::max(left, held);
     }
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
@@ -336,11 +410,11 @@ void SerialLink::arm_timer() {
 
 void SerialLink::send_waiting() noexcept {
     common::run_guarded([this] {
-        if (!arduino)
+        if (!arduino_)
             return;
         // The rest of the last command first, as far as the port takes it.
         if (!unsent_.isEmpty()) {
-            if (const QString failure = push(*arduino, unsent_); !failure.isEmpty()) {
+            if (const QString failure = push(*arduino_, unsent_); !failure.isEmpty()) {
                 // No caller to throw to: the failure goes to standard error, lost() tells
                 // the page.
                 common::error_line(fail("a write", failure));
@@ -355,7 +429,7 @@ void SerialLink::send_waiting() noexcept {
             return;
         unsent_ = std::exchange(waiting_, QByteArray());
         const QByteArray command = unsent_;
-        if (const QString failure = push(*arduino, unsent_); !failure.isEmpty()) {
+        if (const QString failure = push(*arduino_, unsent_); !failure.isEmpty()) {
             common::error_line(fail("a write", failure));
             return;
         }
@@ -376,7 +450,7 @@ void SerialLink::flush_waiting() {
 void SerialLink::write_now(const QByteArray& command) {
     // After what is left of the last LED command.
     unsent_ += command;
-    const QString failure = push_all(*arduino, unsent_, QDeadlineTimer(WRITE_TIMEOUT_MS));
+    const QString failure = push_all(*arduino_, unsent_, QDeadlineTimer(WRITE_TIMEOUT_MS));
     if (!failure.isEmpty())
         throw LinkError(fail("a write", failure));
     account(command.size());
@@ -384,8 +458,9 @@ void SerialLink::write_now(const QByteArray& command) {
 }
 
 void SerialLink::all_off_exchange() {
-    if (!arduino)
+    if (!arduino_)
         return;
+    const InCall in_call(in_call_);
     // A waiting LED command goes first: the LEDs end as if every command had been sent, and
     // nothing asked for before the all-off comes after it.
     flush_waiting();
@@ -397,9 +472,9 @@ void SerialLink::all_off_exchange() {
     QByteArray reply;
     for (;;) {
         char byte = 0;
-        const ReadOutcome outcome = read_byte(*arduino, deadline, byte);
+        const ReadOutcome outcome = read_byte(*arduino_, deadline, byte);
         if (outcome == ReadOutcome::Failed)
-            throw LinkError(fail("a read", port_failure(*arduino)));
+            throw LinkError(fail("a read", port_failure(*arduino_)));
         if (outcome == ReadOutcome::TimedOut)
             break;
         reply += byte;
@@ -410,22 +485,45 @@ void SerialLink::all_off_exchange() {
 }
 
 std::string SerialLink::fail(const char* what, const QString& reason) {
-    const std::string text = lost_text(arduino ? arduino->portName() : QString(), what, reason);
+    return drop_for(lost_text(arduino_ ? arduino_->portName() : QString(), what, reason));
+}
+
+std::string SerialLink::drop_for(const std::string& text) {
     drop();
     emit lost(QString::fromStdString(text));
     return text;
+}
+
+void SerialLink::port_error(QSerialPort* port, QSerialPort::SerialPortError error) {
+    // Only for the port held now, only outside the link's own calls (they see their failures
+    // themselves), and only when the device has really gone: Qt also reports errors that
+    // leave the port working.
+    if (arduino_.get() != port || in_call_ || !means_gone(error))
+        return;
+#ifdef Q_OS_UNIX
+    if (!hung_up(*port))
+        return;
+#endif
+    common::run_guarded([&] {
+        // Qt's error text names whatever errno held last; the hang-up is the reason.
+        common::error_line(
+            drop_for(QStringLiteral("Serial link to ARDUINO lost: the device on %1 has gone "
+                                    "(hang-up while idle); the link is closed")
+                         .arg(port->portName())
+                         .toStdString()));
+    });
 }
 
 void SerialLink::drop() {
     waiting_.clear();
     unsent_.clear();
     send_timer_.stop();
-    if (arduino) {
+    if (arduino_) {
         // Nothing of the port reaches the link after this.
-        arduino->disconnect(this);
-        arduino->close();
+        arduino_->disconnect(this);
+        arduino_->close();
     }
-    arduino.reset();
+    arduino_.reset();
 }
 
 }  // namespace ledlink

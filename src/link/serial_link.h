@@ -1,7 +1,8 @@
 #pragma once
 // The one serial link to the LED controller: 115200 baud, 8 data bits, no parity, one stop
 // bit, reads that wait at most 2 seconds. The start exchange and the all-off exchange are
-// synchronous; LED commands are paced by the line (see write_command). No thread. A link lost
+// synchronous; LED commands are paced by the line (see write_command). No thread. The link
+// shows nothing itself: a failed connect is handed to the caller's report, a link lost
 // outside a call is announced by the signal lost().
 
 #include <QByteArray>
@@ -10,10 +11,9 @@
 #include <QString>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
-
-class QWidget;
 
 namespace ledlink {
 
@@ -33,6 +33,20 @@ constexpr std::chrono::nanoseconds line_time(qsizetype bytes) {
     return std::chrono::nanoseconds(bytes * 10 * 1'000'000'000LL / BAUD);
 }
 
+// Why a connect failed, for the error box that the caller shows.
+struct ConnectFailure {
+    QString text;         // the box's fixed text
+    QString informative;  // the system's reason (and what to do about it); may be empty
+    QString message;      // what ARDUINO_message() becomes once the report returns
+};
+
+// The informative text of a failed open: the system's reason and, for a permission error on
+// Linux, how to get access. access_denied: the system refused access to the device node
+// itself (rather than the port being in use). Pure, so that the wording is testable without
+// such a port.
+QString open_failure_reason(QSerialPort::SerialPortError error, const QString& error_string,
+                            bool access_denied);
+
 class SerialLink : public QObject {
     Q_OBJECT
   public:
@@ -41,18 +55,22 @@ class SerialLink : public QObject {
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
-    // The open port, or nullptr for no link.
-    std::unique_ptr<QSerialPort> arduino;
-    // The outcome of the last connect: the reply line (CR LF kept), an error text, or empty.
-    QString ARDUINO_message;
+    // Called with the reason while the port that failed is still held (timers run as usual
+    // while it shows a box); the link is dropped and ARDUINO_message() set after it returns.
+    using FailureReport = std::function<void(const ConnectFailure&)>;
 
-    bool held() const { return arduino != nullptr; }
+    // Whether a port is held (the Parts' `arduino` is not null).
+    bool held() const { return arduino_ != nullptr; }
+    // The outcome of the last connect: the reply line (CR LF kept), an error text, or empty.
+    const QString& ARDUINO_message() const { return message_; }
 
     // Logs "connect", drops a held link without the end command, and unless port_name is
     // "NO DEVICE" opens the port, sends "#BEGIN\n" and reads the reply line byte by byte.
-    // Failures show a modal error box (parent box_parent, title "Error") and leave no link.
-    // True when the reply line arrived.
-    bool connect(const QString& port_name, QWidget* box_parent);
+    // When not one byte has come within 2 seconds it sends "#BEGIN\n" once more (with its
+    // log line) and waits 2 seconds again: a board that restarts when its port opens misses
+    // the first. Failures go to report (when given), a failed open's reason also to standard
+    // error; they leave no link. True when the reply line arrived.
+    bool connect(const QString& port_name, const FailureReport& report = {});
 
     // Logs "disconnect"; with a link held sends a waiting LED command, then "#END\n", and
     // closes the port.
@@ -82,8 +100,8 @@ class SerialLink : public QObject {
     qint64 replaced_count() const { return replaced_; }
 
   signals:
-    // A failure has dropped the link (a failed write or read, the deferred write). The reason
-    // is the text of the failure.
+    // A failure has dropped the link (a failed write or read, the deferred write, the port
+    // reporting while idle that the device has gone). The reason is the text of the failure.
     void lost(const QString& reason);
 
   private:
@@ -100,11 +118,19 @@ class SerialLink : public QObject {
     void account(qsizetype bytes);
     // Drops the link for a failure, tells lost() and gives the text.
     std::string fail(const char* what, const QString& reason);
+    // Drops the link, tells lost() the text and gives it back.
+    std::string drop_for(const std::string& text);
+    // The port reported an error from the event loop, outside the link's own calls.
+    void port_error(QSerialPort* port, QSerialPort::SerialPortError error);
+
+    std::unique_ptr<QSerialPort> arduino_;
+    QString message_;
     QByteArray waiting_;
     QByteArray unsent_;  // what the port has not taken yet of the last command written
     QTimer send_timer_;
     Clock::time_point line_free_at_{};
     qint64 replaced_ = 0;
+    bool in_call_ = false;  // inside connect, disconnect or the all-off exchange
 };
 
 }  // namespace ledlink

@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -43,6 +45,21 @@ char* toString(const ordered_json& value) {
 namespace {
 
 const QString kViewHsv = QString::fromUtf8("Farbton, Sättigung, Helligkei");
+
+// A test double of the system's port list: two USB serial boards as Linux describes them.
+QList<app::FoundPort> g_ports;
+QList<app::FoundPort> two_boards() {
+    return {
+        {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("USB-SERIAL CH340"), QString(), 0x1a86,
+         0x7523},
+        {QStringLiteral("/dev/ttyACM0"), QStringLiteral("Arduino Uno"),
+         QStringLiteral("Arduino (www.arduino.cc)"), 0x2341, 0x0043},
+    };
+}
+void use_port_double(const QList<app::FoundPort>& ports) {
+    g_ports = ports;
+    app::set_port_lister([] { return g_ports; });
+}
 
 QPushButton* button(const QWidget* root, const QString& text) {
     for (QPushButton* b : root->findChildren<QPushButton*>()) {
@@ -151,7 +168,10 @@ class PagesTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void cleanup() { common::set_translation_table(common::EN()); }
+    void cleanup() {
+        common::set_translation_table(common::EN());
+        app::set_port_lister({});
+    }
 
     void first_start_shows_defaults_on_configuration_page();
     void saved_port_choice_data();
@@ -163,6 +183,11 @@ class PagesTest : public QObject {
     void stored_index_without_entry();
     void found_ports_follow_the_fixed_entries_data();
     void found_ports_follow_the_fixed_entries();
+    void port_description_data();
+    void port_description();
+    void found_ports_are_described();
+    void ports_are_listed_anew_when_the_page_is_shown();
+    void screenshot_with_a_described_port();
     void quit_without_saving_keeps_stored_port();
     void failed_save_leaves_window_open_data();
     void failed_save_leaves_window_open();
@@ -401,6 +426,132 @@ void PagesTest::found_ports_follow_the_fixed_entries() {
     const app::ComboStart start = app::port_start(entries, serportnumber, serportname);
     QCOMPARE(start.index, index);
     QCOMPARE(start.text, text);
+}
+
+void PagesTest::port_description_data() {
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("manufacturer");
+    QTest::addColumn<int>("vendor");  // -1: none
+    QTest::addColumn<int>("product");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CH340") << "USB-SERIAL CH340"
+                           << "" << 0x1a86 << 0x7523 << "USB-SERIAL CH340, 1a86:7523";
+    QTest::newRow("with manufacturer") << "Arduino Uno"
+                                       << "Arduino (www.arduino.cc)" << 0x2341 << 0x0043
+                                       << "Arduino Uno, Arduino (www.arduino.cc), 2341:0043";
+    QTest::newRow("manufacturer named by the description")
+        << "FTDI FT232R USB UART"
+        << "FTDI" << 0x0403 << 0x6001 << "FTDI FT232R USB UART, 0403:6001";
+    QTest::newRow("no USB ids") << "ttyS0 on the main board"
+                                << "" << -1 << -1 << "ttyS0 on the main board";
+    QTest::newRow("nothing known") << ""
+                                   << "" << -1 << -1 << "";
+}
+
+void PagesTest::port_description() {
+    QFETCH(QString, description);
+    QFETCH(QString, manufacturer);
+    QFETCH(int, vendor);
+    QFETCH(int, product);
+    QFETCH(QString, shown);
+    app::FoundPort port{QStringLiteral("/dev/ttyUSB0"), description, manufacturer, {}, {}};
+    if (vendor >= 0)
+        port.vendor_id = quint16(vendor);
+    if (product >= 0)
+        port.product_id = quint16(product);
+    QCOMPARE(app::port_description(port), shown);
+}
+
+void PagesTest::found_ports_are_described() {
+    use_port_double(two_boards());
+    Window w(ordered_json{{"serportnumber", 7}, {"serportname", "/dev/ttyUSB0"}});
+    QComboBox* combo = w.page()->combo;
+    QLabel* info = w.page()->port_info;
+    // The item texts stay the names that are stored; the description is the tooltip.
+    QCOMPARE(combo->count(), 9);
+    QCOMPARE(combo->itemText(7), QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(combo->itemText(8), QStringLiteral("/dev/ttyACM0"));
+    QCOMPARE(combo->itemData(7, Qt::ToolTipRole).toString(),
+             QStringLiteral("USB-SERIAL CH340, 1a86:7523"));
+    QCOMPARE(combo->itemData(8, Qt::ToolTipRole).toString(),
+             QStringLiteral("Arduino Uno, Arduino (www.arduino.cc), 2341:0043"));
+    QVERIFY(combo->itemData(1, Qt::ToolTipRole).isNull());
+    // Under the box: the current entry's description.
+    QCOMPARE(combo->currentText(), QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(info->text(), QStringLiteral("USB-SERIAL CH340, 1a86:7523"));
+    QVERIFY(info->isVisible());
+    combo->setCurrentIndex(8);
+    QCOMPARE(info->text(), QStringLiteral("Arduino Uno, Arduino (www.arduino.cc), 2341:0043"));
+    // A name typed by hand that is found is described too; anything else is not.
+    type_into(combo, QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(info->text(), QStringLiteral("USB-SERIAL CH340, 1a86:7523"));
+    type_into(combo, QStringLiteral("COM4"));
+    QCOMPARE(info->text(), QString());
+    QVERIFY(!info->isVisible());
+    // Saving stores the name, as before.
+    type_into(combo, QStringLiteral("/dev/ttyACM0"));
+    click(w.page(), common::_(QStringLiteral("Konfiguration Speichern")));
+    QCOMPARE(w.saved()["serportnumber"], ordered_json(8));
+    QCOMPARE(w.saved()["serportname"], ordered_json("/dev/ttyACM0"));
+}
+
+void PagesTest::ports_are_listed_anew_when_the_page_is_shown() {
+    use_port_double({two_boards()[1]});
+    Window w(ordered_json{{"serportnumber", 7}, {"serportname", "/dev/ttyACM0"}});
+    ConfigurationPage* page = w.page();
+    QComboBox* combo = page->combo;
+    QCOMPARE(combo->count(), 8);
+    QCOMPARE(combo->currentText(), QStringLiteral("/dev/ttyACM0"));
+
+    // A board is plugged in while another page is shown: it is found when this page shows
+    // again, and the box keeps its text (now at another index).
+    w.window->show_frame(PageKind::HelpPage);
+    use_port_double(two_boards());
+    w.window->show_frame(PageKind::ConfigurationPage);
+    QCOMPARE(combo->count(), 9);
+    QCOMPARE(combo->itemText(7), QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(combo->currentText(), QStringLiteral("/dev/ttyACM0"));
+    QCOMPARE(combo->currentIndex(), 8);
+    QCOMPARE(page->port_info->text(),
+             QStringLiteral("Arduino Uno, Arduino (www.arduino.cc), 2341:0043"));
+
+    // The board in the box is unplugged: its name stays in the box as typed text, and the
+    // fixed entries keep their places.
+    w.window->show_frame(PageKind::HelpPage);
+    use_port_double({two_boards()[0]});
+    w.window->show_frame(PageKind::ConfigurationPage);
+    QCOMPARE(combo->count(), 8);
+    QCOMPARE(combo->itemText(3), QStringLiteral("COM3"));
+    QCOMPARE(combo->currentText(), QStringLiteral("/dev/ttyACM0"));
+    QCOMPARE(ConfigurationPage::text_index(combo), -1);
+    QCOMPARE(page->port_info->text(), QString());
+
+    // A fixed entry stays chosen at its index.
+    combo->setCurrentIndex(2);
+    w.window->show_frame(PageKind::HelpPage);
+    use_port_double(two_boards());
+    w.window->show_frame(PageKind::ConfigurationPage);
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(combo->currentText(), QStringLiteral("COM2"));
+}
+
+void PagesTest::screenshot_with_a_described_port() {
+    // Taken by scripts/screenshots under Xvfb with a window manager; the port list is the
+    // test double (a pseudo-terminal has no description).
+    const QString out = qEnvironmentVariable("CORVILUX_SCREENSHOT");
+    if (out.isEmpty())
+        QSKIP("CORVILUX_SCREENSHOT names no file");
+    use_port_double(two_boards());
+    Window w(ordered_json{{"serportnumber", 7},
+                          {"serportname", "/dev/ttyUSB0"},
+                          {"startpage", 0},
+                          {"pos_x", 0},
+                          {"pos_y", 0}});
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    QTest::qWait(500);
+    const QPixmap shot = w.window->screen()->grabWindow(w.window->winId());
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(out));
 }
 
 void PagesTest::quit_without_saving_keeps_stored_port() {

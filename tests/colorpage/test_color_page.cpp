@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QtTest>
+#include <atomic>
 
 #include "colorpage/color_math.h"
 #include "ledsim/pty_host.h"
@@ -98,6 +101,10 @@ class ColorPageTest : public QObject {
     void led_command_for_address_color_and_count();
     void nothing_is_written_without_a_link();
     void connect_with_no_device_and_silent_board();
+    void restarting_board_connects_on_one_press();
+    void failed_open_box_says_why();
+    void busy_cursor_while_connecting();
+    void board_closed_while_idle_shows_not_connected();
     void connect_shows_first_40_characters_of_reply();
     void status_label_follows_the_link();
     void escape_on_another_page_runs_the_exit();
@@ -390,16 +397,114 @@ void ColorPageTest::connect_with_no_device_and_silent_board() {
     silent.silent = true;
     ledsim::PtyHost host(silent);
     QString title, text;
+    bool busy_cursor_over_box = true;
     test_support::when_modal_box([&](QWidget* box) {
         title = box->windowTitle();
         text = static_cast<QMessageBox*>(box)->text();
+        busy_cursor_over_box = QGuiApplication::overrideCursor() != nullptr;
     });
+    QElapsedTimer clock;
+    clock.start();
     connect_to(*t, host);
+    // Two start commands, each given 2 seconds, before the box.
+    QVERIFY2(clock.elapsed() >= 3950, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
     QCOMPARE(title, QString("Error"));
     QCOMPARE(text, QString("ARDUINO is not answering"));
+    QVERIFY(!busy_cursor_over_box);
+    QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString("ARDUINO is not answering"));
     QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
     QVERIFY(!t->window->link().held());
+}
+
+void ColorPageTest::restarting_board_connects_on_one_press() {
+    // The board restarts when its port opens and ignores its first 1.5 s: the start command
+    // that the tool sends again after 2 s silence is answered. One press, no box.
+    ledsim::HostOptions restarting;
+    restarting.reset_ms = 1500;
+    ledsim::PtyHost host({}, restarting);
+    auto t = make_tool(dir_);
+    t->show_active();
+    test_support::ModalBoxWatch boxes;
+    const QByteArray out = capture_stdout([&] { connect_to(*t, host); });
+    QVERIFY(boxes.boxes().isEmpty());
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(),
+             QString("LED controller simulator ready\r\n"));
+    QCOMPARE(out.count("Message send to ARDUINO:  #BEGIN\n"), 2);
+    QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
+    QCOMPARE(host.ignored_bytes(), 7);
+}
+
+void ColorPageTest::failed_open_box_says_why() {
+    auto t = make_tool(dir_);
+    t->show_active();
+    const QString missing = dir_.filePath("ttyUSB9");
+    t->config->serportname = missing.toStdString();
+    test_support::ModalBoxWatch boxes;
+    const QByteArray err =
+        capture_stderr([&] { QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton); });
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes()[0].title, QString("Error"));
+    QCOMPARE(boxes.boxes()[0].text, QString("Serial Interface to ARDUINO could not be opened"));
+    QCOMPARE(boxes.boxes()[0].informative, QString("No such file or directory"));
+    QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
+    QCOMPARE(err, "Serial Interface to ARDUINO could not be opened: " + missing.toUtf8() +
+                      ": No such file or directory\n");
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
+    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(),
+             QString("ERROR! Connection could not be opened"));
+}
+
+void ColorPageTest::busy_cursor_while_connecting() {
+    // Looked at from the board's thread while the tool waits for the reply (the window's
+    // thread is blocked in the exchange then, so nothing changes the cursor meanwhile).
+    std::atomic<int> shape{-1};
+    ledsim::HostOptions watch;
+    watch.delay_ms = 200;
+    watch.on_command = [&](const ledsim::Command& command) {
+        if (command.kind == ledsim::Command::Kind::Begin) {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shape = cursor ? int(cursor->shape()) : -2;
+        }
+    };
+    ledsim::PtyHost host({}, watch);
+    auto t = make_tool(dir_);
+    t->show_active();
+    QVERIFY(!QGuiApplication::overrideCursor());
+    capture_stdout([&] { connect_to(*t, host); });
+    QCOMPARE(shape.load(), int(Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
+}
+
+void ColorPageTest::board_closed_while_idle_shows_not_connected() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    capture_stdout([&] { connect_to(*t, host); });
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
+    const qsizetype sent = host.received().size();
+    QElapsedTimer clock;
+    QByteArray out;
+    const QByteArray err = capture_stderr([&] {
+        out = capture_stdout([&] {
+            host.close_master();  // the board is unplugged; nothing is being sent
+            clock.start();
+            QTRY_COMPARE_WITH_TIMEOUT(t->page->panel()->arduino_status()->text(),
+                                      QString("Nicht Verbunden"), 1000);
+        });
+    });
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(background(t->page->panel()->arduino_status()), QColor("lightgray"));
+    QVERIFY(!t->window->link().held());
+    QVERIFY(out.isEmpty());
+    QCOMPARE(host.received().size(), sent);
+    QVERIFY2(err.startsWith("Serial link to ARDUINO lost: the device on ") &&
+                 err.endsWith(" has gone (hang-up while idle); the link is closed\n"),
+             err.constData());
+    QVERIFY(t->window->isVisible());
 }
 
 void ColorPageTest::connect_shows_first_40_characters_of_reply() {
@@ -780,7 +885,9 @@ void ColorPageTest::link_lost_while_a_command_waits_shows_not_connected() {
         QTRY_COMPARE_WITH_TIMEOUT(t->page->panel()->arduino_status()->text(),
                                   QString("Nicht Verbunden"), 1000);
     });
-    QVERIFY2(err.startsWith("Serial link to ARDUINO lost: a write"), err.constData());
+    // The timer's write or the port's own report of the hang-up, whichever comes first.
+    QVERIFY2(err.startsWith("Serial link to ARDUINO lost: "), err.constData());
+    QCOMPARE(err.count('\n'), 1);
     QVERIFY(!t->window->link().held());
     QCOMPARE(background(t->page->panel()->arduino_status()), QColor("lightgray"));
     QVERIFY(t->window->isVisible());

@@ -1,6 +1,6 @@
 // The serial link against the simulated controller on a real pseudo-terminal: the bytes on the
 // wire, the start exchange and its failures, the all-off exchange, re-entrancy through the
-// error box and a board that vanishes mid-session.
+// failure report (the main window's error box) and a board that vanishes mid-session.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,7 +26,6 @@ using ledsim::HostOptions;
 using ledsim::PtyHost;
 using test_support::capture_stderr;
 using test_support::capture_stdout;
-using test_support::ModalBoxWatch;
 
 namespace {
 
@@ -50,7 +49,7 @@ QByteArray start_lines(const QString& port) {
 // Connects and checks that it worked; the log is thrown away.
 void connect_quietly(SerialLink& link, const PtyHost& host) {
     bool ok = false;
-    capture_stdout([&] { ok = link.connect(host.slave_path(), nullptr); });
+    capture_stdout([&] { ok = link.connect(host.slave_path()); });
     QVERIFY(ok);
 }
 
@@ -86,6 +85,29 @@ int burst_until_one_waits(SerialLink& link, int first = 0) {
     return i - first;
 }
 
+// Swallows the activations of socket notifiers (Qt's serial port reads through one).
+class SocketActivationFilter : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::SockAct)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Records the failures a connect reports (the main window shows them in a box).
+struct Reports {
+    QList<ledlink::ConnectFailure> failures;
+    std::function<void(const ledlink::ConnectFailure&)> on_report;
+    SerialLink::FailureReport report() {
+        return [this](const ledlink::ConnectFailure& failure) {
+            failures.append(failure);
+            if (on_report)
+                on_report(failure);
+        };
+    }
+};
+
 // The offscreen platform warns on every box it shows; Qt Test would print that into the
 // captured standard output.
 QtMessageHandler g_previous_handler = nullptr;
@@ -114,6 +136,11 @@ class LinkTest : public QObject {
     void disconnect_during_error_box_leaves_no_port_behind();
     void failed_open_or_read_data();
     void failed_open_or_read();
+    void open_failure_reason_data();
+    void open_failure_reason();
+    void restarting_board_connects_on_one_press();
+    void board_closed_while_idle_drops_the_link();
+    void errors_during_a_call_are_left_to_the_call();
     void no_device_closes_held_port_silently_data();
     void no_device_closes_held_port_silently();
     void connect_while_connected_begins_again_without_end();
@@ -171,7 +198,7 @@ void LinkTest::session_puts_every_command_on_the_wire() {
     const QString port = host.slave_path();
     bool connected = false;
     const QByteArray log = capture_stdout([&] {
-        connected = link.connect(port, nullptr);
+        connected = link.connect(port);
         link.write_command(ledlink::led_command(5, 255, 136, 0, 1));
         link.all_off_exchange();
         // The all-off command may still be on the line; once it has passed, a command goes
@@ -182,7 +209,7 @@ void LinkTest::session_puts_every_command_on_the_wire() {
     });
     QVERIFY(connected);
     QVERIFY(!link.held());
-    QCOMPARE(link.ARDUINO_message, QString::fromLatin1(READY));
+    QCOMPARE(link.ARDUINO_message(), QString::fromLatin1(READY));
 
     const QByteArray wire = "#BEGIN\n#L05 ff 88 00 01\n#L00 00 00 00 FF\n#Lff 01 02 03 01\n#END\n";
     QVERIFY(host.wait_for_received(wire.size()));
@@ -228,14 +255,14 @@ void LinkTest::start_reply_becomes_the_message() {
         QTRY_COMPARE(host.queued_for_program(), sent_before.size());
     }
     SerialLink link;
-    ModalBoxWatch boxes;
+    Reports reports;
     bool connected = false;
     const QByteArray log =
-        capture_stdout([&] { connected = link.connect(host.slave_path(), nullptr); });
+        capture_stdout([&] { connected = link.connect(host.slave_path(), reports.report()); });
     QVERIFY(connected);
     QVERIFY(link.held());
-    QVERIFY(boxes.boxes().isEmpty());
-    QCOMPARE(link.ARDUINO_message, message);
+    QVERIFY(reports.failures.isEmpty());
+    QCOMPARE(link.ARDUINO_message(), message);
     QCOMPARE(log,
              start_lines(host.slave_path()) + "Feedback from ARDUINO: " + message.toUtf8() + "\n");
 }
@@ -244,22 +271,23 @@ void LinkTest::start_reply_without_line_feed_is_cut_off() {
     // A board that streams without ever ending its line must not hold the tool forever.
     PtyHost host(replies(QByteArray(ledlink::MAX_START_REPLY + 1000, 'x')));
     SerialLink link;
-    ModalBoxWatch boxes;
+    Reports reports;
     QElapsedTimer clock;
     clock.start();
     bool connected = true;
-    capture_stdout([&] { connected = link.connect(host.slave_path(), nullptr); });
+    capture_stdout([&] { connected = link.connect(host.slave_path(), reports.report()); });
     QVERIFY2(clock.elapsed() < 1500, "cut off by the bound, not by the time-out");
     QVERIFY(!connected);
     QVERIFY(!link.held());
-    QCOMPARE(boxes.boxes().size(), 1);
-    QCOMPARE(boxes.boxes()[0].text, NOT_ANSWERING);
-    QCOMPARE(link.ARDUINO_message, NOT_ANSWERING);
+    QCOMPARE(reports.failures.size(), 1);
+    QCOMPARE(reports.failures[0].text, NOT_ANSWERING);
+    QCOMPARE(reports.failures[0].informative, QString());
+    QCOMPARE(link.ARDUINO_message(), NOT_ANSWERING);
 }
 
 void LinkTest::silence_means_not_answering_data() {
     QTest::addColumn<bool>("partial_line");
-    QTest::newRow("no byte at all") << false;
+    QTest::newRow("no byte at all: the start command once more, then 2 s again") << false;
     QTest::newRow("part of a line, then silence") << true;
 }
 
@@ -270,61 +298,72 @@ void LinkTest::silence_means_not_answering() {
     options.no_newline = partial_line;
     PtyHost host(options);
     SerialLink link;
-    ModalBoxWatch boxes;
+    Reports reports;
     QElapsedTimer clock;
     clock.start();
     bool connected = true;
     const QByteArray log =
-        capture_stdout([&] { connected = link.connect(host.slave_path(), nullptr); });
+        capture_stdout([&] { connected = link.connect(host.slave_path(), reports.report()); });
     const qint64 waited = clock.elapsed();
 
     QVERIFY(!connected);
-    QVERIFY2(waited >= 1950 && waited < 4000, qPrintable(QString::number(waited)));
-    QCOMPARE(boxes.boxes().size(), 1);
-    QCOMPARE(boxes.boxes()[0].title, QStringLiteral("Error"));
-    QCOMPARE(boxes.boxes()[0].text, NOT_ANSWERING);
-    QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
-    QCOMPARE(link.ARDUINO_message, NOT_ANSWERING);
+    // A board that sent nothing may have been restarting: it gets a second start command
+    // and 2 more seconds. One that has begun to answer does not.
+    const qint64 expected = partial_line ? 2000 : 4000;
+    QVERIFY2(waited >= expected - 50 && waited < expected + 2000,
+             qPrintable(QString::number(waited)));
+    QCOMPARE(reports.failures.size(), 1);
+    QCOMPARE(reports.failures[0].text, NOT_ANSWERING);
+    QCOMPARE(reports.failures[0].message, NOT_ANSWERING);
+    QCOMPARE(link.ARDUINO_message(), NOT_ANSWERING);
     QVERIFY(!link.held());
     // The partial line is dropped unlogged; the port is closed without the end command.
-    QCOMPARE(log, start_lines(host.slave_path()));
-    QCOMPARE(host.received(), QByteArray("#BEGIN\n"));
+    const QByteArray again = partial_line ? "" : "Message send to ARDUINO:  #BEGIN\n\n";
+    QCOMPARE(log, start_lines(host.slave_path()) + again);
+    QVERIFY(host.wait_for_received(partial_line ? 7 : 14));
+    QCOMPARE(host.received(),
+             partial_line ? QByteArray("#BEGIN\n") : QByteArray("#BEGIN\n#BEGIN\n"));
 }
 
 void LinkTest::disconnect_during_error_box_leaves_no_port_behind() {
     // While the box is open its event loop runs timers; one of them ends the link. The code
-    // after the box must then find no link rather than a closed or freed port.
+    // after the report must then find no link rather than a closed or freed port.
     EngineOptions options;
     options.silent = true;
     PtyHost host(options);
     SerialLink link;
-    ModalBoxWatch boxes([&](QWidget*) {
+    Reports reports;
+    reports.on_report = [&](const ledlink::ConnectFailure&) {
         QVERIFY(link.held());  // the failed connect still holds its port while the box is up
         QTimer::singleShot(50, [&] { link.disconnect(); });
         QVERIFY(QTest::qWaitFor([&] { return !link.held(); }, 3000));
-    });
+    };
     bool connected = true;
     const QByteArray log =
-        capture_stdout([&] { connected = link.connect(host.slave_path(), nullptr); });
+        capture_stdout([&] { connected = link.connect(host.slave_path(), reports.report()); });
     QVERIFY(!connected);
-    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(reports.failures.size(), 1);
     QVERIFY(!link.held());
-    QCOMPARE(link.ARDUINO_message, NOT_ANSWERING);
-    QCOMPARE(log,
-             start_lines(host.slave_path()) + "disconnect\nMessage send to ARDUINO:  #END\n\n");
-    QVERIFY(host.wait_for_received(12));
-    QCOMPARE(host.received(), QByteArray("#BEGIN\n#END\n"));
+    QCOMPARE(link.ARDUINO_message(), NOT_ANSWERING);
+    QCOMPARE(log, start_lines(host.slave_path()) +
+                      "Message send to ARDUINO:  #BEGIN\n\n"
+                      "disconnect\nMessage send to ARDUINO:  #END\n\n");
+    QVERIFY(host.wait_for_received(19));
+    QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n#END\n"));
 }
 
 void LinkTest::failed_open_or_read_data() {
     QTest::addColumn<int>("kind");
-    QTest::newRow("missing port") << 0;
-    QTest::newRow("not a terminal") << 1;
-    QTest::newRow("board gone during the start exchange") << 2;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing port") << 0 << QStringLiteral("No such file or directory");
+    QTest::newRow("not a terminal") << 1 << QString();
+    QTest::newRow("board gone during the start exchange")
+        << 2 << QStringLiteral("the device has gone");
 }
 
 void LinkTest::failed_open_or_read() {
     QFETCH(int, kind);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QString port;
     std::unique_ptr<PtyHost> host;
@@ -342,17 +381,130 @@ void LinkTest::failed_open_or_read() {
         expected_log = start_lines(port);
     }
     SerialLink link;
-    ModalBoxWatch boxes;
+    Reports reports;
     bool connected = true;
-    const QByteArray log = capture_stdout([&] { connected = link.connect(port, nullptr); });
+    QByteArray log;
+    const QByteArray errors = capture_stderr(
+        [&] { log = capture_stdout([&] { connected = link.connect(port, reports.report()); }); });
     QVERIFY(!connected);
     QVERIFY(!link.held());
-    QCOMPARE(boxes.boxes().size(), 1);
-    QCOMPARE(boxes.boxes()[0].title, QStringLiteral("Error"));
-    QCOMPARE(boxes.boxes()[0].text, COULD_NOT_OPEN);
-    QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
-    QCOMPARE(link.ARDUINO_message, OPEN_ERROR_MESSAGE);
+    QCOMPARE(reports.failures.size(), 1);
+    const ledlink::ConnectFailure& failure = reports.failures[0];
+    QCOMPARE(failure.text, COULD_NOT_OPEN);
+    QCOMPARE(failure.message, OPEN_ERROR_MESSAGE);
+    // The system's reason, in the box and on standard error.
+    QVERIFY(!failure.informative.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(failure.informative, reason);
+    QCOMPARE(errors, (COULD_NOT_OPEN + ": " + port + ": ").toUtf8() +
+                         failure.informative.section(u'\n', 0, 0).toUtf8() + '\n');
+    QCOMPARE(link.ARDUINO_message(), OPEN_ERROR_MESSAGE);
     QCOMPARE(log, expected_log);
+}
+
+void LinkTest::open_failure_reason_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("access_denied");
+    QTest::addColumn<bool>("hint");
+    QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError) << false << false;
+    QTest::newRow("permission denied") << int(QSerialPort::PermissionError) << true << true;
+    QTest::newRow("in use by another program")
+        << int(QSerialPort::PermissionError) << false << false;
+}
+
+void LinkTest::open_failure_reason() {
+    QFETCH(int, error);
+    QFETCH(bool, access_denied);
+    QFETCH(bool, hint);
+    const QString reason = ledlink::open_failure_reason(
+        QSerialPort::SerialPortError(error), QStringLiteral("Permission denied"), access_denied);
+    QVERIFY(reason.startsWith(QStringLiteral("Permission denied")));
+#ifdef Q_OS_LINUX
+    QCOMPARE(reason.contains(QStringLiteral("dialout")), hint);
+    if (hint) {
+        QVERIFY(reason.contains(QStringLiteral("sudo usermod -aG dialout $USER")));
+        QVERIFY(reason.contains(QStringLiteral("log in again")));
+    }
+#else
+    Q_UNUSED(hint);
+    QCOMPARE(reason, QStringLiteral("Permission denied"));
+#endif
+}
+
+void LinkTest::restarting_board_connects_on_one_press() {
+    // A board that restarts when its port opens and misses what comes in its first 1.5 s:
+    // the first start command is lost, the second one, 2 s later, is answered.
+    HostOptions restarting;
+    restarting.reset_ms = 1500;
+    PtyHost host(EngineOptions{}, restarting);
+    SerialLink link;
+    Reports reports;
+    QElapsedTimer clock;
+    clock.start();
+    bool connected = false;
+    const QByteArray log =
+        capture_stdout([&] { connected = link.connect(host.slave_path(), reports.report()); });
+    QVERIFY(connected);
+    QVERIFY(clock.elapsed() >= 1950);
+    QVERIFY(reports.failures.isEmpty());
+    QCOMPARE(link.ARDUINO_message(), QString::fromLatin1(READY));
+    QCOMPARE(log, start_lines(host.slave_path()) + "Message send to ARDUINO:  #BEGIN\n\n" +
+                      "Feedback from ARDUINO: " + READY + "\n");
+    QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
+    QCOMPARE(host.ignored_bytes(), 7);
+    QCOMPARE(host.command_count(), 1);
+}
+
+void LinkTest::board_closed_while_idle_drops_the_link() {
+    // Nothing is being sent when the board vanishes: the port's own report drops the link at
+    // once, says why on standard error and tells whoever shows the status.
+    PtyHost host;
+    SerialLink link;
+    connect_quietly(link, host);
+    QTest::qWait(50);
+    QSignalSpy lost(&link, &SerialLink::lost);
+    QElapsedTimer clock;
+    QByteArray log;
+    const QByteArray errors = capture_stderr([&] {
+        log = capture_stdout([&] {
+            host.close_master();
+            clock.start();
+            QVERIFY(QTest::qWaitFor([&] { return !lost.isEmpty(); }, 1000));
+        });
+    });
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(lost.size(), 1);
+    QVERIFY(!link.held());
+    QVERIFY(log.isEmpty());  // nothing was sent
+    const QString reason = lost[0][0].toString();
+    QCOMPARE(reason, QStringLiteral("Serial link to ARDUINO lost: the device on %1 has gone "
+                                    "(hang-up while idle); the link is closed")
+                         .arg(host.slave_path().section(u'/', -2)));
+    QCOMPARE(errors, reason.toUtf8() + '\n');
+    // Later calls find no link.
+    QCOMPARE(capture_stdout([&] { link.write_command(nth(1)); }), QByteArray());
+}
+
+void LinkTest::errors_during_a_call_are_left_to_the_call() {
+    // The all-off exchange's read meets the hang-up itself and throws; the port's own
+    // reports of it, delivered later, must not report the loss a second time.
+    PtyHost host;
+    SerialLink link;
+    connect_quietly(link, host);
+    QTRY_VERIFY(!link.line_busy());
+    host.close_master();
+    QSignalSpy lost(&link, &SerialLink::lost);
+    const QByteArray errors = capture_stderr([&] {
+        capture_stdout([&] {
+            try {
+                link.all_off_exchange();
+            } catch (const LinkError&) {
+            }
+            QTest::qWait(100);
+        });
+    });
+    QCOMPARE(lost.size(), 1);
+    QVERIFY(errors.isEmpty());  // thrown, for the handler guard to write
 }
 
 void LinkTest::no_device_closes_held_port_silently_data() {
@@ -367,17 +519,17 @@ void LinkTest::no_device_closes_held_port_silently() {
     SerialLink link;
     if (held_before) {
         connect_quietly(link, host);
-        QVERIFY(!link.ARDUINO_message.isEmpty());
+        QVERIFY(!link.ARDUINO_message().isEmpty());
     }
-    ModalBoxWatch boxes;
+    Reports reports;
     bool connected = true;
-    const QByteArray log =
-        capture_stdout([&] { connected = link.connect(QStringLiteral("NO DEVICE"), nullptr); });
+    const QByteArray log = capture_stdout(
+        [&] { connected = link.connect(QStringLiteral("NO DEVICE"), reports.report()); });
     QVERIFY(!connected);
     QVERIFY(!link.held());
-    QVERIFY(link.ARDUINO_message.isEmpty());
+    QVERIFY(link.ARDUINO_message().isEmpty());
     QCOMPARE(log, QByteArray("connect\n"));
-    QVERIFY(boxes.boxes().isEmpty());  // connect would still be waiting in an open box
+    QVERIFY(reports.failures.isEmpty());
 
     // A later connect shows what reached the board: no end command in between.
     connect_quietly(link, host);
@@ -390,14 +542,13 @@ void LinkTest::connect_while_connected_begins_again_without_end() {
     PtyHost host(replies("first\r\n"));
     SerialLink link;
     connect_quietly(link, host);
-    QCOMPARE(link.ARDUINO_message, QStringLiteral("first\r\n"));
+    QCOMPARE(link.ARDUINO_message(), QStringLiteral("first\r\n"));
     host.set_engine_options(replies("second\r\n"));
     bool connected = false;
-    const QByteArray log =
-        capture_stdout([&] { connected = link.connect(host.slave_path(), nullptr); });
+    const QByteArray log = capture_stdout([&] { connected = link.connect(host.slave_path()); });
     QVERIFY(connected);
     QVERIFY(link.held());
-    QCOMPARE(link.ARDUINO_message, QStringLiteral("second\r\n"));
+    QCOMPARE(link.ARDUINO_message(), QStringLiteral("second\r\n"));
     QCOMPARE(log, start_lines(host.slave_path()) + "Feedback from ARDUINO: second\r\n\n");
     QVERIFY(host.wait_for_received(14));
     QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
@@ -688,7 +839,7 @@ void LinkTest::waiting_command_never_follows_a_later_stop() {
         else if (stop == "drop")
             link.drop();
         else
-            link.connect(QStringLiteral("NO DEVICE"), nullptr);
+            link.connect(QStringLiteral("NO DEVICE"));
     });
     QVERIFY(!link.command_waiting());
     // Long enough for any timer and for the line to carry everything.
@@ -730,9 +881,14 @@ void LinkTest::failed_deferred_write_drops_and_reports() {
 
     QSignalSpy lost(&link, &SerialLink::lost);
     QByteArray log;
+    // No socket notifications meanwhile: the port's own report of the hang-up would otherwise
+    // race the timer and drop the link first (its own test shows that path).
+    SocketActivationFilter no_port_reports;
+    qApp->installEventFilter(&no_port_reports);
     const QByteArray errors = capture_stderr([&] {
         log = capture_stdout([&] { QVERIFY(QTest::qWaitFor([&] { return !lost.isEmpty(); })); });
     });
+    qApp->removeEventFilter(&no_port_reports);
     QCOMPARE(lost.size(), 1);
     QVERIFY(!link.held());
     QVERIFY(!link.command_waiting());
@@ -879,11 +1035,12 @@ void LinkTest::ledsim_program_paces_and_sums_up_on_a_signal() {
     QCOMPARE(ledsim.exitStatus(), QProcess::NormalExit);
     out += ledsim.readAllStandardOutput();
     const QByteArray summary = out.trimmed().split('\n').last();
-    QVERIFY2(summary.startsWith("summary: 40 commands received, 1 malformed lines, longest queued "),
-             summary.constData());
+    QVERIFY2(
+        summary.startsWith("summary: 40 commands received, 1 malformed lines, longest queued "),
+        summary.constData());
     // The last command waited for the 39 before it: about 58 ms.
-    const double queued = summary.mid(summary.lastIndexOf(' ', summary.size() - 4)).trimmed()
-                              .chopped(3).toDouble();
+    const double queued =
+        summary.mid(summary.lastIndexOf(' ', summary.size() - 4)).trimmed().chopped(3).toDouble();
     QVERIFY2(queued > 50 && queued < 200, summary.constData());
 }
 

@@ -378,7 +378,7 @@ void BadInputTest::start_reply_flood_without_line_feed_is_refused() {
     QCOMPARE(boxes.boxes()[0].text, QStringLiteral("ARDUINO is not answering"));
     ledlink::SerialLink& link = t->window->link();
     QVERIFY(!link.held());
-    QCOMPARE(link.ARDUINO_message, QStringLiteral("ARDUINO is not answering"));
+    QCOMPARE(link.ARDUINO_message(), QStringLiteral("ARDUINO is not answering"));
     QCOMPARE(t->page->panel()->arduino_status()->text(), QStringLiteral("Nicht Verbunden"));
     QVERIFY(out.contains("Message send to ARDUINO:  #BEGIN\n"));
     QVERIFY(!out.contains("Feedback from ARDUINO"));

@@ -107,6 +107,7 @@ void ModalBoxWatch::check() {
     seen.title = box->windowTitle();
     if (auto* message = qobject_cast<QMessageBox*>(box.data())) {
         seen.text = message->text();
+        seen.informative = message->informativeText();
         seen.icon = message->icon();
     }
     boxes_.append(seen);

@@ -36,6 +36,7 @@ class ModalBoxWatch {
     struct Box {
         QString title;
         QString text;  // empty for a dialog that is not a QMessageBox
+        QString informative;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
     };
 

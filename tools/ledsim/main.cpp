@@ -41,7 +41,10 @@ const char* const DESCRIPTION =
     "time it came off the line (seconds of the monotonic clock); --headless shows it\n"
     "and how long the command waited for the line.\n"
     "Without --baud the bytes are taken as fast as the terminal delivers them.\n"
-
+    "\n"
+    "With --reset-ms N the board restarts whenever the port is opened, as many Arduino\n"
+    "boards do: what arrives in the first N milliseconds after an open is ignored\n"
+    "(Linux only).\n"
     "\n"
     "TEXT options take the escapes \\r, \\n, \\t, \\\\ and \\xNN; a carriage return and\n"
     "a line feed are appended unless --no-newline is given.";
@@ -111,7 +114,12 @@ int main(int argc, char** argv) {
         QStringLiteral("Take bytes no faster than a serial line at N baud, 8N1 (N/10 bytes a "
                        "second; 115200 for the real board's line). Default: no limit."),
         QStringLiteral("N"), QStringLiteral("0"));
-    parser.addOptions({headless, silent, no_newline, reply, off_reply, delay, baud});
+    const QCommandLineOption reset_ms(
+        QStringLiteral("reset-ms"),
+        QStringLiteral("Restart when the port is opened: ignore what arrives in the first N "
+                       "milliseconds after each open (Linux only)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({headless, silent, no_newline, reply, off_reply, delay, baud, reset_ms});
     parser.process(*app);
 
     ledsim::EngineOptions engine;
@@ -136,6 +144,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ledsim: --baud takes a whole number of baud\n");
         return 2;
     }
+    bool reset_ok = false;
+    host_options.reset_ms = parser.value(reset_ms).toInt(&reset_ok);
+    if (!reset_ok || host_options.reset_ms < 0) {
+        std::fprintf(stderr, "ledsim: --reset-ms takes a whole number of milliseconds\n");
+        return 2;
+    }
+#ifndef __linux__
+    if (host_options.reset_ms > 0) {
+        std::fprintf(stderr, "ledsim: --reset-ms needs Linux\n");
+        return 2;
+    }
+#endif
 
     std::unique_ptr<ledsim::LedWindow> window;
     const bool paced = host_options.baud > 0;
@@ -151,6 +171,12 @@ int main(int argc, char** argv) {
             }
             put_line(text);
         };
+        if (host_options.reset_ms > 0) {
+            host_options.on_open = [ms = host_options.reset_ms] {
+                put_line(
+                    QStringLiteral("port opened: restarting, input ignored for %1 ms").arg(ms));
+            };
+        }
     } else {
         window = std::make_unique<ledsim::LedWindow>();
         QPointer<ledsim::LedWindow> target = window.get();
@@ -201,6 +227,9 @@ int main(int argc, char** argv) {
                               .arg(host->command_count())
                               .arg(host->malformed_count())
                               .arg(milliseconds(host->longest_queued()));
+        if (host_options.reset_ms > 0)
+            summary +=
+                QStringLiteral(", %1 bytes ignored while restarting").arg(host->ignored_bytes());
         put_line(summary);
     }
     host.reset();  // stops the host's thread before the window goes

@@ -5,6 +5,9 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -74,6 +77,16 @@ PtyHost::PtyHost(EngineOptions engine, HostOptions host)
     }
     set_nonblocking(master_);
     set_nonblocking(wake_pipe_[0]);
+#ifdef __linux__
+    // Before the thread starts: the program may open the terminal at once.
+    if (host_options_.reset_ms > 0) {
+        opened_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (opened_ >= 0 && inotify_add_watch(opened_, name, IN_OPEN) < 0) {
+            close(opened_);
+            opened_ = -1;
+        }
+    }
+#endif
     master_open_ = true;
     thread_ = std::thread([this] { run(); });
 }
@@ -89,6 +102,8 @@ PtyHost::~PtyHost() {
     close_fds();
     close(wake_pipe_[0]);
     close(wake_pipe_[1]);
+    if (opened_ >= 0)
+        close(opened_);
 }
 
 void PtyHost::close_fds() {
@@ -159,6 +174,11 @@ std::chrono::nanoseconds PtyHost::longest_queued() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(longest_queued_);
 }
 
+qsizetype PtyHost::ignored_bytes() const {
+    std::lock_guard lock(mutex_);
+    return ignored_;
+}
+
 qsizetype PtyHost::line_backlog() const {
     std::lock_guard lock(mutex_);
     int in_terminal = 0;
@@ -213,6 +233,11 @@ PtyHost::Clock::time_point PtyHost::release(Clock::time_point now, std::vector<C
         --line_size_;
         line_free_ = finish;
         received_ += byte;
+        if (finish < reset_until_) {
+            // The board is restarting: what comes now is lost.
+            ++ignored_;
+            continue;
+        }
         if (at_line_start_) {
             line_queued_ = start - entered;
             at_line_start_ = false;
@@ -294,11 +319,12 @@ void PtyHost::run() {
             timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
             wait = &timeout;
         }
-        pollfd fds[2] = {
+        pollfd fds[3] = {
             {wake_pipe_[0], POLLIN, 0},
             {master_, short((room ? POLLIN : 0) | (unsent.isEmpty() ? 0 : POLLOUT)), 0},
+            {opened_, POLLIN, 0},
         };
-        if (ppoll(fds, 2, wait, nullptr) < 0) {
+        if (ppoll(fds, opened_ >= 0 ? 3 : 2, wait, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -308,6 +334,22 @@ void PtyHost::run() {
             while (read(wake_pipe_[0], drain, sizeof drain) > 0) {
             }
         }
+#ifdef __linux__
+        if (opened_ >= 0 && (fds[2].revents & POLLIN)) {
+            alignas(inotify_event) char events[4096];
+            bool seen = false;
+            while (read(opened_, events, sizeof events) > 0)
+                seen = true;
+            if (seen) {
+                {
+                    std::lock_guard lock(mutex_);
+                    reset_until_ = Clock::now() + std::chrono::milliseconds(host_options_.reset_ms);
+                }
+                if (host_options_.on_open)
+                    host_options_.on_open();
+            }
+        }
+#endif
         if (!room || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
 

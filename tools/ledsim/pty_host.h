@@ -42,9 +42,15 @@ struct HostOptions {
     // the terminal's own buffer fills, so that the program's writes meet a full port. The
     // time a byte waits in the terminal beyond this buffer is not counted as queued.
     qsizetype line_buffer = qsizetype(1) << 20;
+    // A board that restarts when its port is opened: bytes that come off the line within
+    // reset_ms milliseconds of the program opening the terminal are ignored (the boot loader
+    // runs). Linux only (the opening is seen through inotify); ignored elsewhere.
+    int reset_ms = 0;
     // Called on the host's thread for every line received, after the engine has carried it
     // out. Must not call back into the host.
     std::function<void(const Command&)> on_command;
+    // Called on the host's thread when the program opens the terminal (with reset_ms only).
+    std::function<void()> on_open;
 };
 
 class PtyHost {
@@ -60,7 +66,7 @@ class PtyHost {
     QString slave_path() const { return slave_path_; }
 
     // Every byte received so far, in order: what has come off the line (with a baud rate, what
-    // the line has carried).
+    // the line has carried; bytes ignored during a reset included).
     QByteArray received() const;
     // Waits until at least size bytes have been received in all; false on time-out.
     bool wait_for_received(qsizetype size, int timeout_ms = 2000) const;
@@ -68,6 +74,8 @@ class PtyHost {
     std::vector<Command> history() const;
     // The longest time the first byte of a line waited for the line.
     std::chrono::nanoseconds longest_queued() const;
+    // Bytes ignored because they came during a reset.
+    qsizetype ignored_bytes() const;
     // Bytes the program has written that have not come off the line yet: those the host has
     // taken ahead of the line and those still in the terminal.
     qsizetype line_backlog() const;
@@ -116,6 +124,7 @@ class PtyHost {
     int master_ = -1;
     int slave_ = -1;
     int wake_pipe_[2] = {-1, -1};
+    int opened_ = -1;  // inotify: the program opening the terminal (with reset_ms)
     QString slave_path_;
     HostOptions host_options_;
 
@@ -130,6 +139,8 @@ class PtyHost {
     Clock::time_point line_free_{};   // when the byte on the line has come off it
     bool at_line_start_ = true;       // the next byte is the first of a line
     Clock::duration line_queued_{0};  // how long the current line's first byte waited
+    Clock::time_point reset_until_{};
+    qsizetype ignored_ = 0;
     std::deque<Command> history_;
     Clock::duration longest_queued_{0};
     bool stop_ = false;
