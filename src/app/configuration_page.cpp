@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -229,9 +230,11 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     title_row->setContentsMargins(50, 10, 50, 10);
     title_row->addWidget(title);
 
-    // Port: the box, and under it what the system says of the port in it.
-    ports_ = found_ports();
-    const QStringList ports = port_entries(names_past_the_fixed(ports_));
+    // Port: the box, and under it what the system says of the port in it. The ports of the
+    // machine are listed once the page has been painted (looking for them takes longer than
+    // building all pages): until then the box holds the fixed entries, and a stored port that
+    // is none of them shows as its name.
+    const QStringList ports = port_entries({});
     combo = editable_combo(ports, port_start(ports, config.serportnumber, config.serportname));
     port_info = new QLabel;
     port_info->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -331,11 +334,16 @@ ConfigurationPage::~ConfigurationPage() {
 
 void ConfigurationPage::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
-    // The ports were listed when the page was made; each later showing lists them anew (a
-    // board plugged in meanwhile).
-    if (shown_before_)
-        common::run_guarded([this] { refresh_ports(); });
-    shown_before_ = true;
+    // Each showing lists the ports anew (a board plugged in meanwhile), once it is painted.
+    ports_due_ = true;
+}
+
+void ConfigurationPage::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (!ports_due_)
+        return;
+    ports_due_ = false;
+    QTimer::singleShot(0, this, common::guarded([this] { refresh_ports(); }));
 }
 
 void ConfigurationPage::refresh_ports() {

@@ -109,6 +109,7 @@ class ConfigurationPage : public QFrame {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     // Fills the port box (keeping its text) and the tooltips from found.
@@ -117,7 +118,7 @@ class ConfigurationPage : public QFrame {
 
     colorpage::Controller* controller_;
     QList<FoundPort> ports_;  // as last listed
-    bool shown_before_ = false;
+    bool ports_due_ = false;  // shown, and the ports not yet listed for this showing
 };
 
 }  // namespace app

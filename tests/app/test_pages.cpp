@@ -467,8 +467,9 @@ void PagesTest::found_ports_are_described() {
     Window w(ordered_json{{"serportnumber", 7}, {"serportname", "/dev/ttyUSB0"}});
     QComboBox* combo = w.page()->combo;
     QLabel* info = w.page()->port_info;
-    // The item texts stay the names that are stored; the description is the tooltip.
-    QCOMPARE(combo->count(), 9);
+    // The item texts stay the names that are stored; the description is the tooltip. The ports
+    // are listed once the page has been painted.
+    QTRY_COMPARE(combo->count(), 9);
     QCOMPARE(combo->itemText(7), QStringLiteral("/dev/ttyUSB0"));
     QCOMPARE(combo->itemText(8), QStringLiteral("/dev/ttyACM0"));
     QCOMPARE(combo->itemData(7, Qt::ToolTipRole).toString(),
@@ -500,7 +501,7 @@ void PagesTest::ports_are_listed_anew_when_the_page_is_shown() {
     Window w(ordered_json{{"serportnumber", 7}, {"serportname", "/dev/ttyACM0"}});
     ConfigurationPage* page = w.page();
     QComboBox* combo = page->combo;
-    QCOMPARE(combo->count(), 8);
+    QTRY_COMPARE(combo->count(), 8);
     QCOMPARE(combo->currentText(), QStringLiteral("/dev/ttyACM0"));
 
     // A board is plugged in while another page is shown: it is found when this page shows
@@ -508,7 +509,7 @@ void PagesTest::ports_are_listed_anew_when_the_page_is_shown() {
     w.window->show_frame(PageKind::HelpPage);
     use_port_double(two_boards());
     w.window->show_frame(PageKind::ConfigurationPage);
-    QCOMPARE(combo->count(), 9);
+    QTRY_COMPARE(combo->count(), 9);
     QCOMPARE(combo->itemText(7), QStringLiteral("/dev/ttyUSB0"));
     QCOMPARE(combo->currentText(), QStringLiteral("/dev/ttyACM0"));
     QCOMPARE(combo->currentIndex(), 8);
@@ -520,7 +521,7 @@ void PagesTest::ports_are_listed_anew_when_the_page_is_shown() {
     w.window->show_frame(PageKind::HelpPage);
     use_port_double({two_boards()[0]});
     w.window->show_frame(PageKind::ConfigurationPage);
-    QCOMPARE(combo->count(), 8);
+    QTRY_COMPARE(combo->count(), 8);
     QCOMPARE(combo->itemText(3), QStringLiteral("COM3"));
     QCOMPARE(combo->currentText(), QStringLiteral("/dev/ttyACM0"));
     QCOMPARE(ConfigurationPage::text_index(combo), -1);
@@ -531,6 +532,7 @@ void PagesTest::ports_are_listed_anew_when_the_page_is_shown() {
     w.window->show_frame(PageKind::HelpPage);
     use_port_double(two_boards());
     w.window->show_frame(PageKind::ConfigurationPage);
+    QTRY_COMPARE(combo->count(), 9);
     QCOMPARE(combo->currentIndex(), 2);
     QCOMPARE(combo->currentText(), QStringLiteral("COM2"));
 }
