@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/led_color_test.h"
+#include "app/main_window.h"
 #include "fuzz_support.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/led_color_test.h"
+#include "app/main_window.h"
 #include "common/text.h"
 #include "first_frame.h"
 #include "settings/config_file.h"

@@ -23,7 +23,7 @@
 #include <thread>
 #include "quiet_stdout.h"
 
-#include "app/led_color_test.h"
+#include "app/main_window.h"
 #include "colorpage/color_check_page.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"

@@ -251,8 +251,8 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     port_caption->setBuddy(combo);
     combo->setAccessibleName(port_caption->text());
     show_ports(ports_);
-    connect(combo, &QComboBox::currentTextChanged, this,
-            common::guarded([this] { update_port_info(); }));
+    common::connect_guarded(combo, &QComboBox::currentTextChanged, this,
+                            [this] { update_port_info(); });
 
     // Color view.
     comboview =
@@ -289,17 +289,17 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     for (QPushButton* button : {help, save, quit, to_color_page})
         buttons->addWidget(button);
 
-    connect(to_color_page, &QPushButton::clicked, this, common::guarded([controller](bool) {
-                controller->show_frame(colorpage::PageKind::ColorCheckPage);
-            }));
-    connect(quit, &QPushButton::clicked, this, common::guarded([this, controller](bool) {
-                colorpage::saving(this, [controller] { controller->cancel(); });
-            }));
-    connect(save, &QPushButton::clicked, this,
-            common::guarded([this](bool) { colorpage::saving(this, [this] { save_config(); }); }));
-    connect(help, &QPushButton::clicked, this, common::guarded([controller](bool) {
-                controller->show_frame(colorpage::PageKind::HelpPage);
-            }));
+    common::connect_guarded(to_color_page, &QPushButton::clicked, this, [controller](bool) {
+        controller->show_frame(colorpage::PageKind::ColorCheckPage);
+    });
+    common::connect_guarded(quit, &QPushButton::clicked, this, [this, controller](bool) {
+        colorpage::saving(this, [controller] { controller->cancel(); });
+    });
+    common::connect_guarded(save, &QPushButton::clicked, this,
+                            [this](bool) { colorpage::saving(this, [this] { save_config(); }); });
+    common::connect_guarded(help, &QPushButton::clicked, this, [controller](bool) {
+        controller->show_frame(colorpage::PageKind::HelpPage);
+    });
 
     // Tab goes down the sections, then along the buttons from right to left.
     QWidget::setTabOrder(combo, comboview);

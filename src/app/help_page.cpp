@@ -108,12 +108,12 @@ HelpPage::HelpPage(QWidget* parent, colorpage::Controller* controller) : QFrame(
         cell->addWidget(button, 0, 0, Qt::AlignTop);
         buttons->addLayout(cell, 0, column++);
     }
-    connect(to_settings, &QPushButton::clicked, this, common::guarded([controller](bool) {
-                controller->show_frame(colorpage::PageKind::ConfigurationPage);
-            }));
-    connect(to_color_page, &QPushButton::clicked, this, common::guarded([controller](bool) {
-                controller->show_frame(colorpage::PageKind::ColorCheckPage);
-            }));
+    common::connect_guarded(to_settings, &QPushButton::clicked, this, [controller](bool) {
+        controller->show_frame(colorpage::PageKind::ConfigurationPage);
+    });
+    common::connect_guarded(to_color_page, &QPushButton::clicked, this, [controller](bool) {
+        controller->show_frame(colorpage::PageKind::ColorCheckPage);
+    });
 
     auto* text = new WrappedText(help_text(), common::SMALL_FONT(), 500, this);
 

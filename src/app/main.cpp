@@ -5,7 +5,7 @@
 
 #include "app/app_info.h"
 #include "app/command_line.h"
-#include "app/led_color_test.h"
+#include "app/main_window.h"
 #include "common/text.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"

@@ -3,6 +3,7 @@
 // handler, goes to standard error, and the event loop goes on. No exception may cross Qt's
 // event loop.
 
+#include <QObject>
 #include <exception>
 #include <type_traits>
 #include <utility>
@@ -36,6 +37,14 @@ auto guarded(Fn fn) {
             }
         });
     };
+}
+
+// Connects a signal to a handler through guarded(): the one way the pages wire their handlers,
+// so that none can miss the guard.
+template <typename Sender, typename Signal, typename Fn>
+QMetaObject::Connection connect_guarded(const Sender* sender, Signal signal, const QObject* context,
+                                        Fn fn) {
+    return QObject::connect(sender, signal, context, guarded(std::move(fn)));
 }
 
 }  // namespace common

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/led_color_test.h"
+#include "app/main_window.h"
 #include "common/text.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"

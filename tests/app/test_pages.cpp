@@ -15,7 +15,7 @@
 
 #include "app/configuration_page.h"
 #include "app/help_page.h"
-#include "app/led_color_test.h"
+#include "app/main_window.h"
 #include "common/text.h"
 #include "link/serial_link.h"
 #include "picker/spinbox.h"

@@ -1,4 +1,4 @@
-#include "app/led_color_test.h"
+#include "app/main_window.h"
 
 #include <QApplication>
 #include <QGuiApplication>
