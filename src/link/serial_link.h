@@ -59,7 +59,7 @@ class SerialLink : public QObject {
     // while it shows a box); the link is dropped and ARDUINO_message() set after it returns.
     using FailureReport = std::function<void(const ConnectFailure&)>;
 
-    // Whether a port is held (the Parts' `arduino` is not null).
+    // Whether a port is held: the link is connected exactly while one is.
     bool held() const { return arduino_ != nullptr; }
     // The outcome of the last connect: the reply line (CR LF kept), an error text, or empty.
     const QString& ARDUINO_message() const { return message_; }
