@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -12,6 +11,7 @@
 #include "app/configuration_page.h"
 #include "app/help_page.h"
 #include "colorpage/color_check_page.h"
+#include "colorpage/failure_box.h"
 #include "settings/config_file.h"
 #include "settings/json_values.h"
 #include "settings/param_file.h"
@@ -174,10 +174,7 @@ bool LEDColorTest::connect() {
     // and sets its message after the box has closed (timers run while the box is open).
     return link_.connect(port, [&](const ledlink::ConnectFailure& failure) {
         busy.end();
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), failure.text,
-                        QMessageBox::Ok, this);
-        box.setInformativeText(failure.informative);
-        box.exec();
+        colorpage::show_connect_failure(this, failure);
     });
 }
 

@@ -11,4 +11,11 @@ void show_save_failure(QWidget* parent, const std::exception& failure) {
     QMessageBox::critical(parent, QStringLiteral("Error"), text);
 }
 
+void show_connect_failure(QWidget* parent, const ledlink::ConnectFailure& failure) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), failure.text, QMessageBox::Ok,
+                    parent);
+    box.setInformativeText(failure.informative);
+    box.exec();
+}
+
 }  // namespace colorpage

@@ -21,6 +21,7 @@
 #include "picker/spinbox.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
+#include "support/page_window.h"
 #include "support/test_support.h"
 
 using app::ConfigurationPage;
@@ -127,40 +128,7 @@ class Window {
     }
 };
 
-// Records what the pages ask of the main window.
-class RecordingController : public colorpage::Controller {
-  public:
-    explicit RecordingController(const QString& config_path) : config_(config_path) {}
-    void show_frame(PageKind page) override { calls.push_back(page_name(page)); }
-    void cancel() override { calls.push_back(QStringLiteral("cancel")); }
-    bool connect() override { return false; }
-    void disconnect() override {}
-    ledlink::SerialLink& link() override { return link_; }
-    settings::ConfigFile& config() override { return config_; }
-    settings::ParamFile& params() override { return params_; }
-    QWidget* main_window() override { return &window_; }
-    QPoint stored_position() const override { return window_.geometry().topLeft(); }
-
-    static QString page_name(PageKind page) {
-        switch (page) {
-            case PageKind::ColorCheckPage:
-                return QStringLiteral("ColorCheckPage");
-            case PageKind::ConfigurationPage:
-                return QStringLiteral("ConfigurationPage");
-            case PageKind::HelpPage:
-                return QStringLiteral("HelpPage");
-        }
-        return {};
-    }
-
-    QStringList calls;
-
-  private:
-    settings::ConfigFile config_;
-    settings::ParamFile params_{QStringLiteral("/nonexistent/param.json")};
-    ledlink::SerialLink link_;
-    QWidget window_;
-};
+using test_support::RecordingController;
 
 }  // namespace
 

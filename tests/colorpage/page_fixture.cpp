@@ -1,40 +1,6 @@
 #include "page_fixture.h"
 
-#include <QApplication>
-#include <QtTest>
-
 #include "support/test_support.h"
-
-Tool::~Tool() {
-    if (window)
-        delete window.data();
-}
-
-QPushButton* Tool::button(const QString& text) const {
-    for (QPushButton* b : window->findChildren<QPushButton*>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
-}
-
-void Tool::show_active() {
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-}
-
-void Tool::type(Qt::Key key, Qt::KeyboardModifiers mods) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
-    QTest::keyClick(target, key, mods);
-}
-
-void Tool::type_text(const QString& text) {
-    for (QChar c : text) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
-        QTest::keyClicks(target, QString(c));
-    }
-}
 
 std::unique_ptr<Tool> make_tool(const QTemporaryDir& dir,
                                 const std::function<void(settings::ConfigFile&)>& adjust,
@@ -46,17 +12,9 @@ std::unique_ptr<Tool> make_tool(const QTemporaryDir& dir,
     tool->config = std::make_unique<settings::ConfigFile>(dir.filePath("CorviluxTest_config.json"));
     tool->params = std::make_unique<settings::ParamFile>(param_path);
     tool->params->apply_override(*tool->config);
-    tool->config->startpage = 1;  // the page under test is the one shown
     if (adjust)
         adjust(*tool->config);
-    tool->window = new app::LEDColorTest(*tool->config, *tool->params);
-    tool->page = static_cast<colorpage::ColorCheckPage*>(
-        tool->window->frames.at(app::PageKind::ColorCheckPage));
+    tool->window = new test_support::PageWindow(*tool->config, *tool->params);
+    tool->page = tool->window->page();
     return tool;
-}
-
-QColor background(const QWidget* w) {
-    if (const auto* swatch = qobject_cast<const colorpage::Swatch*>(w))
-        return swatch->color();
-    return w->palette().color(QPalette::Window);
 }

@@ -100,24 +100,17 @@ class ColorPageTest : public QObject {
     // Output and the controller panel.
     void led_command_for_address_color_and_count();
     void nothing_is_written_without_a_link();
-    void connect_with_no_device_and_silent_board();
     void restarting_board_connects_on_one_press();
     void failed_open_box_says_why();
-    void busy_cursor_while_connecting();
     void board_closed_while_idle_shows_not_connected();
     void connect_shows_first_40_characters_of_reply();
     void status_label_follows_the_link();
-    void escape_on_another_page_runs_the_exit();
     void exit_writes_back_the_parameter_file();
-    void control_c_with_and_without_link();
 
     // Editing and keys.
     void hex_field_return_data();
     void hex_field_return();
     void typing_hex_letters_gives_that_color();
-    void shortcut_on_help_page_steps_and_sends();
-    void shortcuts_step_their_spin_boxes_data();
-    void shortcuts_step_their_spin_boxes();
     void leaving_unchanged_spin_box_sends_nothing();
     void typed_led_address_takes_effect_with_next_change();
     void drag_sends_one_command_per_motion();
@@ -126,7 +119,6 @@ class ColorPageTest : public QObject {
     void bar_release_sends_once();
     void old_swatch_restores_stored_color();
     void control_a_selects_text_and_nothing_else();
-    void typing_in_port_box_steps_nothing();
     void press_on_area_keeps_spin_box_focus();
 
     // Color temperature, palette and correction.
@@ -138,8 +130,6 @@ class ColorPageTest : public QObject {
     // On a real desktop: teardown, focus, themes, context menus, failed saves.
     void exit_and_close_send_nothing_after_them_data();
     void exit_and_close_send_nothing_after_them();
-    void keys_before_any_click_type_into_no_field_data();
-    void keys_before_any_click_type_into_no_field();
     void check_button_runs_its_command_however_toggled_data();
     void check_button_runs_its_command_however_toggled();
     void right_click_in_hex_field_is_no_loss_of_focus();
@@ -313,10 +303,6 @@ void ColorPageTest::start_state_of_labels_and_fields() {
     QCOMPARE(p->panel()->cs_blue()->get(), QString("94"));
     QVERIFY(p->panel()->s_ledcor()->isChecked());
     QCOMPARE(p->s_ledcorvar(), 1);
-    // The page shown first is the configuration page unless startpage is 1.
-    QCOMPARE(t->window->current_page(), app::PageKind::ConfigurationPage);
-    auto shown = make_tool(dir_, [](settings::ConfigFile& c) { c.startpage = 1; });
-    QCOMPARE(shown->window->current_page(), app::PageKind::ColorCheckPage);
 }
 
 void ColorPageTest::controls_are_found_by_their_texts() {
@@ -380,44 +366,6 @@ void ColorPageTest::nothing_is_written_without_a_link() {
     QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString("(255,255,255)  #FFFFFF"));
 }
 
-void ColorPageTest::connect_with_no_device_and_silent_board() {
-    auto t = make_tool(dir_);
-    t->show_active();
-    bool box_seen = false;
-    test_support::when_modal_box([&](QWidget*) { box_seen = true; }, 500);
-    const QByteArray out =
-        capture_stdout([&] { QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton); });
-    QTest::qWait(600);
-    QVERIFY(!box_seen);
-    QCOMPARE(out, QByteArray("connect\n"));
-    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString());
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
-
-    ledsim::EngineOptions silent;
-    silent.silent = true;
-    ledsim::PtyHost host(silent);
-    QString title, text;
-    bool busy_cursor_over_box = true;
-    test_support::when_modal_box([&](QWidget* box) {
-        title = box->windowTitle();
-        text = static_cast<QMessageBox*>(box)->text();
-        busy_cursor_over_box = QGuiApplication::overrideCursor() != nullptr;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    connect_to(*t, host);
-    // Two start commands, each given 2 seconds, before the box.
-    QVERIFY2(clock.elapsed() >= 3950, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
-    QCOMPARE(title, QString("Error"));
-    QCOMPARE(text, QString("ARDUINO is not answering"));
-    QVERIFY(!busy_cursor_over_box);
-    QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString("ARDUINO is not answering"));
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
-    QVERIFY(!t->window->link().held());
-}
-
 void ColorPageTest::restarting_board_connects_on_one_press() {
     // The board restarts when its port opens and ignores its first 1.5 s: the start command
     // that the tool sends again after 2 s silence is answered. One press, no box.
@@ -455,28 +403,6 @@ void ColorPageTest::failed_open_box_says_why() {
     QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
     QCOMPARE(t->page->panel()->s_ledcorvalue()->text(),
              QString("ERROR! Connection could not be opened"));
-}
-
-void ColorPageTest::busy_cursor_while_connecting() {
-    // Looked at from the board's thread while the tool waits for the reply (the window's
-    // thread is blocked in the exchange then, so nothing changes the cursor meanwhile).
-    std::atomic<int> shape{-1};
-    ledsim::HostOptions watch;
-    watch.delay_ms = 200;
-    watch.on_command = [&](const ledsim::Command& command) {
-        if (command.kind == ledsim::Command::Kind::Begin) {
-            const QCursor* cursor = QGuiApplication::overrideCursor();
-            shape = cursor ? int(cursor->shape()) : -2;
-        }
-    };
-    ledsim::PtyHost host({}, watch);
-    auto t = make_tool(dir_);
-    t->show_active();
-    QVERIFY(!QGuiApplication::overrideCursor());
-    capture_stdout([&] { connect_to(*t, host); });
-    QCOMPARE(shape.load(), int(Qt::WaitCursor));
-    QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
 }
 
 void ColorPageTest::board_closed_while_idle_shows_not_connected() {
@@ -561,28 +487,6 @@ void ColorPageTest::status_label_follows_the_link() {
     QVERIFY(t->window->isVisible());
 }
 
-void ColorPageTest::escape_on_another_page_runs_the_exit() {
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
-        c.lastLed = 12;
-        c.lastLedCount = 3;
-        c.use_led_correction = true;
-        c.led_correction_r = 100;
-    });
-    t->show_active();
-    t->window->show_frame(app::PageKind::HelpPage);
-    QPointer<app::LEDColorTest> window = t->window;
-    t->type(Qt::Key_Escape);
-    QTRY_VERIFY(window.isNull());
-    const QByteArray saved = read_file(dir_.filePath("CorviluxTest_config.json"));
-    QVERIFY(saved.contains("\n    \"lastLedCount\": 3,\n    \"lastLed\": 12,\n"));
-    QVERIFY(
-        saved.contains("\n    \"led_correction_r\": \"100\",\n    \"led_correction_g\": \"69\",\n"
-                       "    \"led_correction_b\": \"94\",\n    \"use_led_correction\": 1,\n"
-                       "    \"old_color\": \"#ffffff\",\n"));
-    // No parameter file was read, so none is written.
-    QVERIFY(!QFile::exists(dir_.filePath("CorviluxTest_param.json")));
-}
-
 void ColorPageTest::exit_writes_back_the_parameter_file() {
     ledsim::PtyHost host;
     auto t = make_tool(dir_, {}, R"({"color": "#abcdef", "Lednum": 4, "comport": "COM3", "x": 1})");
@@ -601,22 +505,6 @@ void ColorPageTest::exit_writes_back_the_parameter_file() {
                         "    \"Lednum\": 4,\n    \"LedCount\": 1,\n    \"comport\": \"COM3\"\n}"));
     QVERIFY(read_file(dir_.filePath("CorviluxTest_config.json"))
                 .contains("\"old_color\": \"#adcef0\""));
-}
-
-void ColorPageTest::control_c_with_and_without_link() {
-    auto t = make_tool(dir_);
-    t->show_active();
-    t->page->fields()->s_green()->setFocus();
-    QCOMPARE(capture_stdout([&] { t->type(Qt::Key_C, Qt::ControlModifier); }), QByteArray());
-
-    ledsim::PtyHost host;
-    connect_to(*t, host);
-    t->window->show_frame(app::PageKind::ConfigurationPage);
-    const QByteArray out = capture_stdout([&] { t->type(Qt::Key_C, Qt::ControlModifier); });
-    QCOMPARE(out,
-             QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"));
-    QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n"));
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -669,96 +557,6 @@ void ColorPageTest::typing_hex_letters_gives_that_color() {
     QCOMPARE(p->fields()->hexa()->text(), QString("#ABCDEF"));
     QCOMPARE(fields_rgb(p), (QList<int>{171, 205, 239}));
     QCOMPARE(background(p->color_preview()), QColor("#abcdef"));
-}
-
-void ColorPageTest::shortcut_on_help_page_steps_and_sends() {
-    ledsim::PtyHost host;
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#ff0000"; });
-    t->show_active();
-    connect_to(*t, host);
-    t->window->show_frame(app::PageKind::HelpPage);
-    t->window->setFocus();
-    t->type_text("F");
-    QCOMPARE(t->page->fields()->hsv().h, 1);
-    const picker::Rgb rgb = picker::hsv_to_rgb(1, 100, 100);
-    QCOMPARE(fields_rgb(t->page), (QList<int>{rgb.r, rgb.g, rgb.b}));
-    QCOMPARE(t->page->fields()->hexa()->text(), picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
-    QCOMPARE(after_begin(host), ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1));
-}
-
-void ColorPageTest::shortcuts_step_their_spin_boxes_data() {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("expected");
-    // Start color #808080: hue 0, saturation 0, value 50; address 5, count 5, 1000 K.
-    QTest::newRow("F") << "F"
-                       << "s_h"
-                       << "1";
-    QTest::newRow("f at the bottom") << "f"
-                                     << "s_h"
-                                     << "0";
-    QTest::newRow("S") << "S"
-                       << "s_s"
-                       << "1";
-    QTest::newRow("H") << "H"
-                       << "s_v"
-                       << "51";
-    QTest::newRow("h") << "h"
-                       << "s_v"
-                       << "49";
-    QTest::newRow("R") << "R"
-                       << "s_red"
-                       << "129";
-    QTest::newRow("g") << "g"
-                       << "s_green"
-                       << "127";
-    QTest::newRow("B") << "B"
-                       << "s_blue"
-                       << "129";
-    QTest::newRow("+") << "+"
-                       << "s_led"
-                       << "6";
-    QTest::newRow("-") << "-"
-                       << "s_led"
-                       << "4";
-    QTest::newRow("A") << "A"
-                       << "s_ledcount"
-                       << "6";
-    QTest::newRow("a") << "a"
-                       << "s_ledcount"
-                       << "4";
-    QTest::newRow("T") << "T"
-                       << "s_ct"
-                       << "1025";
-    QTest::newRow("t at the bottom") << "t"
-                                     << "s_ct"
-                                     << "1000";
-}
-
-void ColorPageTest::shortcuts_step_their_spin_boxes() {
-    QFETCH(QString, key);
-    QFETCH(QString, field);
-    QFETCH(QString, expected);
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
-        c.old_color = "#808080";
-        c.lastLed = 5;
-        c.lastLedCount = 5;
-    });
-    t->show_active();
-    t->window->show_frame(app::PageKind::ConfigurationPage);
-    t->window->setFocus();
-    const QMap<QString, picker::Spinbox*> boxes{
-        {"s_h", t->page->fields()->s_h()},         {"s_s", t->page->fields()->s_s()},
-        {"s_v", t->page->fields()->s_v()},         {"s_red", t->page->fields()->s_red()},
-        {"s_green", t->page->fields()->s_green()}, {"s_blue", t->page->fields()->s_blue()},
-        {"s_led", t->page->panel()->s_led()},      {"s_ledcount", t->page->panel()->s_ledcount()},
-        {"s_ct", t->page->fields()->s_ct()}};
-    t->type_text(key);
-    QCOMPARE(boxes.value(field)->get(), expected);
-    // The stepped box's command ran once: the values text follows the fields.
-    QCOMPARE(t->page->ledcorvalue(),
-             colorpage::values_text(t->page->fields()->rgb().r, t->page->fields()->rgb().g,
-                                    t->page->fields()->rgb().b));
 }
 
 void ColorPageTest::leaving_unchanged_spin_box_sends_nothing() {
@@ -951,27 +749,6 @@ void ColorPageTest::control_a_selects_text_and_nothing_else() {
     QCOMPARE(p->fields()->hexa()->selectedText(), p->fields()->hexa()->text());
 }
 
-void ColorPageTest::typing_in_port_box_steps_nothing() {
-    auto t = make_tool(dir_);
-    t->show_active();
-    t->window->show_frame(app::PageKind::ConfigurationPage);
-    QComboBox* port = nullptr;
-    for (QComboBox* c : t->window->findChildren<QComboBox*>()) {
-        if (c->findText("COM1") >= 0)
-            port = c;
-    }
-    QVERIFY(port);
-    port->setFocus();
-    port->lineEdit()->selectAll();
-    const QList<int> rgb_before = fields_rgb(t->page);
-    const QString address_before = t->page->panel()->s_led()->get();
-    t->type_text("/dev/ttyACM0");
-    QCOMPARE(port->currentText(), QString("/dev/ttyACM0"));
-    QCOMPARE(fields_rgb(t->page), rgb_before);
-    QCOMPARE(t->page->panel()->s_led()->get(), address_before);
-    QCOMPARE(t->page->panel()->s_ledcount()->get(), QString("1"));
-}
-
 void ColorPageTest::press_on_area_keeps_spin_box_focus() {
     auto t = make_tool(dir_);
     t->show_active();
@@ -1141,7 +918,7 @@ void ColorPageTest::exit_and_close_send_nothing_after_them() {
         t->type(Qt::Key_A, Qt::ControlModifier);
         t->type_text(typed);
     }
-    QPointer<app::LEDColorTest> window = t->window;
+    QPointer<test_support::PageWindow> window = t->window;
     if (escape) {
         t->type(Qt::Key_Escape);
     } else {
@@ -1150,27 +927,6 @@ void ColorPageTest::exit_and_close_send_nothing_after_them() {
     QTRY_VERIFY(window.isNull());
     QCOMPARE(after_begin(host), sent_after_begin);
     QCOMPARE(QFile::exists(dir_.filePath("CorviluxTest_config.json")), escape);
-}
-
-void ColorPageTest::keys_before_any_click_type_into_no_field_data() {
-    QTest::addColumn<int>("startpage");
-    QTest::newRow("color check page") << 1;
-    QTest::newRow("configuration page") << 0;
-}
-
-void ColorPageTest::keys_before_any_click_type_into_no_field() {
-    QFETCH(int, startpage);
-    auto t = make_tool(dir_, [&](settings::ConfigFile& c) { c.startpage = startpage; });
-    t->show_active();
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(t->window.data()));
-    auto* p = t->page;
-    const int hue = p->fields()->hsv().h;
-    t->type_text("48F++Aa");
-    QCOMPARE(p->fields()->hsv().h, hue + 1);
-    QCOMPARE(p->panel()->led_address(), 2);
-    QCOMPARE(p->panel()->led_count(), 1);
-    for (const QLineEdit* edit : t->window->findChildren<QLineEdit*>())
-        QVERIFY2(!edit->text().contains("48"), qPrintable(edit->text()));
 }
 
 void ColorPageTest::check_button_runs_its_command_however_toggled_data() {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <thread>
 
-#include "colorpage/page_fixture.h"
+#include "app/window_fixture.h"
 #include "ledsim/pty_host.h"
 #include "link/serial_link.h"
 #include "settings/config_file.h"

@@ -1,0 +1,318 @@
+// The color check page inside the real main window: what reaches across its pages (keys on
+// the other pages, Escape anywhere), the window's own connect (busy cursor, error box), and the
+// start page.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QtTest>
+
+#include "colorpage/color_math.h"
+#include "ledsim/pty_host.h"
+#include "link/led_command.h"
+#include "link/serial_link.h"
+#include "picker/spinbox.h"
+#include "support/test_support.h"
+#include "window_fixture.h"
+
+using test_support::capture_stderr;
+using test_support::capture_stdout;
+using test_support::read_file;
+
+namespace {
+
+QList<int> fields_rgb(const colorpage::ColorCheckPage* p) {
+    return {p->fields()->rgb().r, p->fields()->rgb().g, p->fields()->rgb().b};
+}
+
+// Until the link has sent what waits and the line is free: the next LED command goes out at
+// once, as after any pause a person makes between two actions.
+void settle(Tool& t) {
+    const ledlink::SerialLink& link = t.window->link();
+    QVERIFY(QTest::qWaitFor([&] { return !link.command_waiting() && !link.line_busy(); }, 2000));
+}
+
+// Connects the tool to the simulator through the "Verbinden" button.
+void connect_to(Tool& t, const ledsim::PtyHost& host) {
+    t.config->serportname = host.slave_path().toStdString();
+    QTest::mouseClick(t.button("Verbinden"), Qt::LeftButton);
+    settle(t);
+}
+
+// The bytes received after the last start command, once nothing more has come for 150 ms.
+QByteArray after_begin(const ledsim::PtyHost& host) {
+    qsizetype size = -1;
+    while (host.received().size() != size) {
+        size = host.received().size();
+        QTest::qWait(150);
+    }
+    QByteArray all = host.received();
+    const qsizetype at = all.lastIndexOf("#BEGIN\n");
+    return at < 0 ? all : all.mid(at + 7);
+}
+
+}  // namespace
+
+class WindowKeysTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString old_cwd_;
+
+  private slots:
+    void initTestCase() {
+        old_cwd_ = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+    }
+    void cleanupTestCase() { QDir::setCurrent(old_cwd_); }
+    void init() {
+        QFile::remove(dir_.filePath("CorviluxTest_config.json"));
+        QFile::remove(dir_.filePath("CorviluxTest_param.json"));
+    }
+
+    void escape_on_another_page_runs_the_exit();
+    void control_c_with_and_without_link();
+    void shortcut_on_help_page_steps_and_sends();
+    void shortcuts_step_their_spin_boxes_data();
+    void shortcuts_step_their_spin_boxes();
+    void typing_in_port_box_steps_nothing();
+    void keys_before_any_click_type_into_no_field_data();
+    void keys_before_any_click_type_into_no_field();
+    void connect_with_no_device_and_silent_board();
+    void busy_cursor_while_connecting();
+};
+
+void WindowKeysTest::escape_on_another_page_runs_the_exit() {
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+        c.lastLed = 12;
+        c.lastLedCount = 3;
+        c.use_led_correction = true;
+        c.led_correction_r = 100;
+    });
+    t->show_active();
+    t->window->show_frame(app::PageKind::HelpPage);
+    QPointer<app::LEDColorTest> window = t->window;
+    t->type(Qt::Key_Escape);
+    QTRY_VERIFY(window.isNull());
+    const QByteArray saved = read_file(dir_.filePath("CorviluxTest_config.json"));
+    QVERIFY(saved.contains("\n    \"lastLedCount\": 3,\n    \"lastLed\": 12,\n"));
+    QVERIFY(
+        saved.contains("\n    \"led_correction_r\": \"100\",\n    \"led_correction_g\": \"69\",\n"
+                       "    \"led_correction_b\": \"94\",\n    \"use_led_correction\": 1,\n"
+                       "    \"old_color\": \"#ffffff\",\n"));
+    // No parameter file was read, so none is written.
+    QVERIFY(!QFile::exists(dir_.filePath("CorviluxTest_param.json")));
+}
+
+void WindowKeysTest::control_c_with_and_without_link() {
+    auto t = make_tool(dir_);
+    t->show_active();
+    t->page->fields()->s_green()->setFocus();
+    QCOMPARE(capture_stdout([&] { t->type(Qt::Key_C, Qt::ControlModifier); }), QByteArray());
+
+    ledsim::PtyHost host;
+    connect_to(*t, host);
+    t->window->show_frame(app::PageKind::ConfigurationPage);
+    const QByteArray out = capture_stdout([&] { t->type(Qt::Key_C, Qt::ControlModifier); });
+    QCOMPARE(out,
+             QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"));
+    QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n"));
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
+}
+
+void WindowKeysTest::shortcut_on_help_page_steps_and_sends() {
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#ff0000"; });
+    t->show_active();
+    connect_to(*t, host);
+    t->window->show_frame(app::PageKind::HelpPage);
+    t->window->setFocus();
+    t->type_text("F");
+    QCOMPARE(t->page->fields()->hsv().h, 1);
+    const picker::Rgb rgb = picker::hsv_to_rgb(1, 100, 100);
+    QCOMPARE(fields_rgb(t->page), (QList<int>{rgb.r, rgb.g, rgb.b}));
+    QCOMPARE(t->page->fields()->hexa()->text(), picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
+    QCOMPARE(after_begin(host), ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1));
+}
+
+void WindowKeysTest::shortcuts_step_their_spin_boxes_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    // Start color #808080: hue 0, saturation 0, value 50; address 5, count 5, 1000 K.
+    QTest::newRow("F") << "F"
+                       << "s_h"
+                       << "1";
+    QTest::newRow("f at the bottom") << "f"
+                                     << "s_h"
+                                     << "0";
+    QTest::newRow("S") << "S"
+                       << "s_s"
+                       << "1";
+    QTest::newRow("H") << "H"
+                       << "s_v"
+                       << "51";
+    QTest::newRow("h") << "h"
+                       << "s_v"
+                       << "49";
+    QTest::newRow("R") << "R"
+                       << "s_red"
+                       << "129";
+    QTest::newRow("g") << "g"
+                       << "s_green"
+                       << "127";
+    QTest::newRow("B") << "B"
+                       << "s_blue"
+                       << "129";
+    QTest::newRow("+") << "+"
+                       << "s_led"
+                       << "6";
+    QTest::newRow("-") << "-"
+                       << "s_led"
+                       << "4";
+    QTest::newRow("A") << "A"
+                       << "s_ledcount"
+                       << "6";
+    QTest::newRow("a") << "a"
+                       << "s_ledcount"
+                       << "4";
+    QTest::newRow("T") << "T"
+                       << "s_ct"
+                       << "1025";
+    QTest::newRow("t at the bottom") << "t"
+                                     << "s_ct"
+                                     << "1000";
+}
+
+void WindowKeysTest::shortcuts_step_their_spin_boxes() {
+    QFETCH(QString, key);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+        c.old_color = "#808080";
+        c.lastLed = 5;
+        c.lastLedCount = 5;
+    });
+    t->show_active();
+    t->window->show_frame(app::PageKind::ConfigurationPage);
+    t->window->setFocus();
+    const QMap<QString, picker::Spinbox*> boxes{
+        {"s_h", t->page->fields()->s_h()},         {"s_s", t->page->fields()->s_s()},
+        {"s_v", t->page->fields()->s_v()},         {"s_red", t->page->fields()->s_red()},
+        {"s_green", t->page->fields()->s_green()}, {"s_blue", t->page->fields()->s_blue()},
+        {"s_led", t->page->panel()->s_led()},      {"s_ledcount", t->page->panel()->s_ledcount()},
+        {"s_ct", t->page->fields()->s_ct()}};
+    t->type_text(key);
+    QCOMPARE(boxes.value(field)->get(), expected);
+    // The stepped box's command ran once: the values text follows the fields.
+    QCOMPARE(t->page->ledcorvalue(),
+             colorpage::values_text(t->page->fields()->rgb().r, t->page->fields()->rgb().g,
+                                    t->page->fields()->rgb().b));
+}
+
+void WindowKeysTest::typing_in_port_box_steps_nothing() {
+    auto t = make_tool(dir_);
+    t->show_active();
+    t->window->show_frame(app::PageKind::ConfigurationPage);
+    QComboBox* port = nullptr;
+    for (QComboBox* c : t->window->findChildren<QComboBox*>()) {
+        if (c->findText("COM1") >= 0)
+            port = c;
+    }
+    QVERIFY(port);
+    port->setFocus();
+    port->lineEdit()->selectAll();
+    const QList<int> rgb_before = fields_rgb(t->page);
+    const QString address_before = t->page->panel()->s_led()->get();
+    t->type_text("/dev/ttyACM0");
+    QCOMPARE(port->currentText(), QString("/dev/ttyACM0"));
+    QCOMPARE(fields_rgb(t->page), rgb_before);
+    QCOMPARE(t->page->panel()->s_led()->get(), address_before);
+    QCOMPARE(t->page->panel()->s_ledcount()->get(), QString("1"));
+}
+
+void WindowKeysTest::keys_before_any_click_type_into_no_field_data() {
+    QTest::addColumn<int>("startpage");
+    QTest::newRow("color check page") << 1;
+    QTest::newRow("configuration page") << 0;
+}
+
+void WindowKeysTest::keys_before_any_click_type_into_no_field() {
+    QFETCH(int, startpage);
+    auto t = make_tool(dir_, [&](settings::ConfigFile& c) { c.startpage = startpage; });
+    t->show_active();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(t->window.data()));
+    auto* p = t->page;
+    const int hue = p->fields()->hsv().h;
+    t->type_text("48F++Aa");
+    QCOMPARE(p->fields()->hsv().h, hue + 1);
+    QCOMPARE(p->panel()->led_address(), 2);
+    QCOMPARE(p->panel()->led_count(), 1);
+    for (const QLineEdit* edit : t->window->findChildren<QLineEdit*>())
+        QVERIFY2(!edit->text().contains("48"), qPrintable(edit->text()));
+}
+
+void WindowKeysTest::connect_with_no_device_and_silent_board() {
+    auto t = make_tool(dir_);
+    t->show_active();
+    bool box_seen = false;
+    test_support::when_modal_box([&](QWidget*) { box_seen = true; }, 500);
+    const QByteArray out =
+        capture_stdout([&] { QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton); });
+    QTest::qWait(600);
+    QVERIFY(!box_seen);
+    QCOMPARE(out, QByteArray("connect\n"));
+    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString());
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
+
+    ledsim::EngineOptions silent;
+    silent.silent = true;
+    ledsim::PtyHost host(silent);
+    QString title, text;
+    bool busy_cursor_over_box = true;
+    test_support::when_modal_box([&](QWidget* box) {
+        title = box->windowTitle();
+        text = static_cast<QMessageBox*>(box)->text();
+        busy_cursor_over_box = QGuiApplication::overrideCursor() != nullptr;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    connect_to(*t, host);
+    // Two start commands, each given 2 seconds, before the box.
+    QVERIFY2(clock.elapsed() >= 3950, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
+    QCOMPARE(title, QString("Error"));
+    QCOMPARE(text, QString("ARDUINO is not answering"));
+    QVERIFY(!busy_cursor_over_box);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString("ARDUINO is not answering"));
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
+    QVERIFY(!t->window->link().held());
+}
+
+void WindowKeysTest::busy_cursor_while_connecting() {
+    // Looked at from the board's thread while the tool waits for the reply (the window's
+    // thread is blocked in the exchange then, so nothing changes the cursor meanwhile).
+    std::atomic<int> shape{-1};
+    ledsim::HostOptions watch;
+    watch.delay_ms = 200;
+    watch.on_command = [&](const ledsim::Command& command) {
+        if (command.kind == ledsim::Command::Kind::Begin) {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shape = cursor ? int(cursor->shape()) : -2;
+        }
+    };
+    ledsim::PtyHost host({}, watch);
+    auto t = make_tool(dir_);
+    t->show_active();
+    QVERIFY(!QGuiApplication::overrideCursor());
+    capture_stdout([&] { connect_to(*t, host); });
+    QCOMPARE(shape.load(), int(Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
+}
+
+QTEST_MAIN(WindowKeysTest)
+#include "test_window_keys.moc"

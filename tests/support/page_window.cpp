@@ -1,0 +1,75 @@
+#include "support/page_window.h"
+
+#include <QVBoxLayout>
+
+#include "colorpage/color_check_page.h"
+#include "colorpage/failure_box.h"
+#include "settings/json_values.h"
+
+namespace test_support {
+
+QString page_name(colorpage::PageKind page) {
+    switch (page) {
+        case colorpage::PageKind::ColorCheckPage:
+            return QStringLiteral("ColorCheckPage");
+        case colorpage::PageKind::ConfigurationPage:
+            return QStringLiteral("ConfigurationPage");
+        case colorpage::PageKind::HelpPage:
+            return QStringLiteral("HelpPage");
+    }
+    return {};
+}
+
+RecordingController::RecordingController(const QString& config_path)
+    : config_(config_path), params_(QStringLiteral("/nonexistent/param.json")) {}
+
+void RecordingController::show_frame(colorpage::PageKind page) {
+    calls.push_back(page_name(page));
+}
+
+void RecordingController::cancel() {
+    calls.push_back(QStringLiteral("cancel"));
+}
+
+PageWindow::PageWindow(settings::ConfigFile& config, settings::ParamFile& params)
+    : config_(config), params_(params) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("CorviluxLib"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    page_ = new colorpage::ColorCheckPage(this, this);
+    box->addWidget(page_);
+    box->setSizeConstraint(QLayout::SetFixedSize);
+    setFocus(Qt::OtherFocusReason);
+}
+
+PageWindow::~PageWindow() {
+    // The page goes first, while the link it may still write to exists.
+    delete page_;
+}
+
+void PageWindow::show_frame(colorpage::PageKind page) {
+    frames_asked.push_back(page_name(page));
+}
+
+void PageWindow::cancel() {
+    const QPoint position = stored_position();
+    config_.pos_x = position.x();
+    config_.pos_y = position.y();
+    config_.save();
+    close();
+}
+
+bool PageWindow::connect() {
+    const QString port =
+        settings::json_text(config_.serportname).value_or(QStringLiteral("NO DEVICE"));
+    return link_.connect(port, [this](const ledlink::ConnectFailure& failure) {
+        colorpage::show_connect_failure(this, failure);
+    });
+}
+
+void PageWindow::disconnect() {
+    link_.disconnect();
+}
+
+}  // namespace test_support
