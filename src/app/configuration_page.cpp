@@ -268,10 +268,8 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
 
     // Maximum LED count: the variable holds a whole number, the spin box shows the stored
     // value in the form it was stored (a text stays a text).
-    ledmaxcount = std::make_unique<picker::LimitVar>(1, 256, this);
-    ledmaxcount->set(settings::json_whole_or(config.maxLEDcount, 255));
-    s_ledmaxcount =
-        new picker::Spinbox(nullptr, 1, 256, 5, QStringLiteral("spinbox"), ledmaxcount.get());
+    s_ledmaxcount = new picker::Spinbox(nullptr, 1, 256, 5, QStringLiteral("spinbox"), nullptr);
+    s_ledmaxcount->variable()->set(settings::json_whole_or(config.maxLEDcount, 255));
     s_ledmaxcount->delete_text();
     s_ledmaxcount->insert(0, max_led_count_text(config.maxLEDcount));
     QFrame* count_section = caption_section(
@@ -326,11 +324,7 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     grid->setColumnStretch(2, 1);
 }
 
-ConfigurationPage::~ConfigurationPage() {
-    // The spin box goes before its variable.
-    delete s_ledmaxcount;
-    s_ledmaxcount = nullptr;
-}
+ConfigurationPage::~ConfigurationPage() = default;
 
 void ConfigurationPage::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);

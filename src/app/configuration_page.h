@@ -104,7 +104,6 @@ class ConfigurationPage : public QFrame {
     QLabel* port_info = nullptr;
     QComboBox* comboview = nullptr;
     QComboBox* combopage = nullptr;
-    std::unique_ptr<picker::LimitVar> ledmaxcount;
     picker::Spinbox* s_ledmaxcount = nullptr;
 
   protected:
