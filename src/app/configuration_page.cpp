@@ -236,6 +236,8 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     // is none of them shows as its name.
     const QStringList ports = port_entries({});
     combo = editable_combo(ports, port_start(ports, config.serportnumber, config.serportname));
+    // Room for a device name such as /dev/ttyUSB0 before the found ports are in the list.
+    combo->setMinimumContentsLength(14);
     port_info = new QLabel;
     port_info->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     port_info->setWordWrap(true);
