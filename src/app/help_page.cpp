@@ -67,9 +67,11 @@ const QString& help_text() {
 
 namespace {
 
-// A text wrapped at a fixed width. Its size is worked out once: a plain word-wrapping label
-// lays its text out anew at several widths whenever a layout asks, which made this page the
-// dearest part of the program's start although the page is not shown then.
+// A text wrapped at a fixed width. Its height is worked out once, when the text is first
+// shown: a plain word-wrapping label lays its text out anew at several widths whenever a
+// layout asks, and laying out this long text is the dearest part of building the pages,
+// although the help page is not shown at start. Until then it asks for no height; the page
+// stays lower than the color check page either way.
 class WrappedText : public QLabel {
   public:
     WrappedText(const QString& text, const QFont& font, int width, QWidget* parent)
@@ -79,10 +81,22 @@ class WrappedText : public QLabel {
         setFont(font);
         setWordWrap(true);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setFixedSize(width, heightForWidth(width));
+        setFixedWidth(width);
     }
-    QSize sizeHint() const override { return size(); }
-    QSize minimumSizeHint() const override { return size(); }
+    QSize sizeHint() const override { return size_; }
+    QSize minimumSizeHint() const override { return size_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        if (size_.isEmpty()) {
+            size_ = QSize(width(), heightForWidth(width()));
+            setFixedHeight(size_.height());
+        }
+        QLabel::showEvent(event);
+    }
+
+  private:
+    QSize size_;
 };
 
 }  // namespace

@@ -15,46 +15,13 @@
 #include "link/led_command.h"
 #include "link/serial_link.h"
 #include "picker/spinbox.h"
+#include "support/page_steps.h"
 #include "support/test_support.h"
 #include "window_fixture.h"
 
 using test_support::capture_stderr;
 using test_support::capture_stdout;
 using test_support::read_file;
-
-namespace {
-
-QList<int> fields_rgb(const colorpage::ColorCheckPage* p) {
-    return {p->fields()->rgb().r, p->fields()->rgb().g, p->fields()->rgb().b};
-}
-
-// Until the link has sent what waits and the line is free: the next LED command goes out at
-// once, as after any pause a person makes between two actions.
-void settle(Tool& t) {
-    const ledlink::SerialLink& link = t.window->link();
-    QVERIFY(QTest::qWaitFor([&] { return !link.command_waiting() && !link.line_busy(); }, 2000));
-}
-
-// Connects the tool to the simulator through the "Verbinden" button.
-void connect_to(Tool& t, const ledsim::PtyHost& host) {
-    t.config->serportname = host.slave_path().toStdString();
-    QTest::mouseClick(t.button("Verbinden"), Qt::LeftButton);
-    settle(t);
-}
-
-// The bytes received after the last start command, once nothing more has come for 150 ms.
-QByteArray after_begin(const ledsim::PtyHost& host) {
-    qsizetype size = -1;
-    while (host.received().size() != size) {
-        size = host.received().size();
-        QTest::qWait(150);
-    }
-    QByteArray all = host.received();
-    const qsizetype at = all.lastIndexOf("#BEGIN\n");
-    return at < 0 ? all : all.mid(at + 7);
-}
-
-}  // namespace
 
 class WindowKeysTest : public QObject {
     Q_OBJECT

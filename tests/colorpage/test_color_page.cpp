@@ -20,6 +20,7 @@
 #include "picker/color_area.h"
 #include "picker/gradient_bar.h"
 #include "picker/spinbox.h"
+#include "support/page_steps.h"
 #include "support/test_support.h"
 
 using settings::ordered_json;
@@ -33,40 +34,6 @@ const QList<QList<int>> kDefaultPaletteColors{
     {255, 108, 0},   {255, 136, 13},  {255, 162, 79},  {255, 177, 109}, {255, 189, 135},
     {255, 205, 166}, {255, 208, 171}, {255, 217, 187}, {255, 228, 205}, {255, 237, 222},
     {255, 242, 231}, {242, 242, 255}, {221, 229, 255}, {201, 218, 255}};
-
-QList<int> fields_rgb(const colorpage::ColorCheckPage* p) {
-    return {p->fields()->rgb().r, p->fields()->rgb().g, p->fields()->rgb().b};
-}
-QList<int> fields_hsv(const colorpage::ColorCheckPage* p) {
-    return {p->fields()->hsv().h, p->fields()->hsv().s, p->fields()->hsv().v};
-}
-
-// Until the link has sent what waits and the line is free: the next LED command goes out at
-// once, as after any pause a person makes between two actions.
-void settle(Tool& t) {
-    const ledlink::SerialLink& link = t.window->link();
-    QVERIFY(QTest::qWaitFor([&] { return !link.command_waiting() && !link.line_busy(); }, 2000));
-}
-
-// Connects the tool to the simulator through the "Verbinden" button.
-void connect_to(Tool& t, const ledsim::PtyHost& host) {
-    t.config->serportname = host.slave_path().toStdString();
-    QTest::mouseClick(t.button("Verbinden"), Qt::LeftButton);
-    settle(t);
-}
-
-// The bytes received after the last start command, once nothing more has come for 150 ms.
-// The event loop runs meanwhile, so that an LED command waiting for the line goes out.
-QByteArray after_begin(const ledsim::PtyHost& host) {
-    qsizetype size = -1;
-    while (host.received().size() != size) {
-        size = host.received().size();
-        QTest::qWait(150);
-    }
-    QByteArray all = host.received();
-    const qsizetype at = all.lastIndexOf("#BEGIN\n");
-    return at < 0 ? all : all.mid(at + 7);
-}
 
 void send_mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
                 Qt::MouseButtons buttons) {

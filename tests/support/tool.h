@@ -5,6 +5,7 @@
 // the color check page alone.
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -54,6 +55,21 @@ struct ToolOf {
                                            : static_cast<QWidget*>(window.data());
     }
 };
+
+// The settings and parameter files of a tool in dir (the parameter file written first when
+// param_file holds bytes), the parameter file's override applied, then adjust.
+template <typename Window>
+void load_settings(ToolOf<Window>& tool, const QString& config_path, const QString& param_path,
+                   const QByteArray& param_file) {
+    if (!param_file.isEmpty()) {
+        QFile file(param_path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(param_file) == param_file.size());
+    }
+    tool.config = std::make_unique<settings::ConfigFile>(config_path);
+    tool.params = std::make_unique<settings::ParamFile>(param_path);
+    tool.params->apply_override(*tool.config);
+}
 
 // The background color a widget paints.
 QColor background(const QWidget* w);

@@ -1,0 +1,50 @@
+#pragma once
+// Steps that the color check page's tests take with the simulated LED controller, in either
+// window that holds the page.
+
+#include <QtTest>
+
+#include "colorpage/color_check_page.h"
+#include "colorpage/color_fields.h"
+#include "ledsim/pty_host.h"
+#include "link/serial_link.h"
+#include "support/tool.h"
+
+inline QList<int> fields_rgb(const colorpage::ColorCheckPage* p) {
+    const picker::Rgb rgb = p->fields()->rgb();
+    return {rgb.r, rgb.g, rgb.b};
+}
+
+inline QList<int> fields_hsv(const colorpage::ColorCheckPage* p) {
+    const picker::Hsv hsv = p->fields()->hsv();
+    return {hsv.h, hsv.s, hsv.v};
+}
+
+// Until the link has sent what waits and the line is free: the next LED command goes out at
+// once, as after any pause a person makes between two actions.
+template <typename Window>
+void settle(ToolOf<Window>& t) {
+    const ledlink::SerialLink& link = t.window->link();
+    QVERIFY(QTest::qWaitFor([&] { return !link.command_waiting() && !link.line_busy(); }, 2000));
+}
+
+// Connects the tool to the simulator through the "Verbinden" button.
+template <typename Window>
+void connect_to(ToolOf<Window>& t, const ledsim::PtyHost& host) {
+    t.config->serportname = host.slave_path().toStdString();
+    QTest::mouseClick(t.button("Verbinden"), Qt::LeftButton);
+    settle(t);
+}
+
+// The bytes received after the last start command, once nothing more has come for 150 ms.
+// The event loop runs meanwhile, so that an LED command waiting for the line goes out.
+inline QByteArray after_begin(const ledsim::PtyHost& host) {
+    qsizetype size = -1;
+    while (host.received().size() != size) {
+        size = host.received().size();
+        QTest::qWait(150);
+    }
+    QByteArray all = host.received();
+    const qsizetype at = all.lastIndexOf("#BEGIN\n");
+    return at < 0 ? all : all.mid(at + 7);
+}
