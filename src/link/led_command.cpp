@@ -1,8 +1,15 @@
 #include "link/led_command.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ledlink {
+
+namespace {
+
+constexpr int MAX_ADDRESS = 255;
+
+}  // namespace
 
 QByteArray led_command(int address, int red, int green, int blue, int count) {
     // "%02x" zero-fills to two digits and grows to three for a count of 256.
@@ -10,6 +17,28 @@ QByteArray led_command(int address, int red, int green, int blue, int count) {
     const int n = std::snprintf(text, sizeof text, "#L%02x %02x %02x %02x %02x\n", address, red,
                                 green, blue, count);
     return QByteArray(text, n);
+}
+
+std::optional<LedRange> lit_by(const QByteArray& command) {
+    unsigned address = 0, red = 0, green = 0, blue = 0, count = 0;
+    char end = 0;
+    if (std::sscanf(command.constData(), "#L%2x %2x %2x %2x %3x%c", &address, &red, &green, &blue,
+                    &count, &end) != 6 ||
+        end != '\n')
+        return std::nullopt;
+    return LedRange{int(address), int(count)};
+}
+
+std::vector<LedRange> left_out(const LedRange& before, const LedRange& now) {
+    std::vector<LedRange> ranges;
+    const auto add = [&ranges](int from, int to) {
+        if (from < to && from <= MAX_ADDRESS)
+            ranges.push_back({from, to - from});
+    };
+    // Below the new range, and above it.
+    add(before.address, std::min(before.end(), now.address));
+    add(std::max(before.address, now.end()), before.end());
+    return ranges;
 }
 
 }  // namespace ledlink

@@ -1,7 +1,10 @@
 #pragma once
-// The four commands of the LED controller's protocol, byte for byte.
+// The four commands of the LED controller's protocol, byte for byte, and the LEDs an LED
+// command lights.
 
 #include <QByteArray>
+#include <optional>
+#include <vector>
 
 namespace ledlink {
 
@@ -13,5 +16,26 @@ inline constexpr char END_COMMAND[] = "#END\n";
 // separated by one blank, ending in a line feed: address 0 to 255, channels 0 to 255, count 1
 // to 256 (256 is written 100). Example: led_command(5, 255, 136, 0, 1) == "#L05 ff 88 00 01\n".
 QByteArray led_command(int address, int red, int green, int blue, int count);
+
+// The LEDs from address on, count of them.
+struct LedRange {
+    int address = 0;
+    int count = 1;
+
+    int end() const { return address + count; }
+    // Whether every LED of other is one of these.
+    bool covers(const LedRange& other) const {
+        return address <= other.address && other.end() <= end();
+    }
+    friend bool operator==(const LedRange&, const LedRange&) = default;
+};
+
+// The LEDs an LED command lights; none for anything else.
+std::optional<LedRange> lit_by(const QByteArray& command);
+
+// The LEDs of before that now does not hold, as ranges that an LED command can name (address
+// 0 to 255, count 1 to 256), in address order. LEDs above address 255 cannot be named and are
+// left out.
+std::vector<LedRange> left_out(const LedRange& before, const LedRange& now);
 
 }  // namespace ledlink

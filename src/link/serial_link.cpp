@@ -370,27 +370,15 @@ void SerialLink::account(qsizetype bytes) {
 void SerialLink::write_command(const QByteArray& command) {
     if (!arduino_)
         return;
-    if (line_busy()) {
-        if (!waiting_.isEmpty())
-            ++replaced_;
-        waiting_ = command;
-        arm_timer();
-        return;
+    if (const std::optional<LedRange> lit = lit_by(command)) {
+        const auto superseded = [&](const QByteArray& waiting) {
+            const std::optional<LedRange> before = lit_by(waiting);
+            return before && lit->covers(*before);
+        };
+        replaced_ += std::erase_if(waiting_, superseded);
     }
-    // The line is free: this command goes now, and one still waiting is superseded by it.
-    if (!waiting_.isEmpty()) {
-        ++replaced_;
-        waiting_.clear();
-        send_timer_.stop();
-    }
-    unsent_ = command;
-    const QString failure = push(*arduino_, unsent_);
-    if (!failure.isEmpty())
-        throw LinkError(fail("a write", failure));
-    account(command.size());
-    common::diag_line(sent_line(command));
-    if (!unsent_.isEmpty())
-        arm_timer();  // the rest goes as the port takes it
+    waiting_.push_back(command);
+    send_next();
 }
 
 void SerialLink::arm_timer() {
@@ -408,43 +396,48 @@ void SerialLink::arm_timer() {
     send_timer_.start(static_cast<int>(std::max<qint64>(ms, 1)));
 }
 
+void SerialLink::send_next() {
+    if (!arduino_)
+        return;
+    // The rest of the last command first, as far as the port takes it.
+    if (!unsent_.isEmpty()) {
+        if (const QString failure = push(*arduino_, unsent_); !failure.isEmpty())
+            throw LinkError(fail("a write", failure));
+    }
+    if (line_busy()) {
+        arm_timer();
+        return;
+    }
+    if (waiting_.empty())
+        return;
+    send_timer_.stop();
+    unsent_ = waiting_.front();
+    waiting_.erase(waiting_.begin());
+    const QByteArray command = unsent_;
+    if (const QString failure = push(*arduino_, unsent_); !failure.isEmpty())
+        throw LinkError(fail("a write", failure));
+    account(command.size());
+    common::diag_line(sent_line(command));
+    if (!unsent_.isEmpty() || !waiting_.empty())
+        arm_timer();
+}
+
 void SerialLink::send_waiting() noexcept {
     common::run_guarded([this] {
-        if (!arduino_)
-            return;
-        // The rest of the last command first, as far as the port takes it.
-        if (!unsent_.isEmpty()) {
-            if (const QString failure = push(*arduino_, unsent_); !failure.isEmpty()) {
-                // No caller to throw to: the failure goes to standard error, lost() tells
-                // the page.
-                common::error_line(fail("a write", failure));
-                return;
-            }
+        try {
+            send_next();
+        } catch (const LinkError& e) {
+            // No caller to throw to: the failure goes to standard error, lost() has told the
+            // page.
+            common::error_line(std::string_view(e.what()));
         }
-        if (line_busy()) {
-            arm_timer();
-            return;
-        }
-        if (waiting_.isEmpty())
-            return;
-        unsent_ = std::exchange(waiting_, QByteArray());
-        const QByteArray command = unsent_;
-        if (const QString failure = push(*arduino_, unsent_); !failure.isEmpty()) {
-            common::error_line(fail("a write", failure));
-            return;
-        }
-        account(command.size());
-        common::diag_line(sent_line(command));
-        if (!unsent_.isEmpty())
-            arm_timer();
     });
 }
 
 void SerialLink::flush_waiting() {
-    if (waiting_.isEmpty())
-        return;
     send_timer_.stop();
-    write_now(std::exchange(waiting_, QByteArray()));
+    for (const QByteArray& command : std::exchange(waiting_, {}))
+        write_now(command);
 }
 
 void SerialLink::write_now(const QByteArray& command) {

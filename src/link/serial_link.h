@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace ledlink {
 
@@ -72,30 +73,32 @@ class SerialLink : public QObject {
     // error; they leave no link. True when the reply line arrived.
     bool connect(const QString& port_name, const FailureReport& report = {});
 
-    // Logs "disconnect"; with a link held sends a waiting LED command, then "#END\n", and
+    // Logs "disconnect"; with a link held sends the waiting LED commands, then "#END\n", and
     // closes the port.
     void disconnect();
 
     // An LED command, paced by the line. While the line is free it is written at once and
-    // logged. While the line still carries earlier bytes it waits instead, replacing any
-    // command already waiting (the latest color wins), and a timer writes and logs it as soon
-    // as the line is free. The window never blocks: what the port does not take at once waits
-    // in the link and keeps the line busy. Does nothing without a link. A failed write
-    // closes the port, drops the link, emits lost() and throws LinkError; a failure of the
-    // timer's write is written to standard error and emitted, never thrown.
+    // logged. While the line still carries earlier bytes it waits instead, and a timer writes
+    // and logs the waiting commands one by one as soon as the line is free. A command
+    // supersedes every waiting one whose LEDs it lights too (the latest color wins); one for
+    // other LEDs waits behind them, so that each LED ends on the last color asked for it. The
+    // window never blocks: what the port does not take at once waits in the link and keeps
+    // the line busy. Does nothing without a link. A failed write closes the port, drops the
+    // link, emits lost() and throws LinkError; a failure of the timer's write is written to
+    // standard error and emitted, never thrown.
     void write_command(const QByteArray& command);
 
-    // The all-off exchange: sends a waiting LED command first, then writes
+    // The all-off exchange: sends the waiting LED commands first, then writes
     // "#L00 00 00 00 FF\n", reads one line within 2 s and logs "ARDUINO Feedback: " with it.
     // Does nothing without a link. Throws LinkError as above.
     void all_off_exchange();
 
-    // Drops the link without sending anything; a waiting LED command is dropped with it.
+    // Drops the link without sending anything; the waiting LED commands are dropped with it.
     void drop();
 
     // Pacing, for tests and benchmarks.
     bool line_busy() const;
-    bool command_waiting() const { return !waiting_.isEmpty(); }
+    bool command_waiting() const { return !waiting_.empty(); }
     // Commands replaced while waiting, since the link was made.
     qint64 replaced_count() const { return replaced_; }
 
@@ -109,9 +112,12 @@ class SerialLink : public QObject {
 
     // Writes a command now, unpaced and bounded in time, and logs it; throws LinkError.
     void write_now(const QByteArray& command);
-    // Writes the waiting LED command now, if any.
+    // Writes the waiting LED commands now, in their order.
     void flush_waiting();
-    // The timer: writes the waiting command once the line is free.
+    // Writes the rest of the last command as far as the port takes it and, once the line is
+    // free, the next waiting command; arms the timer for what is left. Throws LinkError.
+    void send_next();
+    // The timer: send_next() without a caller to throw to.
     void send_waiting() noexcept;
     void arm_timer();
     // Accounts bytes handed to the port: the line carries them after what it carries now.
@@ -125,7 +131,7 @@ class SerialLink : public QObject {
 
     std::unique_ptr<QSerialPort> arduino_;
     QString message_;
-    QByteArray waiting_;
+    std::vector<QByteArray> waiting_;  // oldest first
     QByteArray unsent_;  // what the port has not taken yet of the last command written
     QTimer send_timer_;
     Clock::time_point line_free_at_{};

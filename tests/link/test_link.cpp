@@ -157,6 +157,10 @@ class LinkTest : public QObject {
     // Pacing by the line.
     void slow_commands_each_go_out_at_once();
     void burst_keeps_one_waiting_and_the_last_color_arrives();
+    void waiting_commands_for_other_leds_all_arrive_data();
+    void waiting_commands_for_other_leds_all_arrive();
+    void led_ranges_left_out_data();
+    void led_ranges_left_out();
     void waiting_command_never_follows_a_later_stop_data();
     void waiting_command_never_follows_a_later_stop();
     void failed_deferred_write_drops_and_reports();
@@ -799,6 +803,84 @@ void LinkTest::burst_keeps_one_waiting_and_the_last_color_arrives() {
              qPrintable(QStringLiteral("%1 in %2 ms").arg(arrived.size()).arg(burst_ms)));
     QCOMPARE(log.count("Message send to ARDUINO:  #L"), arrived.size());
     QVERIFY(log.endsWith(ledlink::sent_line(last).toUtf8() + '\n'));
+}
+
+void LinkTest::waiting_commands_for_other_leds_all_arrive_data() {
+    // LED commands written while the line carries an earlier one: (address, count, red). What
+    // reaches the board is the series less every command that a later one makes useless.
+    using Series = QList<QList<int>>;
+    QTest::addColumn<Series>("written");
+    QTest::addColumn<Series>("arrived");
+    QTest::newRow("same LEDs: the latest color wins")
+        << Series{{7, 2, 1}, {7, 2, 2}, {7, 2, 3}} << Series{{7, 2, 3}};
+    QTest::newRow("other LEDs wait behind")
+        << Series{{0, 1, 0}, {1, 1, 255}} << Series{{0, 1, 0}, {1, 1, 255}};
+    QTest::newRow("a wider command supersedes the ones it covers")
+        << Series{{3, 1, 1}, {5, 1, 2}, {0, 10, 3}} << Series{{0, 10, 3}};
+    QTest::newRow("a narrower one does not")
+        << Series{{0, 10, 3}, {3, 1, 1}} << Series{{0, 10, 3}, {3, 1, 1}};
+    QTest::newRow("a lamp walked along the strip, switched off behind")
+        << Series{{0, 1, 0}, {1, 1, 255}, {1, 1, 0}, {2, 1, 255}}
+        << Series{{0, 1, 0}, {1, 1, 0}, {2, 1, 255}};
+}
+
+void LinkTest::waiting_commands_for_other_leds_all_arrive() {
+    QFETCH(QList<QList<int>>, written);
+    QFETCH(QList<QList<int>>, arrived);
+    const auto command = [](const QList<int>& c) {
+        return ledlink::led_command(c[0], c[2], 0, 0, c[1]);
+    };
+    // A slow line (9600 baud: 19 ms a command), so that the series is written while the
+    // first command is still on it.
+    PtyHost host = paced_host(9600);
+    SerialLink link;
+    connect_quietly(link, host);
+    QTRY_VERIFY(!link.line_busy());
+    const QByteArray first = ledlink::led_command(100, 9, 9, 9, 1);
+    QList<QByteArray> expected{first};
+    for (const QList<int>& c : arrived)
+        expected << command(c);
+    capture_stdout([&] {
+        link.write_command(first);
+        for (const QList<int>& c : written)
+            link.write_command(command(c));
+        QVERIFY(link.command_waiting());
+        QVERIFY(QTest::qWaitFor([&] { return led_lines(host).size() >= expected.size(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !link.command_waiting(); }, 5000));
+    });
+    QTest::qWait(200);
+    QCOMPARE(led_lines(host), expected);
+    QCOMPARE(link.replaced_count(), written.size() - arrived.size());
+}
+
+void LinkTest::led_ranges_left_out_data() {
+    using Ranges = QList<QPoint>;  // (address, count)
+    QTest::addColumn<QPoint>("before");
+    QTest::addColumn<QPoint>("now");
+    QTest::addColumn<Ranges>("left");
+    QTest::newRow("one step up") << QPoint(0, 1) << QPoint(1, 1) << Ranges{{0, 1}};
+    QTest::newRow("one step down") << QPoint(1, 5) << QPoint(0, 5) << Ranges{{5, 1}};
+    QTest::newRow("wider") << QPoint(4, 2) << QPoint(4, 3) << Ranges{};
+    QTest::newRow("narrower") << QPoint(4, 3) << QPoint(4, 1) << Ranges{{5, 2}};
+    QTest::newRow("far away") << QPoint(0, 5) << QPoint(100, 5) << Ranges{{0, 5}};
+    QTest::newRow("inside: below and above") << QPoint(0, 10) << QPoint(3, 2)
+                                             << Ranges{{0, 3}, {5, 5}};
+    QTest::newRow("the same") << QPoint(9, 9) << QPoint(9, 9) << Ranges{};
+    QTest::newRow("above address 255: cannot be named")
+        << QPoint(200, 256) << QPoint(200, 56) << Ranges{};
+    QTest::newRow("up to address 255") << QPoint(200, 256) << QPoint(200, 50)
+                                       << Ranges{{250, 206}};
+}
+
+void LinkTest::led_ranges_left_out() {
+    QFETCH(QPoint, before);
+    QFETCH(QPoint, now);
+    QFETCH(QList<QPoint>, left);
+    QList<QPoint> got;
+    for (const ledlink::LedRange& r :
+         ledlink::left_out({before.x(), before.y()}, {now.x(), now.y()}))
+        got << QPoint(r.address, r.count);
+    QCOMPARE(got, left);
 }
 
 void LinkTest::waiting_command_never_follows_a_later_stop_data() {
