@@ -1,9 +1,12 @@
 #include "colorpage/color_check_page.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "colorpage/color_fields.h"
@@ -44,6 +47,13 @@ bool unchanged(const Spinbox* event) {
 
 QString hex_of(Rgb rgb) {
     return picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b);
+}
+
+// A color as the configuration program takes it: "#RRGGBB", or "R,G,B" in decimal.
+QString color_text(Rgb rgb, ColorCheckPage::CopyForm form) {
+    if (form == ColorCheckPage::CopyForm::Hex)
+        return hex_of(rgb).toUpper();
+    return QStringLiteral("%1,%2,%3").arg(rgb.r).arg(rgb.g).arg(rgb.b);
 }
 
 }  // namespace
@@ -208,14 +218,23 @@ void ColorCheckPage::make_bindings() {
         s_ledcorvar_ = on ? 1 : 0;
         cb();
     });
+    on(panel_, &ControllerPanel::values_menu_requested,
+       [this](const QPoint& global) { show_values_menu(global); });
     // A link lost outside a handler (a deferred LED command that failed, a board unplugged
     // while idle) shows at once.
     on(&controller_->link(), &ledlink::SerialLink::lost, [this] { show_not_connected(); });
 
-    // The area and the bar move their own marker before they report.
-    on(square_, &picker::ColorArea::pressed, [this] { _unfocus(); });
+    // The area and the bar move their own marker before they report. A drag of the cross
+    // is one step of the color history.
+    on(square_, &picker::ColorArea::pressed, [this] {
+        history_.begin_group();
+        _unfocus();
+    });
     on(square_, &picker::ColorArea::dragged, [this] { _change_sel_color(); });
-    on(square_, &picker::ColorArea::released, [this] { _change_sel_color(); });
+    on(square_, &picker::ColorArea::released, [this] {
+        const auto ended = qScopeGuard([this] { history_.end_group(); });
+        _change_sel_color();
+    });
     on(bar_, &picker::ColorBar::pressed, [this] { _unfocus(); });
     on(bar_, &picker::ColorBar::released, [this] { _change_color(); });
 
@@ -234,6 +253,10 @@ void ColorCheckPage::make_bindings() {
     };
     keys.escape = [this] { cancel(); };
     keys.all_off = [this] { led_off(); };
+    keys.undo = handler([this] { undo_color(); });
+    keys.redo = handler([this] { redo_color(); });
+    keys.flip = handler([this] { flip_color(); });
+    keys.copy = handler([this] { copy_color(CopyForm::Hex); });
     keys.select_all_spinbox = &ColorCheckPage::_select_all_spinbox;
     keys.select_all_entry = &ColorCheckPage::_select_all_entry;
     keys_ = std::make_unique<KeyBindings>(window, fields_->hexa(), std::move(keys));
@@ -271,10 +294,25 @@ void ColorCheckPage::_update_preview() {
 
     ledcorvalue_ = values_text(rgb.r, rgb.g, rgb.b);
     panel_->show_values(ledcorvalue_.toUpper());
+    shown_rgb_ = rgb;
+    history_.record(rgb);
 
+    const ledlink::LedRange chosen{address, count};
     ledlink::SerialLink& link = controller_->link();
-    if (link.held())
-        on_link([&] { link.write_command(command); });
+    if (link.held()) {
+        on_link([&] {
+            switch_off_left_out(chosen);
+            link.write_command(command);
+        });
+    }
+    lit_ = chosen;
+}
+
+void ColorCheckPage::switch_off_left_out(const ledlink::LedRange& chosen) {
+    if (!panel_->finder_on() || chosen == lit_)
+        return;
+    for (const ledlink::LedRange& dark : ledlink::left_out(lit_, chosen))
+        controller_->link().write_command(ledlink::led_command(dark.address, 0, 0, 0, dark.count));
 }
 
 void ColorCheckPage::connect() {
@@ -447,6 +485,42 @@ void ColorCheckPage::_select_all_entry(QWidget* widget) {
         spin->select_all_text();
     else if (auto* line = qobject_cast<QLineEdit*>(widget))
         line->selectAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The color history and the clipboard
+
+void ColorCheckPage::show_recalled(const std::optional<Rgb>& rgb) {
+    if (!rgb)
+        return;
+    show_color(*rgb, picker::rgb_to_hsv(rgb->r, rgb->g, rgb->b), hex_of(*rgb).toUpper(),
+               RgbFields | HsvFields | Area | Bar);
+}
+
+void ColorCheckPage::undo_color() {
+    show_recalled(history_.back());
+}
+
+void ColorCheckPage::redo_color() {
+    show_recalled(history_.forward());
+}
+
+void ColorCheckPage::flip_color() {
+    show_recalled(history_.flip());
+}
+
+void ColorCheckPage::copy_color(CopyForm form) {
+    QGuiApplication::clipboard()->setText(color_text(shown_rgb_, form));
+}
+
+void ColorCheckPage::show_values_menu(const QPoint& global) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (CopyForm form : {CopyForm::Hex, CopyForm::Decimal}) {
+        const QString text = _(QStringLiteral("%1 kopieren")).arg(color_text(shown_rgb_, form));
+        on(menu->addAction(text), &QAction::triggered, [this, form] { copy_color(form); });
+    }
+    menu->popup(global);
 }
 
 // ---------------------------------------------------------------------------------------------

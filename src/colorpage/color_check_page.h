@@ -9,9 +9,12 @@
 
 #include <QFrame>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "colorpage/color_history.h"
 #include "colorpage/controller.h"
+#include "link/led_command.h"
 #include "picker/color.h"
 
 class QFrame;
@@ -71,6 +74,17 @@ class ColorCheckPage : public QFrame {
     void cb();
     void _update_cor_rgb(picker::Spinbox* event = nullptr);
 
+    // The color history: back, forward again, and flipping between the current color and the
+    // one before it. Each shows the color in every field and runs the output step.
+    void undo_color();
+    void redo_color();
+    void flip_color();
+    // The color of the last output step to the clipboard, as "#RRGGBB" or as "R,G,B".
+    enum class CopyForm { Hex, Decimal };
+    void copy_color(CopyForm form);
+    // The value label's context menu, at a global position: the two forms to copy.
+    void show_values_menu(const QPoint& global);
+
     // One check for the disconnect-request file; arms the next one.
     void onCheckDisconnectFile();
 
@@ -100,6 +114,10 @@ class ColorCheckPage : public QFrame {
     // Shows a color: the fields named, the hex field's text, the color area and the bar when
     // named; then runs the output step.
     void show_color(picker::Rgb rgb, picker::Hsv hsv, const QString& hex, unsigned where);
+    // Shows a color of the history, as a palette click shows its color; nothing for none.
+    void show_recalled(const std::optional<picker::Rgb>& rgb);
+    // With the lamp finder on, switches off the LEDs that were lit and are no longer chosen.
+    void switch_off_left_out(const ledlink::LedRange& chosen);
 
     // Wraps a handler for a signal or a timer: it runs guarded, and not at all once the page
     // is closing.
@@ -144,6 +162,9 @@ class ColorCheckPage : public QFrame {
 
     int s_ledcorvar_ = 0;  // the correction check box: 1 on, 0 off
     QString ledcorvalue_;  // the values text of the last output step
+    picker::Rgb shown_rgb_;        // the color of the last output step
+    ledlink::LedRange lit_;        // the LEDs of the last output step
+    ColorHistory history_;
 
     std::unique_ptr<KeyBindings> keys_;
     bool closing_ = false;

@@ -1,6 +1,7 @@
 #include "colorpage/controller_panel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -43,6 +44,19 @@ void show_stored(Spinbox* spin, const settings::ordered_json& stored, int def) {
     else
         spin->variable()->set(settings::json_whole(stored).value_or(def));
 }
+
+// The correction presets: typical strips and single LEDs, and none. Their names say their
+// percentages, so that they can be copied into the configuration program.
+struct Preset {
+    const char* name;
+    std::array<int, 3> percent;
+};
+constexpr std::array<Preset, 3> PRESETS{{
+    {"LED-Streifen 100/69/94", {100, 69, 94}},
+    {"8-mm-LED 100/88/55", {100, 88, 55}},
+    {"Neutral 100/100/100", {100, 100, 100}},
+}};
+const char* const OWN_PRESET = "Eigene";  // what the fields hold otherwise
 
 }  // namespace
 
@@ -96,6 +110,12 @@ QFrame* ControllerPanel::build_led_frame(const settings::ConfigFile& config) {
     };
     s_led_ = add_row(0, QStringLiteral("LED Adresse [+/-]"), 0, 255);
     s_ledcount_ = add_row(1, QStringLiteral("LED Anzahl [A/a]"), 1, 256);
+    // Off at start, and not stored: switching it on sends nothing.
+    finder_ = new QCheckBox(_(QStringLiteral("Nur Auswahl leuchtet")));
+    finder_->setToolTip(_(QStringLiteral(
+        "Beim Wechsel von LED Adresse oder LED Anzahl gehen die LEDs aus, die nicht mehr "
+        "gewählt sind")));
+    place(grid, finder_, 2, 0, pad(4, 4), Qt::AlignLeft, 1, 2);
     s_led_->variable()->set(std::clamp(settings::json_whole_or(config.lastLed, 0), 0, 255));
     s_ledcount_->variable()->set(
         std::clamp(settings::json_whole_or(config.lastLedCount, 1), 1, 256));
@@ -115,6 +135,11 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     // set, so that the start runs nothing.
     connect(s_ledcor_, &QCheckBox::toggled, this, &ControllerPanel::correction_toggled);
     place(grid, s_ledcor_, 0, 0, pad(4, 4), Qt::AlignLeft);
+    auto* preset_label = new QLabel(_(QStringLiteral("Vorgabe")));
+    preset_ = build_preset_box();
+    preset_label->setBuddy(preset_);
+    place(grid, preset_label, 0, 1, pad(4, 4), Qt::AlignRight);
+    place(grid, preset_, 0, 2, pad(4, 4), Qt::AlignLeft);
 
     QFrame* values_frame = ridge();
     QGridLayout* values_grid = framed_grid(values_frame);
@@ -133,11 +158,18 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     cs_red_ = add_cor(1, QStringLiteral("Rot"), 4, config.led_correction_r, 100);
     cs_green_ = add_cor(3, QStringLiteral("Grün"), 0, config.led_correction_g, 69);
     cs_blue_ = add_cor(5, QStringLiteral("Blau"), 4, config.led_correction_b, 94);
+    for (Spinbox* spin : {cs_red_, cs_green_, cs_blue_})
+        connect(spin, &Spinbox::text_changed, this, &ControllerPanel::show_preset);
+    show_preset();
     place(grid, values_frame, 2, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 3);
 
     place(grid, new QLabel(_(QStringLiteral("ARDUINO:"))), 4, 0, pad(4, 4), Qt::AlignLeft);
     s_ledcorvalue_ = new QLabel(QStringLiteral(" "));
     s_ledcorvalue_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    s_ledcorvalue_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(s_ledcorvalue_, &QLabel::customContextMenuRequested, this, [this](const QPoint& at) {
+        emit values_menu_requested(s_ledcorvalue_->mapToGlobal(at));
+    });
     // A fixed size, room for the 40 characters of a connect message and for the longest values
     // text: the output step changes the text on every pointer motion, and a label of fixed
     // size does not make the window lay out anew.
@@ -151,6 +183,44 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     return frame;
 }
 
+QComboBox* ControllerPanel::build_preset_box() {
+    auto* box = new QComboBox;
+    box->setAccessibleName(_(QStringLiteral("Vorgabe")));
+    for (const Preset& preset : PRESETS)
+        box->addItem(_(QString::fromUtf8(preset.name)));
+    box->addItem(_(QString::fromUtf8(OWN_PRESET)));
+    // Chosen by the user only; showing the fields' preset is no choice.
+    connect(box, &QComboBox::activated, this, &ControllerPanel::apply_preset);
+    return box;
+}
+
+void ControllerPanel::apply_preset(int index) {
+    if (index < 0 || index >= int(PRESETS.size())) {
+        show_preset();  // "Eigene" keeps the fields as they are
+        return;
+    }
+    const std::array<int, 3>& percent = PRESETS[std::size_t(index)].percent;
+    cs_red_->variable()->set(percent[0]);
+    cs_green_->variable()->set(percent[1]);
+    cs_blue_->variable()->set(percent[2]);
+    emit correction_stepped();
+}
+
+void ControllerPanel::show_preset() {
+    const std::array<QString, 3> texts = correction_texts();
+    const auto holds = [&texts](const std::array<int, 3>& percent) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            bool number = false;
+            if (texts[c].toInt(&number) != percent[c] || !number)
+                return false;
+        }
+        return true;
+    };
+    const auto found = std::find_if(PRESETS.begin(), PRESETS.end(),
+                                    [&](const Preset& preset) { return holds(preset.percent); });
+    preset_->setCurrentIndex(int(found - PRESETS.begin()));  // past the presets: "Eigene"
+}
+
 int ControllerPanel::led_address() const {
     return s_led_->variable()->get();
 }
@@ -161,6 +231,10 @@ int ControllerPanel::led_count() const {
 
 bool ControllerPanel::correction_on() const {
     return s_ledcor_->isChecked();
+}
+
+bool ControllerPanel::finder_on() const {
+    return finder_->isChecked();
 }
 
 std::array<QString, 3> ControllerPanel::correction_texts() const {

@@ -16,6 +16,7 @@ class ConfigFile;
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 
 namespace colorpage {
@@ -30,6 +31,8 @@ class ControllerPanel : public QFrame {
     int led_address() const;  // 0 to 255
     int led_count() const;    // 1 to 256
     bool correction_on() const;
+    // Whether only the chosen LEDs are to be lit (the lamp finder); off at start.
+    bool finder_on() const;
     // The texts of the red, green and blue correction fields, as typed.
     std::array<QString, 3> correction_texts() const;
 
@@ -45,6 +48,8 @@ class ControllerPanel : public QFrame {
     picker::Spinbox* cs_green() const { return cs_green_; }
     picker::Spinbox* cs_blue() const { return cs_blue_; }
     QCheckBox* s_ledcor() const { return s_ledcor_; }
+    QCheckBox* finder() const { return finder_; }
+    QComboBox* preset() const { return preset_; }
     QLabel* arduino_status() const { return arduino_status_; }
     QLabel* s_ledcorvalue() const { return s_ledcorvalue_; }
 
@@ -54,14 +59,22 @@ class ControllerPanel : public QFrame {
     void all_off_clicked();
     // The correction switch changed, however it was toggled.
     void correction_toggled(bool on);
-    // A correction, LED address or LED count spin box was stepped by its arrows or a key.
+    // A correction, LED address or LED count spin box was stepped by its arrows or a key, or
+    // a correction preset was chosen.
     void correction_stepped();
     void led_address_stepped();
     void led_count_stepped();
+    // The context menu of the value label was asked for, at this global position.
+    void values_menu_requested(const QPoint& global);
 
   private:
     QFrame* build_led_frame(const settings::ConfigFile& config);
     QFrame* build_correction_frame(const settings::ConfigFile& config);
+    QComboBox* build_preset_box();
+    // Sets the correction fields to the chosen preset's percentages.
+    void apply_preset(int index);
+    // The preset box names the preset the correction fields hold, or "Eigene".
+    void show_preset();
 
     picker::Spinbox* s_led_ = nullptr;
     picker::Spinbox* s_ledcount_ = nullptr;
@@ -69,6 +82,8 @@ class ControllerPanel : public QFrame {
     picker::Spinbox* cs_green_ = nullptr;
     picker::Spinbox* cs_blue_ = nullptr;
     QCheckBox* s_ledcor_ = nullptr;
+    QCheckBox* finder_ = nullptr;
+    QComboBox* preset_ = nullptr;
     QLabel* arduino_status_ = nullptr;
     QLabel* s_ledcorvalue_ = nullptr;
 };

@@ -21,19 +21,18 @@ KeyBindings::~KeyBindings() {
         qApp->removeEventFilter(this);
 }
 
-bool KeyBindings::typing_field_has_focus() const {
-    const QWidget* focused = QApplication::focusWidget();
-    if (!focused)
-        return false;
-    if (focused == typing_field_)
-        return true;
-    for (const QWidget* w = focused; w; w = w->parentWidget()) {
+bool KeyBindings::in_editable_combo(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
         if (const auto* combo = qobject_cast<const QComboBox*>(w))
             return combo->isEditable();
         if (w->isWindow())
             break;
     }
     return false;
+}
+
+bool KeyBindings::is_typing_field(const QWidget* w) const {
+    return (w && w == typing_field_) || in_editable_combo(w);
 }
 
 bool KeyBindings::run_step(const QString& text) {
@@ -50,6 +49,22 @@ bool KeyBindings::run_step(const QString& text) {
         return true;
     }
     return false;
+}
+
+const std::function<void()>* KeyBindings::tool_action(const QKeyEvent& key) const {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const Qt::KeyboardModifiers control_shift = Qt::ControlModifier | Qt::ShiftModifier;
+    if (mods == Qt::ControlModifier && key.key() == Qt::Key_Z)
+        return &actions_.undo;
+    if ((mods == control_shift && key.key() == Qt::Key_Z) ||
+        (mods == Qt::ControlModifier && key.key() == Qt::Key_Y))
+        return &actions_.redo;
+    if (mods == control_shift && key.key() == Qt::Key_C)
+        return &actions_.copy;
+    if ((mods & ~Qt::ShiftModifier) == 0 &&
+        (key.text() == QLatin1String("v") || key.text() == QLatin1String("V")))
+        return &actions_.flip;
+    return nullptr;
 }
 
 bool KeyBindings::eventFilter(QObject* watched, QEvent* event) {
@@ -78,8 +93,22 @@ bool KeyBindings::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
 
+    if (const std::function<void()>* action = tool_action(*key)) {
+        const bool edits_text = action != &actions_.copy;
+        if (edits_text && in_editable_combo(widget))
+            return false;  // the box's own
+        // A copy: the action may end these bindings while it runs.
+        const std::function<void()> run = *action;
+        if (run)
+            common::run_guarded(run);
+        event->accept();
+        return true;
+    }
+
     const bool is_escape = key->key() == Qt::Key_Escape;
-    const bool is_all_off = key->key() == Qt::Key_C && mods == Qt::ControlModifier;
+    // Control-c, not Control-Shift-c (the copy key).
+    const bool is_all_off = key->key() == Qt::Key_C &&
+                            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
     const bool plain = (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
     const QString text = key->text();
     const bool step_key = plain && text.size() == 1 &&
@@ -87,7 +116,7 @@ bool KeyBindings::eventFilter(QObject* watched, QEvent* event) {
                                       [&](const Step& s) { return s.key == text[0]; });
     if (!is_escape && !is_all_off && !step_key)
         return false;
-    if (step_key && typing_field_has_focus())
+    if (step_key && is_typing_field(widget))
         return false;  // the character is typed only
 
     // Let the focused widget handle the key first, then act. The key may end the window, and

@@ -6,12 +6,19 @@
 // One exception: while the hex field or an editable combo box has the focus, a key that types
 // a character goes into that field only (hex digits a, b and f, port names such as
 // /dev/ttyACM0). Escape (the exit) and Control-c (all LEDs off) act everywhere.
+//
+// The keys of the color history and the copy key (Control-z, Control-Shift-z, Control-y, v
+// and V, Control-Shift-c) act instead of the focused widget's own handling: no v is typed and
+// a field's own undo does not run. While an editable combo box has the focus, the history's
+// keys are that box's own (typing a port name, undoing in it).
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <vector>
+
+class QKeyEvent;
 
 namespace picker {
 class Spinbox;
@@ -32,6 +39,10 @@ class KeyBindings : public QObject {
         std::vector<Step> steps;
         std::function<void()> escape;   // the exit
         std::function<void()> all_off;  // Control-c
+        std::function<void()> undo;     // Control-z
+        std::function<void()> redo;     // Control-Shift-z, Control-y
+        std::function<void()> flip;     // v, V
+        std::function<void()> copy;     // Control-Shift-c
         // Control-a in a spin box, or in another entry field: selects its text.
         void (*select_all_spinbox)(picker::Spinbox*) = nullptr;
         void (*select_all_entry)(QWidget*) = nullptr;
@@ -47,7 +58,12 @@ class KeyBindings : public QObject {
   private:
     // Runs the one-key shortcut for text; false when text is none.
     bool run_step(const QString& text);
-    bool typing_field_has_focus() const;
+    // The action of a history or copy key; none for other keys.
+    const std::function<void()>* tool_action(const QKeyEvent& key) const;
+    // Whether a key for w goes into a field where characters are typed: the hex field, or
+    // an editable combo box (w or one of its parts).
+    bool is_typing_field(const QWidget* w) const;
+    static bool in_editable_combo(const QWidget* w);
 
     QPointer<QWidget> window_;
     QPointer<QWidget> typing_field_;

@@ -157,6 +157,7 @@ void Spinbox::flush_display() {
 void Spinbox::on_edited(const QString& text) {
     if (variable_->text() != text)
         variable_->assign_text(text);
+    emit text_changed(text);
 }
 
 }  // namespace picker

@@ -48,6 +48,8 @@ class Spinbox : public QAbstractSpinBox {
     void return_pressed();
     // The spin box lost the keyboard focus; old_value is refreshed after the handlers ran.
     void focus_lost();
+    // The text shown has changed, typed or set through the variable.
+    void text_changed(const QString& text);
 
   protected:
     QValidator::State validate(QString& input, int& pos) const override;

@@ -45,6 +45,8 @@ class WindowKeysTest : public QObject {
     void shortcuts_step_their_spin_boxes_data();
     void shortcuts_step_their_spin_boxes();
     void typing_in_port_box_steps_nothing();
+    void history_keys_act_on_every_page_data();
+    void history_keys_act_on_every_page();
     void keys_before_any_click_type_into_no_field_data();
     void keys_before_any_click_type_into_no_field();
     void connect_with_no_device_and_silent_board();
@@ -189,15 +191,55 @@ void WindowKeysTest::typing_in_port_box_steps_nothing() {
             port = c;
     }
     QVERIFY(port);
+    // A color before this one, so that a flip or an undo of the color would show.
+    t->window->setFocus();
+    t->type_text("r");
     port->setFocus();
     port->lineEdit()->selectAll();
     const QList<int> rgb_before = fields_rgb(t->page);
     const QString address_before = t->page->panel()->s_led()->get();
     t->type_text("/dev/ttyACM0");
     QCOMPARE(port->currentText(), QString("/dev/ttyACM0"));
+    // The box's own undo.
+    t->type(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(port->currentText() != QString("/dev/ttyACM0"));
     QCOMPARE(fields_rgb(t->page), rgb_before);
     QCOMPARE(t->page->panel()->s_led()->get(), address_before);
     QCOMPARE(t->page->panel()->s_ledcount()->get(), QString("1"));
+}
+
+void WindowKeysTest::history_keys_act_on_every_page_data() {
+    QTest::addColumn<int>("page");
+    QTest::newRow("help page") << int(app::PageKind::HelpPage);
+    QTest::newRow("configuration page") << int(app::PageKind::ConfigurationPage);
+}
+
+void WindowKeysTest::history_keys_act_on_every_page() {
+    QFETCH(int, page);
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_);
+    t->show_active();
+    connect_to(*t, host);
+    t->window->show_frame(app::PageKind(page));
+    t->window->setFocus();
+    const QList<int> white{255, 255, 255}, less_red{254, 255, 255};
+    struct Step {
+        QString keys;  // typed; empty: Control-z, or Control-y with redo
+        bool redo;
+        QList<int> rgb;
+    };
+    for (const Step& step : {Step{"r", false, less_red}, Step{"v", false, white},
+                             Step{"V", false, less_red}, Step{"", false, white},
+                             Step{"", true, less_red}}) {
+        if (!step.keys.isEmpty())
+            t->type_text(step.keys);
+        else
+            t->type(step.redo ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(fields_rgb(t->page), step.rgb);
+        settle(*t);
+    }
+    QCOMPARE(after_begin(host), QByteArray("#L00 fe ff ff 01\n#L00 ff ff ff 01\n#L00 fe ff ff 01\n"
+                                           "#L00 ff ff ff 01\n#L00 fe ff ff 01\n"));
 }
 
 void WindowKeysTest::keys_before_any_click_type_into_no_field_data() {
