@@ -7,6 +7,8 @@
 // larger one; CORVILUX_SCREEN says which.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -205,6 +207,7 @@ class EndToEndTest : public QObject {
     void initTestCase();
     void connect_keys_and_escape_through_the_real_program();
     void keys_before_any_click_step_values_and_type_nothing();
+    void lamp_finder_flip_and_copy_through_the_real_program();
     void exit_and_close_control_send_nothing_after_them_data();
     void exit_and_close_control_send_nothing_after_them();
     void window_reopens_where_it_was();
@@ -281,6 +284,46 @@ void EndToEndTest::keys_before_any_click_step_values_and_type_nothing() {
     const QByteArray param = read_file(program.param_path());
     QVERIFY2(param.contains("\"color\": \"" + hex.toUtf8() + "\""), param.constData());
     QVERIFY2(param.contains("\"Lednum\": 5,\n    \"LedCount\": 1,"), param.constData());
+}
+
+void EndToEndTest::lamp_finder_flip_and_copy_through_the_real_program() {
+    Program program(tool_);
+    ledsim::PtyHost host;
+    QVERIFY(write_file(program.param_path(), "{\"color\": \"#ff8000\", \"Lednum\": 3, "
+                                             "\"LedCount\": 1, \"comport\": \"" +
+                                                 host.slave_path().toUtf8() + "\"}"));
+    QVERIFY(write_file(program.config_path(), "{\"startpage\": 1}"));
+    QPoint connect_at, finder_at;
+    with_twin(program, [&](app::LEDColorTest& twin) {
+        connect_at = center_in(button_of(twin, "Verbinden"), &twin);
+        const QWidget* finder = color_page(twin).panel()->finder();
+        finder_at = finder->mapTo(&twin, QPoint(8, finder->height() / 2));
+    });
+    QVERIFY(!program.start().isEmpty());
+    program.click(connect_at);
+    QVERIFY(host.wait_for_received(7, 5000));
+    QVERIFY(program.output_contains("Feedback from ARDUINO"));
+
+    // The lamp finder on: + moves the lit lamp from address 3 to 4. r takes some red away,
+    // v flips back to the start color, Control-Shift-c copies it.
+    program.click(finder_at);
+    program.keys({"plus", "r", "v", "ctrl+shift+c"});
+    const picker::Rgb start = picker::hsv_to_rgb(30, 100, 100);
+    const picker::Rgb less_red{start.r - 1, start.g, start.b};
+    QByteArray expected = "#BEGIN\n#L03 00 00 00 01\n";
+    for (const picker::Rgb& rgb : {start, less_red, start})
+        expected += ledlink::led_command(4, rgb.r, rgb.g, rgb.b, 1);
+    QVERIFY(host.wait_for_received(expected.size(), 5000));
+    // The program owns the X clipboard now; this process asks it.
+    const QString hex = picker::rgb_to_hexa(start.r, start.g, start.b).toUpper();
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), hex, 5000);
+
+    program.keys({"Escape"});
+    QVERIFY(program.finished());
+    expected += "#L00 00 00 00 FF\n";
+    QVERIFY(host.wait_for_received(expected.size(), 2000));
+    QTest::qWait(200);
+    QCOMPARE(host.received(), expected);
 }
 
 void EndToEndTest::exit_and_close_control_send_nothing_after_them_data() {
