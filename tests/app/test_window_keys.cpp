@@ -26,14 +26,9 @@ using test_support::read_file;
 class WindowKeysTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
-    QString old_cwd_;
+    test_support::WorkingDirectory in_dir_{dir_.path()};
 
   private slots:
-    void initTestCase() {
-        old_cwd_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir_.path()));
-    }
-    void cleanupTestCase() { QDir::setCurrent(old_cwd_); }
     void init() {
         QFile::remove(dir_.filePath("CorviluxTest_config.json"));
         QFile::remove(dir_.filePath("CorviluxTest_param.json"));

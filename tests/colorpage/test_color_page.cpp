@@ -35,23 +35,14 @@ const QList<QList<int>> kDefaultPaletteColors{
     {255, 205, 166}, {255, 208, 171}, {255, 217, 187}, {255, 228, 205}, {255, 237, 222},
     {255, 242, 231}, {242, 242, 255}, {221, 229, 255}, {201, 218, 255}};
 
-void send_mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-                Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
 }  // namespace
 
 class ColorPageTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
-    QString old_cwd_;
+    test_support::WorkingDirectory in_dir_{dir_.path()};
 
   private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
 
     // Layout and start values.
@@ -111,15 +102,6 @@ class ColorPageTest : public QObject {
     void disconnect_request_directory_is_ignored();
     void disconnect_request_is_looked_for_in_working_directory_only();
 };
-
-void ColorPageTest::initTestCase() {
-    old_cwd_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_.path()));
-}
-
-void ColorPageTest::cleanupTestCase() {
-    QDir::setCurrent(old_cwd_);
-}
 
 void ColorPageTest::init() {
     QFile::remove(dir_.filePath("CorviluxTest_config.json"));

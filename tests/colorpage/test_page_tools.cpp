@@ -63,13 +63,6 @@ void choose(QComboBox* box, const QString& text) {
     QTRY_VERIFY(!view->isVisible());
 }
 
-void send_mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-                Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
 // Types a color into the hex field and presses Return; gives what the board receives.
 QByteArray enter_hex(Tool& t, const ledsim::PtyHost& host, const QString& hex) {
     return sent_by(host, [&] {
@@ -86,14 +79,9 @@ QByteArray enter_hex(Tool& t, const ledsim::PtyHost& host, const QString& hex) {
 class PageToolsTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
-    QString old_cwd_;
+    test_support::WorkingDirectory in_dir_{dir_.path()};
 
   private slots:
-    void initTestCase() {
-        old_cwd_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir_.path()));
-    }
-    void cleanupTestCase() { QDir::setCurrent(old_cwd_); }
     void init() { QFile::remove(dir_.filePath("CorviluxTest_config.json")); }
 
     void lamp_finder_switches_off_what_leaves_the_selection_data();

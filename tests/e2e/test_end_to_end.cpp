@@ -197,6 +197,18 @@ colorpage::ColorCheckPage& color_page(app::LEDColorTest& window) {
         window.frames.at(app::PageKind::ColorCheckPage));
 }
 
+// Escape ends the program: the board has received expected and then the all-off, nothing
+// more.
+void escape_ends_with_all_off(Program& program, const ledsim::PtyHost& host,
+                              const QByteArray& expected) {
+    program.keys({"Escape"});
+    QVERIFY(program.finished());
+    const QByteArray all = expected + "#L00 00 00 00 FF\n";
+    QVERIFY(host.wait_for_received(all.size(), 2000));
+    QTest::qWait(200);
+    QCOMPARE(host.received(), all);
+}
+
 }  // namespace
 
 class EndToEndTest : public QObject {
@@ -251,12 +263,9 @@ void EndToEndTest::connect_keys_and_escape_through_the_real_program() {
     expected += ledlink::led_command(4, hue_up.r - 1, hue_up.g, hue_up.b, 2);
     QVERIFY(host.wait_for_received(expected.size(), 5000));
 
-    program.keys({"Escape"});
-    QVERIFY(program.finished());
-    expected += "#L00 00 00 00 FF\n";
-    QVERIFY(host.wait_for_received(expected.size(), 2000));
-    QTest::qWait(200);
-    QCOMPARE(host.received(), expected);
+    escape_ends_with_all_off(program, host, expected);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString hex = picker::rgb_to_hexa(hue_up.r - 1, hue_up.g, hue_up.b);
     QCOMPARE(read_file(program.param_path()),
@@ -318,12 +327,7 @@ void EndToEndTest::lamp_finder_flip_and_copy_through_the_real_program() {
     const QString hex = picker::rgb_to_hexa(start.r, start.g, start.b).toUpper();
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), hex, 5000);
 
-    program.keys({"Escape"});
-    QVERIFY(program.finished());
-    expected += "#L00 00 00 00 FF\n";
-    QVERIFY(host.wait_for_received(expected.size(), 2000));
-    QTest::qWait(200);
-    QCOMPARE(host.received(), expected);
+    escape_ends_with_all_off(program, host, expected);
 }
 
 void EndToEndTest::exit_and_close_control_send_nothing_after_them_data() {

@@ -135,11 +135,9 @@ bool printable_lines(const QByteArray& out) {
 class BadInputTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
-    QString old_cwd_;
+    test_support::WorkingDirectory in_dir_{dir_.path()};
 
   private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -161,17 +159,6 @@ class BadInputTest : public QObject {
     void target_that_cannot_be_replaced_keeps_the_window_open_data();
     void target_that_cannot_be_replaced_keeps_the_window_open();
 };
-
-void BadInputTest::initTestCase() {
-    QVERIFY(dir_.isValid());
-    old_cwd_ = QDir::currentPath();
-    // The disconnect request is looked for in the working directory.
-    QVERIFY(QDir::setCurrent(dir_.path()));
-}
-
-void BadInputTest::cleanupTestCase() {
-    QDir::setCurrent(old_cwd_);
-}
 
 void BadInputTest::init() {
     QDir dir(dir_.path());

@@ -10,6 +10,14 @@
 #include "link/serial_link.h"
 #include "support/tool.h"
 
+// A mouse event as the window system delivers it, at pos in w.
+inline void send_mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                       Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
 inline QList<int> fields_rgb(const colorpage::ColorCheckPage* p) {
     const picker::Rgb rgb = p->fields()->rgb();
     return {rgb.r, rgb.g, rgb.b};

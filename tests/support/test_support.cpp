@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
@@ -17,6 +18,15 @@ QByteArray read_file(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+WorkingDirectory::WorkingDirectory(const QString& path) : before_(QDir::currentPath()) {
+    if (!QDir::setCurrent(path))
+        qFatal("cannot work in %s", qPrintable(path));
+}
+
+WorkingDirectory::~WorkingDirectory() {
+    QDir::setCurrent(before_);
 }
 
 bool write_file(const QString& path, const QByteArray& bytes) {

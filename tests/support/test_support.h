@@ -18,6 +18,19 @@ QByteArray read_file(const QString& path);
 // Writes bytes to a file, creating or emptying it.
 bool write_file(const QString& path, const QByteArray& bytes);
 
+// Makes a directory the working directory while it lives (the disconnect request is looked
+// for there), and goes back to the one before.
+class WorkingDirectory {
+  public:
+    explicit WorkingDirectory(const QString& path);
+    ~WorkingDirectory();
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  private:
+    QString before_;
+};
+
 // Captures what the process writes to standard output (or error) while fn runs, through a
 // pipe on the file descriptor itself, so that C stdio and C++ streams are both caught.
 QByteArray capture_stdout(const std::function<void()>& fn);
