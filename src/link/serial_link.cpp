@@ -370,7 +370,8 @@ void SerialLink::account(qsizetype bytes) {
 void SerialLink::write_command(const QByteArray& command) {
     if (!arduino_)
         return;
-    if (const std::optional<LedRange> lit = lit_by(command)) {
+    // Nothing waits while the line keeps up: no command to compare with.
+    if (const std::optional<LedRange> lit = waiting_.empty() ? std::nullopt : lit_by(command)) {
         const auto superseded = [&](const QByteArray& waiting) {
             const std::optional<LedRange> before = lit_by(waiting);
             return before && lit->covers(*before);
