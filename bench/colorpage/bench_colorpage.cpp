@@ -38,31 +38,57 @@ namespace {
 
 constexpr double LINE_TIME_US = 18 * 10 * 1e6 / 115200.0;  // 1562.5 us
 
-void drag(benchmark::State& state, int colorview, bool connected, bool with_paint = false) {
-    QTemporaryDir dir;
-    settings::ConfigFile config(dir.filePath("config.json"));
-    settings::ParamFile params(dir.filePath("param.json"));
-    config.colorview = colorview;
-    config.startpage = 1;
-    ledsim::PtyHost host;
-    config.serportname = host.slave_path().toStdString();
-    auto* window = new app::LEDColorTest(config, params);
-    window->show();
-    QApplication::processEvents();
-    auto* page =
-        static_cast<colorpage::ColorCheckPage*>(window->frames.at(app::PageKind::ColorCheckPage));
-    QuietStdout quiet;
-    if (connected && !window->connect()) {
-        state.SkipWithError("no connection to the simulator");
-        delete window;
-        return;
+// The tool's window on the color check page, its settings in a temporary folder and its port
+// set to a simulated board.
+class Tool {
+  public:
+    Tool(int colorview, const ledsim::HostOptions& line = {})
+        : config_(dir_.filePath("config.json")), params_(dir_.filePath("param.json")),
+          host_({}, line) {
+        config_.colorview = colorview;
+        config_.startpage = 1;
+        config_.serportname = host_.slave_path().toStdString();
+        window_ = new app::LEDColorTest(config_, params_);
+        window_->show();
+        QApplication::processEvents();
     }
-    QWidget* area = page->square();
+    ~Tool() { delete window_; }
+    Tool(const Tool&) = delete;
+    Tool& operator=(const Tool&) = delete;
+
+    colorpage::ColorCheckPage* page() const {
+        return static_cast<colorpage::ColorCheckPage*>(
+            window_->frames.at(app::PageKind::ColorCheckPage));
+    }
+    const ledlink::SerialLink& link() const { return window_->link(); }
+    const ledsim::PtyHost& host() const { return host_; }
+    // Connects to the board; reports a failure to state.
+    bool connect(benchmark::State& state) {
+        if (window_->connect())
+            return true;
+        state.SkipWithError("no connection to the simulator");
+        return false;
+    }
+
+  private:
+    QTemporaryDir dir_;
+    settings::ConfigFile config_;
+    settings::ParamFile params_;
+    ledsim::PtyHost host_;
+    app::LEDColorTest* window_ = nullptr;
+};
+
+void drag(benchmark::State& state, int colorview, bool connected, bool with_paint = false) {
+    Tool tool(colorview);
+    QuietStdout quiet;
+    if (connected && !tool.connect(state))
+        return;
+    QWidget* area = tool.page()->square();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100),
                       area->mapToGlobal(QPointF(100, 100)), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(area, &press);
-    const ledlink::SerialLink& link = window->link();
+    const ledlink::SerialLink& link = tool.link();
     int i = 0;
     for (auto _ : state) {
         // The figure is the cost of a motion event whose command goes out: first, outside the
@@ -90,7 +116,6 @@ void drag(benchmark::State& state, int colorview, bool connected, bool with_pain
         ++i;
     }
     state.counters["line_time_us"] = LINE_TIME_US;
-    delete window;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -98,27 +123,15 @@ using Clock = std::chrono::steady_clock;
 // A drag on the wheel in real time: motion events at hz for seconds against a board behind a
 // 115200-baud line, the event loop running between them as it would.
 void paced_drag(benchmark::State& state, int hz, double seconds) {
-    QTemporaryDir dir;
-    settings::ConfigFile config(dir.filePath("config.json"));
-    settings::ParamFile params(dir.filePath("param.json"));
-    config.colorview = 1;
-    config.startpage = 1;
     ledsim::HostOptions line;
     line.baud = 115200;
-    ledsim::PtyHost host({}, line);
-    config.serportname = host.slave_path().toStdString();
-    auto* window = new app::LEDColorTest(config, params);
-    window->show();
-    QApplication::processEvents();
-    auto* page =
-        static_cast<colorpage::ColorCheckPage*>(window->frames.at(app::PageKind::ColorCheckPage));
+    Tool tool(1, line);
     QuietStdout quiet;
-    if (!window->connect()) {
-        state.SkipWithError("no connection to the simulator");
-        delete window;
+    if (!tool.connect(state))
         return;
-    }
-    const ledlink::SerialLink& link = window->link();
+    const ledlink::SerialLink& link = tool.link();
+    const ledsim::PtyHost& host = tool.host();
+    colorpage::ColorCheckPage* page = tool.page();
     QWidget* area = page->square();
     const auto center = QPointF(area->width() / 2.0, area->height() / 2.0);
     const double radius = std::min(area->width(), area->height()) / 2.0 - 4;
@@ -165,7 +178,6 @@ void paced_drag(benchmark::State& state, int hz, double seconds) {
                 break;
             if (Clock::now() > give_up) {
                 state.SkipWithError("the last command did not arrive");
-                delete window;
                 return;
             }
         }
@@ -187,7 +199,6 @@ void paced_drag(benchmark::State& state, int hz, double seconds) {
     state.counters["commands"] = commands;
     state.counters["motions"] = motions;
     state.counters["dropped"] = dropped;
-    delete window;
 }
 
 void drag_1000hz_paced_line(benchmark::State& state) {
