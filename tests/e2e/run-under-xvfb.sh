@@ -9,19 +9,19 @@ for tool in Xvfb xdotool xwininfo xprop openbox; do
     fi
 done
 screen=${3:-1366x768}
-display=""
-for n in $(seq 90 130); do
-    if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
+# Xvfb chooses a free display itself and writes its number once it accepts connections: two
+# of these scripts started at the same moment (ctest -j) must not share one server.
+numberfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
 xvfb=$!
 wm=""
-trap 'kill $wm $xvfb 2>/dev/null; wait $wm $xvfb 2>/dev/null' EXIT
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+trap 'kill $wm $xvfb 2>/dev/null; wait $wm $xvfb 2>/dev/null; rm -f "$numberfile"' EXIT
+for _ in $(seq 100); do
+    [ -s "$numberfile" ] && break
     sleep 0.1
 done
+[ -s "$numberfile" ] || { echo "the virtual X server did not start"; exit 1; }
+display=":$(tr -d '[:space:]' <"$numberfile")"
 # A home of its own, so that openbox neither reads nor writes the user's settings.
 export HOME=$(mktemp -d)
 DISPLAY="$display" openbox --sm-disable >/dev/null 2>&1 &
