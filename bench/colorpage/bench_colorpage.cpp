@@ -5,16 +5,26 @@
 // fast the LEDs follow the pointer.
 //
 // And whole drags in real time against a simulated board behind a 115200-baud line: a
-// 1000 Hz pointer for 2 seconds (faster than the line carries the commands: the link paces
-// them) and a 125 Hz pointer (slower: every motion's command goes out). Reported per drag:
-// the time from the last motion event to the arrival of the last command at the board, the
-// commands that arrived per second, and those that were replaced while waiting.
+// 1000 Hz pointer for 2 seconds (faster than the board takes the commands: the link paces
+// them) and a 125 Hz pointer (an ordinary mouse). Twice: against a board that drives a strip
+// of 256 LEDs after every command and loses what arrives meanwhile (the settings say 256
+// LEDs), and against a board that takes every byte at once (the settings say 1 LED, so that
+// the line alone nearly sets the pace). Reported per drag: the time from the last motion
+// event to the arrival of the last command at the board, the commands that arrived per
+// second, those replaced while waiting, the lines the board received garbled, and whether
+// the LEDs ended on the color the fields show.
+//
+// And the lamp finder walked along a 256-LED strip by eight "+" presses back to back: each
+// press sends black for the LED left behind and the color for the next; one LED, the last,
+// must be lit at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <chrono>
@@ -42,10 +52,11 @@ constexpr double LINE_TIME_US = 18 * 10 * 1e6 / 115200.0;  // 1562.5 us
 // set to a simulated board.
 class Tool {
   public:
-    Tool(int colorview, const ledsim::HostOptions& line = {})
+    Tool(int colorview, const ledsim::HostOptions& line = {}, int strip_leds = 255)
         : config_(dir_.filePath("config.json")), params_(dir_.filePath("param.json")),
           host_({}, line) {
         config_.colorview = colorview;
+        config_.maxLEDcount = strip_leds;
         config_.startpage = 1;
         config_.serportname = host_.slave_path().toStdString();
         window_ = new app::LEDColorTest(config_, params_);
@@ -61,6 +72,7 @@ class Tool {
             window_->frames.at(app::PageKind::ColorCheckPage));
     }
     const ledlink::SerialLink& link() const { return window_->link(); }
+    QWidget* window() const { return window_; }
     const ledsim::PtyHost& host() const { return host_; }
     // Connects to the board; reports a failure to state.
     bool connect(benchmark::State& state) {
@@ -120,12 +132,26 @@ void drag(benchmark::State& state, int colorview, bool connected, bool with_pain
 
 using Clock = std::chrono::steady_clock;
 
-// A drag on the wheel in real time: motion events at hz for seconds against a board behind a
-// 115200-baud line, the event loop running between them as it would.
-void paced_drag(benchmark::State& state, int hz, double seconds) {
+// A board behind a 115200-baud line; with strip_leds it drives that many LEDs after every
+// command and loses what arrives meanwhile.
+ledsim::HostOptions board(int strip_leds) {
     ledsim::HostOptions line;
     line.baud = 115200;
-    Tool tool(1, line);
+    line.leds = strip_leds;
+    return line;
+}
+
+// Runs the event loop until the link has sent everything and the board is free again.
+void settle(const ledlink::SerialLink& link) {
+    while (link.line_busy() || link.command_waiting())
+        QApplication::processEvents();
+}
+
+// A drag on the wheel in real time: motion events at hz for seconds against a board behind a
+// 115200-baud line (driving strip_leds LEDs, 0: taking bytes at once), the event loop running
+// between them as it would.
+void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds) {
+    Tool tool(1, board(strip_leds), strip_leds > 0 ? strip_leds : 1);
     QuietStdout quiet;
     if (!tool.connect(state))
         return;
@@ -136,10 +162,11 @@ void paced_drag(benchmark::State& state, int hz, double seconds) {
     const auto center = QPointF(area->width() / 2.0, area->height() / 2.0);
     const double radius = std::min(area->width(), area->height()) / 2.0 - 4;
 
-    double lag_ms = 0, per_second = 0, dropped = 0, commands = 0, motions = 0;
+    double lag_ms = 0, per_second = 0, dropped = 0, commands = 0, motions = 0, garbled = 0,
+           ends_on_shown = 0;
     for (auto _ : state) {
-        while (link.line_busy() || link.command_waiting())
-            QApplication::processEvents();
+        settle(link);
+        const int garbled_before = host.malformed_count();
         QMouseEvent press(QEvent::MouseButtonPress, center, area->mapToGlobal(center),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(area, &press);
@@ -164,9 +191,9 @@ void paced_drag(benchmark::State& state, int hz, double seconds) {
             QApplication::sendEvent(area, &move);
             QApplication::processEvents();
         }
-        const QByteArray last = ledlink::led_command(
-            page->panel()->led_address(), page->fields()->rgb().r, page->fields()->rgb().g,
-            page->fields()->rgb().b, page->panel()->led_count());
+        const auto shown = page->fields()->rgb();
+        const QByteArray last = ledlink::led_command(page->panel()->led_address(), shown.r,
+                                                     shown.g, shown.b, page->panel()->led_count());
         // Until the last command has come off the line (a second at most).
         std::vector<ledsim::Command> history;
         const Clock::time_point give_up = Clock::now() + std::chrono::seconds(1);
@@ -177,10 +204,14 @@ void paced_drag(benchmark::State& state, int hz, double seconds) {
                 !link.command_waiting())
                 break;
             if (Clock::now() > give_up) {
-                state.SkipWithError("the last command did not arrive");
+                state.SkipWithError("the last command did not arrive whole");
                 return;
             }
         }
+        garbled = host.malformed_count() - garbled_before;
+        const ledsim::Rgb led = host.leds()[page->panel()->led_address()];
+        ends_on_shown = led == ledsim::Rgb{std::uint8_t(shown.r), std::uint8_t(shown.g),
+                                           std::uint8_t(shown.b)};
         const double lag =
             std::chrono::duration<double>(history.back().arrived - last_motion).count();
         state.SetIterationTime(lag);
@@ -199,13 +230,63 @@ void paced_drag(benchmark::State& state, int hz, double seconds) {
     state.counters["commands"] = commands;
     state.counters["motions"] = motions;
     state.counters["dropped"] = dropped;
+    state.counters["garbled"] = garbled;
+    state.counters["ends_on_shown"] = ends_on_shown;
 }
 
 void drag_1000hz_paced_line(benchmark::State& state) {
-    paced_drag(state, 1000, 2.0);
+    paced_drag(state, 1000, 2.0, 0);
 }
 void drag_125hz_paced_line(benchmark::State& state) {
-    paced_drag(state, 125, 2.0);
+    paced_drag(state, 125, 2.0, 0);
+}
+void drag_1000hz_strip_board(benchmark::State& state) {
+    paced_drag(state, 1000, 2.0, 256);
+}
+void drag_125hz_strip_board(benchmark::State& state) {
+    paced_drag(state, 125, 2.0, 256);
+}
+
+// Eight "+" presses back to back with the lamp finder on, against a board driving 256 LEDs.
+void lamp_finder_walk_strip_board(benchmark::State& state) {
+    Tool tool(1, board(256), 256);
+    QuietStdout quiet;
+    if (!tool.connect(state))
+        return;
+    colorpage::ColorCheckPage* page = tool.page();
+    page->panel()->finder()->setChecked(true);
+    const ledlink::SerialLink& link = tool.link();
+    const ledsim::PtyHost& host = tool.host();
+    double lit = 0, last_lit = 0, garbled = 0;
+    for (auto _ : state) {
+        settle(link);
+        const int first = page->panel()->led_address();
+        const int garbled_before = host.malformed_count();
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < 8; ++i) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget()
+                                                           : tool.window();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Plus, Qt::NoModifier,
+                              QStringLiteral("+"));
+            QApplication::sendEvent(target, &press);
+            QApplication::sendEvent(target, &release);
+        }
+        settle(link);
+        // The last command's line time and drive time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const auto leds = host.leds();
+        lit = 0;
+        for (const ledsim::Rgb& led : leds)
+            lit += led != ledsim::Rgb{};
+        last_lit = page->panel()->led_address() == first + 8 &&
+                   leds[std::size_t(first + 8)] != ledsim::Rgb{};
+        garbled = host.malformed_count() - garbled_before;
+    }
+    state.counters["lit"] = lit;
+    state.counters["last_lit"] = last_lit;
+    state.counters["garbled"] = garbled;
 }
 
 void drag_motion_wheel(benchmark::State& state) {
@@ -262,6 +343,23 @@ BENCHMARK(drag_125hz_paced_line)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+BENCHMARK(drag_1000hz_strip_board)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(drag_125hz_strip_board)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(lamp_finder_walk_strip_board)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(1);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

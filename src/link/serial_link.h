@@ -1,9 +1,15 @@
 #pragma once
 // The one serial link to the LED controller: 115200 baud, 8 data bits, no parity, one stop
 // bit, reads that wait at most 2 seconds. The start exchange and the all-off exchange are
-// synchronous; LED commands are paced by the line (see write_command). No thread. The link
-// shows nothing itself: a failed connect is handed to the caller's report, a link lost
-// outside a call is announced by the signal lost().
+// synchronous; LED commands are paced by the line and the board (see write_command). No
+// thread. The link shows nothing itself: a failed connect is handed to the caller's report, a
+// link lost outside a call is announced by the signal lost().
+//
+// Its parts: port_io (input and output, the platform's part), exchanges (reading the board's
+// answers), pacer (when the next LED command may go), failure_text (the words of failures).
+//
+// connect() and disconnect() hide QObject's members of the same names; use QObject:: for
+// signal connections.
 
 #include <QByteArray>
 #include <QObject>
@@ -14,7 +20,10 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <vector>
+
+#include "link/exchanges.h"
+#include "link/pacer.h"
+#include "link/port_io.h"
 
 namespace ledlink {
 
@@ -24,16 +33,6 @@ class LinkError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The start exchange gives up after this many bytes without a line feed.
-inline constexpr int MAX_START_REPLY = 4096;
-// The port's rate; a byte takes 10 bits on the line (start bit, 8 data bits, stop bit).
-inline constexpr int BAUD = 115200;
-
-// How long bytes take on the line at BAUD: 18 bytes (the longest LED command) 1.5625 ms.
-constexpr std::chrono::nanoseconds line_time(qsizetype bytes) {
-    return std::chrono::nanoseconds(bytes * 10 * 1'000'000'000LL / BAUD);
-}
-
 // Why a connect failed, for the error box that the caller shows.
 struct ConnectFailure {
     QString text;         // the box's fixed text
@@ -41,17 +40,12 @@ struct ConnectFailure {
     QString message;      // what ARDUINO_message() becomes once the report returns
 };
 
-// The informative text of a failed open: the system's reason and, for a permission error on
-// Linux, how to get access. access_denied: the system refused access to the device node
-// itself (rather than the port being in use). Pure, so that the wording is testable without
-// such a port.
-QString open_failure_reason(QSerialPort::SerialPortError error, const QString& error_string,
-                            bool access_denied);
-
 class SerialLink : public QObject {
     Q_OBJECT
   public:
-    SerialLink();
+    // io: how the port is written and read; the platform's own unless a test asks for Qt's
+    // portable calls.
+    explicit SerialLink(PortIoKind io = PortIoKind::Native);
     ~SerialLink() override;
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
@@ -65,6 +59,10 @@ class SerialLink : public QObject {
     // The outcome of the last connect: the reply line (CR LF kept), an error text, or empty.
     const QString& ARDUINO_message() const { return message_; }
 
+    // The LEDs of the board's strip, which it drives after every LED command (from the
+    // setting "maximum LED count"); counts from the next command on.
+    void set_strip_leds(int leds) { pacer_.set_strip_leds(leds); }
+
     // Logs "connect", drops a held link without the end command, and unless port_name is
     // "NO DEVICE" opens the port, sends "#BEGIN\n" and reads the reply line byte by byte.
     // When not one byte has come within 2 seconds it sends "#BEGIN\n" once more (with its
@@ -77,30 +75,31 @@ class SerialLink : public QObject {
     // closes the port.
     void disconnect();
 
-    // An LED command, paced by the line. While the line is free it is written at once and
-    // logged. While the line still carries earlier bytes it waits instead, and a timer writes
-    // and logs the waiting commands one by one as soon as the line is free. A command
-    // supersedes every waiting one whose LEDs it lights too (the latest color wins); one for
-    // other LEDs waits behind them, so that each LED ends on the last color asked for it. The
-    // window never blocks: what the port does not take at once waits in the link and keeps
-    // the line busy. Does nothing without a link. A failed write closes the port, drops the
+    // An LED command, paced by the line and the board. While both are free it is written at
+    // once and logged. While the line still carries earlier bytes, or the board still drives
+    // its strip after the last command, it waits instead, and a timer writes and logs the
+    // waiting commands one by one as soon as the board can take them. A command supersedes
+    // every waiting one whose LEDs it lights too (the latest color wins); one for other LEDs
+    // waits behind them. The window never blocks: what the port does not take at once waits
+    // in the link. Does nothing without a link. A failed write closes the port, drops the
     // link, emits lost() and throws LinkError; a failure of the timer's write is written to
     // standard error and emitted, never thrown.
     void write_command(const QByteArray& command);
 
-    // The all-off exchange: sends the waiting LED commands first, then writes
-    // "#L00 00 00 00 FF\n", reads one line within 2 s and logs "ARDUINO Feedback: " with it.
-    // Does nothing without a link. Throws LinkError as above.
+    // The all-off exchange: sends the waiting LED commands first, each once the board can
+    // take it, then writes "#L00 00 00 00 FF\n", reads one line within 2 s and logs
+    // "ARDUINO Feedback: " with it. Does nothing without a link. Throws LinkError as above.
     void all_off_exchange();
 
     // Drops the link without sending anything; the waiting LED commands are dropped with it.
     void drop();
 
-    // Pacing, for tests and benchmarks.
+    // Pacing, for tests and benchmarks: whether the line or the board is still busy with
+    // what was sent, and whether commands wait.
     bool line_busy() const;
-    bool command_waiting() const { return !waiting_.empty(); }
+    bool command_waiting() const { return pacer_.waiting(); }
     // Commands replaced while waiting, since the link was made.
-    qint64 replaced_count() const { return replaced_; }
+    qint64 replaced_count() const { return pacer_.replaced_count(); }
 
   signals:
     // A failure has dropped the link (a failed write or read, the deferred write, the port
@@ -110,32 +109,43 @@ class SerialLink : public QObject {
   private:
     using Clock = std::chrono::steady_clock;
 
-    // Writes a command now, unpaced and bounded in time, and logs it; throws LinkError.
-    void write_now(const QByteArray& command);
-    // Writes the waiting LED commands now, in their order.
-    void flush_waiting();
-    // Writes the rest of the last command as far as the port takes it and, once the line is
-    // free, the next waiting command; arms the timer for what is left. Throws LinkError.
+    // Opens the port with the fixed settings and holds it; false when it failed (the report has
+    // run and the link is dropped).
+    bool open_port(const QString& port_name, const FailureReport& report);
+    // Hands a failed connect to the report, then drops the link. Gives false.
+    bool connect_failed(const FailureReport& report, const ConnectFailure& failure);
+    // Writes the start command at once; an error text, empty on success.
+    QString send_begin();
+
+    // How long until the line has carried what it was given and the board can take the next
+    // command; zero when it can now.
+    Clock::duration until_free() const;
+    // Writes the rest of the last paced command as far as the port takes it and, once the
+    // board is free, the next waiting command; arms the timer for what is left.
     void send_next();
     // The timer: send_next() without a caller to throw to.
     void send_waiting() noexcept;
     void arm_timer();
-    // Accounts bytes handed to the port: the line carries them after what it carries now.
-    void account(qsizetype bytes);
-    // Drops the link for a failure, tells lost() and gives the text.
-    std::string fail(const char* what, const QString& reason);
-    // Drops the link, tells lost() the text and gives it back.
-    std::string drop_for(const std::string& text);
+    // Writes a command once the board can take it, blocking until then (2 s at most for the
+    // port), and logs it. An error text, empty on success.
+    QString write_settled(const QByteArray& command);
+    // Writes the waiting LED commands, one by one, each once the board can take it.
+    void flush_waiting();
+    // Drops the link for a failure of what, tells lost() and gives the text to throw.
+    std::string lose(const char* what, const QString& reason);
     // The port reported an error from the event loop, outside the link's own calls.
     void port_error(QSerialPort* port, QSerialPort::SerialPortError error);
 
+    const PortIoKind io_kind_;
     std::unique_ptr<QSerialPort> arduino_;
+    std::unique_ptr<PortIo> io_;
     QString message_;
-    std::vector<QByteArray> waiting_;  // oldest first
-    QByteArray unsent_;  // what the port has not taken yet of the last command written
+    Pacer pacer_;
+    QByteArray unsent_;  // what the port has not taken yet of the last paced command
     QTimer send_timer_;
-    Clock::time_point line_free_at_{};
-    qint64 replaced_ = 0;
+    // The answer to a start command sent twice whose other answer may still come; it is not
+    // the reply to a later command.
+    QByteArray stray_start_reply_;
     bool in_call_ = false;  // inside connect, disconnect or the all-off exchange
 };
 

@@ -15,6 +15,8 @@
 #include "ledsim/engine.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
+#include "link/failure_text.h"
+#include "link/pacer.h"
 #include "link/link_log.h"
 #include "link/serial_link.h"
 #include "support/test_support.h"
@@ -33,6 +35,13 @@ const QString NOT_ANSWERING = QStringLiteral("ARDUINO is not answering");
 const QString COULD_NOT_OPEN = QStringLiteral("Serial Interface to ARDUINO could not be opened");
 const QString OPEN_ERROR_MESSAGE = QStringLiteral("ERROR! Connection could not be opened");
 const QByteArray READY = QByteArrayLiteral("LED controller simulator ready\r\n");
+
+// The port input and output under test: the platform's own, or with LINK_PORT_IO=qt the
+// portable one that Windows uses (CTest runs the program both ways).
+ledlink::PortIoKind port_io() {
+    return qEnvironmentVariable("LINK_PORT_IO") == QLatin1String("qt") ? ledlink::PortIoKind::Qt
+                                                                      : ledlink::PortIoKind::Native;
+}
 
 EngineOptions replies(const QByteArray& begin_reply, const QByteArray& off_reply = "OK\r\n") {
     EngineOptions options;
@@ -167,6 +176,16 @@ class LinkTest : public QObject {
     void window_stays_responsive_while_the_line_is_full();
     void paced_simulator_stamps_arrivals();
     void ledsim_program_paces_and_sums_up_on_a_signal();
+
+    // Pacing by the board, which loses what arrives while it drives its strip.
+    void board_pace_data();
+    void board_pace();
+    void drag_ends_on_the_shown_color_with_nothing_garbled_data();
+    void drag_ends_on_the_shown_color_with_nothing_garbled();
+    void lamp_finder_pair_both_arrive();
+    void all_off_after_a_burst_is_answered();
+    void short_strip_keeps_the_pace_of_the_line();
+    void slow_board_second_start_answer_is_no_reply();
 };
 
 void LinkTest::led_command_fields_data() {
@@ -198,7 +217,7 @@ void LinkTest::led_command_fields() {
 
 void LinkTest::session_puts_every_command_on_the_wire() {
     PtyHost host;
-    SerialLink link;
+    SerialLink link(port_io());
     const QString port = host.slave_path();
     bool connected = false;
     const QByteArray log = capture_stdout([&] {
@@ -258,7 +277,7 @@ void LinkTest::start_reply_becomes_the_message() {
         host.send(sent_before);
         QTRY_COMPARE(host.queued_for_program(), sent_before.size());
     }
-    SerialLink link;
+    SerialLink link(port_io());
     Reports reports;
     bool connected = false;
     const QByteArray log =
@@ -274,7 +293,7 @@ void LinkTest::start_reply_becomes_the_message() {
 void LinkTest::start_reply_without_line_feed_is_cut_off() {
     // A board that streams without ever ending its line must not hold the tool forever.
     PtyHost host(replies(QByteArray(ledlink::MAX_START_REPLY + 1000, 'x')));
-    SerialLink link;
+    SerialLink link(port_io());
     Reports reports;
     QElapsedTimer clock;
     clock.start();
@@ -301,7 +320,7 @@ void LinkTest::silence_means_not_answering() {
     options.silent = !partial_line;
     options.no_newline = partial_line;
     PtyHost host(options);
-    SerialLink link;
+    SerialLink link(port_io());
     Reports reports;
     QElapsedTimer clock;
     clock.start();
@@ -335,7 +354,7 @@ void LinkTest::disconnect_during_error_box_leaves_no_port_behind() {
     EngineOptions options;
     options.silent = true;
     PtyHost host(options);
-    SerialLink link;
+    SerialLink link(port_io());
     Reports reports;
     reports.on_report = [&](const ledlink::ConnectFailure&) {
         QVERIFY(link.held());  // the failed connect still holds its port while the box is up
@@ -384,7 +403,7 @@ void LinkTest::failed_open_or_read() {
         port = host->slave_path();
         expected_log = start_lines(port);
     }
-    SerialLink link;
+    SerialLink link(port_io());
     Reports reports;
     bool connected = true;
     QByteArray log;
@@ -423,16 +442,11 @@ void LinkTest::open_failure_reason() {
     const QString reason = ledlink::open_failure_reason(
         QSerialPort::SerialPortError(error), QStringLiteral("Permission denied"), access_denied);
     QVERIFY(reason.startsWith(QStringLiteral("Permission denied")));
-#ifdef Q_OS_LINUX
     QCOMPARE(reason.contains(QStringLiteral("dialout")), hint);
     if (hint) {
         QVERIFY(reason.contains(QStringLiteral("sudo usermod -aG dialout $USER")));
         QVERIFY(reason.contains(QStringLiteral("log in again")));
     }
-#else
-    Q_UNUSED(hint);
-    QCOMPARE(reason, QStringLiteral("Permission denied"));
-#endif
 }
 
 void LinkTest::restarting_board_connects_on_one_press() {
@@ -441,7 +455,7 @@ void LinkTest::restarting_board_connects_on_one_press() {
     HostOptions restarting;
     restarting.reset_ms = 1500;
     PtyHost host(EngineOptions{}, restarting);
-    SerialLink link;
+    SerialLink link(port_io());
     Reports reports;
     QElapsedTimer clock;
     clock.start();
@@ -463,7 +477,7 @@ void LinkTest::board_closed_while_idle_drops_the_link() {
     // Nothing is being sent when the board vanishes: the port's own report drops the link at
     // once, says why on standard error and tells whoever shows the status.
     PtyHost host;
-    SerialLink link;
+    SerialLink link(port_io());
     connect_quietly(link, host);
     QTest::qWait(50);
     QSignalSpy lost(&link, &SerialLink::lost);
@@ -493,7 +507,7 @@ void LinkTest::errors_during_a_call_are_left_to_the_call() {
     // The all-off exchange's read meets the hang-up itself and throws; the port's own
     // reports of it, delivered later, must not report the loss a second time.
     PtyHost host;
-    SerialLink link;
+    SerialLink link(port_io());
     connect_quietly(link, host);
     QTRY_VERIFY(!link.line_busy());
     host.close_master();
@@ -520,7 +534,7 @@ void LinkTest::no_device_closes_held_port_silently_data() {
 void LinkTest::no_device_closes_held_port_silently() {
     QFETCH(bool, held_before);
     PtyHost host;
-    SerialLink link;
+    SerialLink link(port_io());
     if (held_before) {
         connect_quietly(link, host);
         QVERIFY(!link.ARDUINO_message().isEmpty());
@@ -544,7 +558,7 @@ void LinkTest::no_device_closes_held_port_silently() {
 
 void LinkTest::connect_while_connected_begins_again_without_end() {
     PtyHost host(replies("first\r\n"));
-    SerialLink link;
+    SerialLink link(port_io());
     connect_quietly(link, host);
     QCOMPARE(link.ARDUINO_message(), QStringLiteral("first\r\n"));
     host.set_engine_options(replies("second\r\n"));
@@ -559,7 +573,7 @@ void LinkTest::connect_while_connected_begins_again_without_end() {
 }
 
 void LinkTest::nothing_is_sent_or_logged_without_link() {
-    SerialLink link;
+    SerialLink link(port_io());
     const QByteArray log = capture_stdout([&] {
         link.write_command(ledlink::led_command(1, 2, 3, 4, 5));
         link.all_off_exchange();
@@ -588,7 +602,7 @@ void LinkTest::all_off_reply_is_logged() {
     QFETCH(QByteArray, reply);
     QFETCH(QByteArray, logged);
     PtyHost host(replies(READY, reply));
-    SerialLink link;
+    SerialLink link(port_io());
     connect_quietly(link, host);
     QElapsedTimer clock;
     clock.start();
@@ -605,7 +619,7 @@ void LinkTest::all_off_reply_is_logged() {
 void LinkTest::all_off_reads_one_line_and_leaves_the_rest_queued() {
     // The reply read takes the oldest queued line; later lines wait for later reads.
     PtyHost host(replies(READY, "one\r\ntwo\r\n"));
-    SerialLink link;
+    SerialLink link(port_io());
     connect_quietly(link, host);
     const QByteArray log = capture_stdout([&] {
         link.all_off_exchange();
@@ -626,7 +640,7 @@ void LinkTest::vanished_board_drops_link_data() {
 void LinkTest::vanished_board_drops_link() {
     QFETCH(int, operation);
     PtyHost host;
-    SerialLink link;
+    SerialLink link(port_io());
     connect_quietly(link, host);
     QTRY_VERIFY(!link.line_busy());  // so that the LED command goes out at once
     host.close_master();
@@ -750,15 +764,16 @@ void LinkTest::simulator_survives_overlong_lines() {
 // Pacing by the line
 
 void LinkTest::slow_commands_each_go_out_at_once() {
-    // Commands further apart than one line time (1.6 ms for 18 bytes): each goes out at once,
-    // with its log line, and none waits or is replaced.
+    // Commands further apart than the board's pace (1.6 ms on the line, 7.65 ms driving a strip
+    // of 255 LEDs, 1 ms margin): each goes out at once, with its log line, and none waits or
+    // is replaced.
     PtyHost host = paced_host();
-    SerialLink link;
+    SerialLink link(port_io());
     connect_quietly(link, host);
     QByteArray wire;
     const QByteArray log = capture_stdout([&] {
         for (int i = 0; i < 20; ++i) {
-            QTest::qWait(5);
+            QTest::qWait(15);
             link.write_command(nth(i));
             QVERIFY(!link.command_waiting());
             wire += nth(i);
@@ -772,7 +787,7 @@ void LinkTest::slow_commands_each_go_out_at_once() {
 
 void LinkTest::burst_keeps_one_waiting_and_the_last_color_arrives() {
     PtyHost host = paced_host();
-    SerialLink link;
+    SerialLink link(port_io());
     connect_quietly(link, host);
     QTRY_VERIFY(!link.line_busy());
 
@@ -833,7 +848,7 @@ void LinkTest::waiting_commands_for_other_leds_all_arrive() {
     // A slow line (9600 baud: 19 ms a command), so that the series is written while the
     // first command is still on it.
     PtyHost host = paced_host(9600);
-    SerialLink link;
+    SerialLink link(port_io());
     connect_quietly(link, host);
     QTRY_VERIFY(!link.line_busy());
     const QByteArray first = ledlink::led_command(100, 9, 9, 9, 1);
@@ -894,7 +909,7 @@ void LinkTest::waiting_command_never_follows_a_later_stop_data() {
 void LinkTest::waiting_command_never_follows_a_later_stop() {
     QFETCH(QString, stop);
     PtyHost host = paced_host();
-    SerialLink link;
+    SerialLink link(port_io());
     connect_quietly(link, host);
     QTRY_VERIFY(!link.line_busy());
 
@@ -954,7 +969,7 @@ void LinkTest::failed_deferred_write_drops_and_reports() {
     // thrown across the event loop; the link drops, says why on standard error and tells
     // whoever shows the status.
     PtyHost host;
-    SerialLink link;
+    SerialLink link(port_io());
     connect_quietly(link, host);
     QTRY_VERIFY(!link.line_busy());
     capture_stdout([&] { burst_until_one_waits(link); });
@@ -987,7 +1002,7 @@ void LinkTest::window_stays_responsive_while_the_line_is_full() {
     // carried it all. (The terminal makes room in large steps as soon as anything is read
     // from it, so the line must stand still for the test to see it full.)
     PtyHost host = paced_host(0, 1);
-    SerialLink link;
+    SerialLink link(port_io());
     connect_quietly(link, host);
     host.set_baud(1);
 
@@ -1124,6 +1139,181 @@ void LinkTest::ledsim_program_paces_and_sums_up_on_a_signal() {
     const double queued =
         summary.mid(summary.lastIndexOf(' ', summary.size() - 4)).trimmed().chopped(3).toDouble();
     QVERIFY2(queued > 50 && queued < 200, summary.constData());
+}
+
+// A simulated board behind a line at 115200 baud that drives a strip of leds LEDs after every
+// LED command, losing what arrives meanwhile.
+PtyHost strip_host(int leds, const EngineOptions& engine = {}) {
+    HostOptions options;
+    options.baud = 115200;
+    options.leds = leds;
+    return PtyHost(engine, options);
+}
+
+// Writes a command every period_us for duration_ms, from a timer as pointer motion would
+// come; gives the last command written.
+QByteArray drag(SerialLink& link, int period_us, int duration_ms) {
+    QElapsedTimer clock;
+    clock.start();
+    int i = 0;
+    QByteArray last;
+    while (clock.elapsed() < duration_ms) {
+        last = nth(i++);
+        link.write_command(last);
+        const qint64 next = i * qint64(period_us) * 1000;
+        while (clock.nsecsElapsed() < next)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return last;
+}
+
+void LinkTest::board_pace_data() {
+    // After a command: (strip length, command) and when the board takes the next one, in
+    // microseconds after the write.
+    QTest::addColumn<int>("strip");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("free_after_us");
+    const QByteArray led = ledlink::led_command(0, 1, 2, 3, 1);  // 17 bytes: 1475 us
+    QTest::newRow("LED command, 255 LEDs: line, drive, margin")
+        << 255 << led << 1475 + 7650 + 1000;
+    QTest::newRow("LED command, 256 LEDs") << 256 << led << 1475 + 7680 + 1000;
+    QTest::newRow("LED command, 10 LEDs") << 10 << led << 1475 + 300 + 1000;
+    QTest::newRow("all off drives the strip too")
+        << 255 << QByteArray(ledlink::ALL_OFF_COMMAND) << 1475 + 7650 + 1000;
+    QTest::newRow("start command: the line alone") << 255 << QByteArray("#BEGIN\n") << 607;
+}
+
+void LinkTest::board_pace() {
+    QFETCH(int, strip);
+    QFETCH(QByteArray, command);
+    QFETCH(int, free_after_us);
+    using std::chrono::microseconds;
+    ledlink::Pacer pacer;
+    pacer.set_strip_leds(strip);
+    const auto now = std::chrono::steady_clock::now();
+    pacer.reset(now);
+    pacer.sent(command, now);
+    const auto free_after = std::chrono::duration_cast<microseconds>(pacer.free_at() - now);
+    QVERIFY2(std::abs(free_after.count() - free_after_us) <= 1,
+             qPrintable(QString::number(free_after.count())));
+    // A second command written at once queues behind the first on the line.
+    pacer.sent(command, now);
+    QVERIFY(pacer.free_at() - now >= 2 * ledlink::line_time(command.size()));
+}
+
+void LinkTest::drag_ends_on_the_shown_color_with_nothing_garbled_data() {
+    QTest::addColumn<int>("period_us");
+    QTest::newRow("1000 Hz mouse") << 1000;
+    QTest::newRow("125 Hz mouse") << 8000;
+}
+
+void LinkTest::drag_ends_on_the_shown_color_with_nothing_garbled() {
+    QFETCH(int, period_us);
+    PtyHost host = strip_host(256);
+    SerialLink link(port_io());
+    link.set_strip_leds(256);
+    connect_quietly(link, host);
+    QTRY_VERIFY(!link.line_busy());
+    QByteArray last;
+    QByteArray log = capture_stdout([&] { last = drag(link, period_us, 400); });
+    log += capture_stdout([&] { QTRY_VERIFY(!link.command_waiting()); });
+    QTRY_VERIFY(!led_lines(host).isEmpty() && led_lines(host).last() == last);
+    QTest::qWait(30);
+    QCOMPARE(host.malformed_count(), 0);
+    QCOMPARE(host.lost_bytes(), qsizetype(0));
+    QCOMPARE(host.last_command() + '\n', last);
+    // Every command logged arrived whole, and no faster than the board's pace.
+    QCOMPARE(log.count("Message send to ARDUINO:  #L"), led_lines(host).size());
+    const std::vector<ledsim::Command> history = host.history();
+    for (size_t i = 2; i < history.size(); ++i)
+        QVERIFY(history[i].arrived - history[i - 1].arrived >= std::chrono::microseconds(9200));
+}
+
+void LinkTest::lamp_finder_pair_both_arrive() {
+    // The lamp finder's step: black for the LED that left the selection, then the color for
+    // the new one, back to back. On a board that drives 256 LEDs the second would arrive while
+    // the board drives the strip after the first.
+    PtyHost host = strip_host(256);
+    SerialLink link(port_io());
+    link.set_strip_leds(256);
+    connect_quietly(link, host);
+    QTRY_VERIFY(!link.line_busy());
+    capture_stdout([&] {
+        link.write_command(ledlink::led_command(0, 200, 100, 50, 1));
+        QTRY_VERIFY(!link.line_busy());
+        for (int lamp = 1; lamp <= 8; ++lamp) {
+            link.write_command(ledlink::led_command(lamp - 1, 0, 0, 0, 1));
+            link.write_command(ledlink::led_command(lamp, 200, 100, 50, 1));
+        }
+        QTRY_VERIFY(!link.command_waiting());
+        QTRY_VERIFY(!link.line_busy());
+    });
+    QTest::qWait(30);
+    QCOMPARE(host.malformed_count(), 0);
+    for (int led = 0; led <= 8; ++led)
+        QCOMPARE(host.leds()[led], led == 8 ? (ledsim::Rgb{200, 100, 50}) : ledsim::Rgb{});
+}
+
+void LinkTest::all_off_after_a_burst_is_answered() {
+    PtyHost host = strip_host(256);
+    SerialLink link(port_io());
+    link.set_strip_leds(256);
+    connect_quietly(link, host);
+    QTRY_VERIFY(!link.line_busy());
+    const QByteArray log = capture_stdout([&] {
+        burst_until_one_waits(link);
+        link.write_command(ledlink::led_command(20, 1, 2, 3, 1));  // waits behind
+        link.all_off_exchange();
+    });
+    QVERIFY2(log.endsWith("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"),
+             log.constData());
+    QCOMPARE(host.malformed_count(), 0);
+    QCOMPARE(host.last_command(), QByteArray("#L00 00 00 00 FF"));
+    QCOMPARE(host.leds()[20], ledsim::Rgb{});
+}
+
+void LinkTest::short_strip_keeps_the_pace_of_the_line() {
+    // A strip of 10 LEDs is driven in 0.3 ms: a fast drag goes out about as fast as the line
+    // carries it, and the board still loses nothing.
+    PtyHost host = strip_host(10);
+    SerialLink link(port_io());
+    link.set_strip_leds(10);
+    connect_quietly(link, host);
+    QTRY_VERIFY(!link.line_busy());
+    QByteArray last;
+    capture_stdout([&] {
+        last = drag(link, 250, 400);
+        QTRY_VERIFY(!link.command_waiting());
+    });
+    QTRY_VERIFY(!led_lines(host).isEmpty() && led_lines(host).last() == last);
+    QCOMPARE(host.malformed_count(), 0);
+    // At most 2.8 ms a command by the pacing (the timer's millisecond grain adds to it);
+    // a 256-LED strip would allow one in 10.2 ms, 39 in 400 ms.
+    const int arrived = int(led_lines(host).size());
+    QVERIFY2(arrived >= 80, qPrintable(QString::number(arrived)));
+}
+
+void LinkTest::slow_board_second_start_answer_is_no_reply() {
+    // A board that answers each "#BEGIN" after 2.5 s gets two and answers both; the link
+    // connects on the first answer. The second is not the reply to the next all-off.
+    HostOptions slow;
+    slow.delay_ms = 2500;
+    PtyHost host(EngineOptions{}, slow);
+    SerialLink link(port_io());
+    bool connected = false;
+    capture_stdout([&] { connected = link.connect(host.slave_path()); });
+    QVERIFY(connected);
+    QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
+    // Once the second answer has come, the board answers at once.
+    QTest::qWait(2500);
+    host.set_delay_ms(0);
+    const QByteArray log = capture_stdout([&] {
+        link.all_off_exchange();
+        link.all_off_exchange();
+    });
+    QCOMPARE(log,
+             "Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"
+             "Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n");
 }
 
 QTEST_MAIN(LinkTest)

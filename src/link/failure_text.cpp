@@ -1,0 +1,22 @@
+#include "link/failure_text.h"
+
+namespace ledlink {
+
+QString open_failure_reason(QSerialPort::SerialPortError error, const QString& error_string,
+                            bool access_denied) {
+    // Only Unix tells a refused device node apart; there the serial ports belong to dialout.
+    if (error != QSerialPort::PermissionError || !access_denied)
+        return error_string;
+    return error_string +
+           QStringLiteral(
+               "\n\nOn Linux, serial ports belong to the group \"dialout\". Add yourself to it "
+               "(sudo usermod -aG dialout $USER), then log out and log in again.");
+}
+
+std::string lost_text(const QString& port_name, const char* what, const QString& reason) {
+    return QStringLiteral("Serial link to ARDUINO lost: %1 on %2 failed (%3); the link is closed")
+        .arg(QLatin1String(what), port_name, reason)
+        .toStdString();
+}
+
+}  // namespace ledlink

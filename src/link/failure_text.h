@@ -1,0 +1,24 @@
+#pragma once
+// The words of the link's failures: the error boxes' texts, the reason a port did not open and
+// the line for a link that was lost. Pure, so that the wording is testable without a port.
+
+#include <QSerialPort>
+#include <QString>
+#include <string>
+
+namespace ledlink {
+
+inline const QString COULD_NOT_OPEN = QStringLiteral("Serial Interface to ARDUINO could not be opened");
+inline const QString OPEN_ERROR_MESSAGE = QStringLiteral("ERROR! Connection could not be opened");
+inline const QString NOT_ANSWERING = QStringLiteral("ARDUINO is not answering");
+
+// The informative text of a failed open: the system's reason and, when the system refused
+// access to the device node itself (rather than the port being in use), how to get access on
+// Linux.
+QString open_failure_reason(QSerialPort::SerialPortError error, const QString& error_string,
+                            bool access_denied);
+
+// "Serial link to ARDUINO lost: <what> on <port> failed (<reason>); the link is closed".
+std::string lost_text(const QString& port_name, const char* what, const QString& reason);
+
+}  // namespace ledlink
