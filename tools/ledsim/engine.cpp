@@ -40,7 +40,13 @@ std::vector<Command> Engine::feed(QByteArrayView bytes) {
     std::vector<Command> done;
     for (const char c : bytes) {
         if (c == '\n') {
-            if (overlong_) {
+            if (damaged_) {
+                Command bad;
+                bad.kind = Command::Kind::Garbled;
+                bad.line = pending_;
+                ++garbled_count_;
+                done.push_back(std::move(bad));
+            } else if (overlong_) {
                 Command bad;
                 bad.line = pending_;
                 ++malformed_count_;
@@ -50,6 +56,7 @@ std::vector<Command> Engine::feed(QByteArrayView bytes) {
             }
             pending_.clear();
             overlong_ = false;
+            damaged_ = false;
         } else if (pending_.size() < MAX_LINE) {
             pending_ += c;
         } else {
@@ -133,6 +140,9 @@ QString describe(const Command& command) {
             break;
         case Command::Kind::Malformed:
             text += QStringLiteral("  malformed, ignored");
+            break;
+        case Command::Kind::Garbled:
+            text += QStringLiteral("  garbled (bytes lost), ignored");
             break;
     }
     if (!command.reply.isEmpty())

@@ -38,9 +38,11 @@ struct EngineOptions {
 };
 
 struct Command {
-    enum class Kind { Begin, Led, End, Malformed };
+    // Garbled: a line that lost bytes on its way (see Engine::damage_line()).
+    enum class Kind { Begin, Led, End, Malformed, Garbled };
     Kind kind = Kind::Malformed;
-    // The line as received, without its line feed (cut at MAX_LINE for a malformed one).
+    // The line as received, without its line feed (cut at MAX_LINE for a malformed or garbled
+    // one).
     QByteArray line;
     // For an LED command: the first LED, how many were set (after clipping) and the color.
     int address = 0;
@@ -53,6 +55,9 @@ struct Command {
     // when the line was free).
     std::chrono::steady_clock::time_point arrived{};
     std::chrono::nanoseconds queued{0};
+    // For a garbled line: how many of its bytes the host lost (all the bytes lost at once
+    // belong to one line, as the lost line feeds join what is left into one).
+    qsizetype lost = 0;
 };
 
 class Engine {
@@ -66,11 +71,17 @@ class Engine {
     // Carries out one line (without its line feed; a trailing carriage return is ignored).
     Command execute(QByteArrayView line);
 
+    // Bytes of the line being received were lost: when its line feed comes, the line is
+    // counted as garbled and carried out not, whatever is left of it.
+    void damage_line() { damaged_ = true; }
+
     const std::array<Rgb, LED_COUNT>& leds() const { return leds_; }
     // Well-formed commands carried out so far.
     int command_count() const { return command_count_; }
-    // Lines that were not a command.
+    // Lines received whole that were not a command.
     int malformed_count() const { return malformed_count_; }
+    // Lines that lost bytes on their way.
+    int garbled_count() const { return garbled_count_; }
     // The last well-formed command, without its line feed.
     const QByteArray& last_command() const { return last_command_; }
 
@@ -84,9 +95,11 @@ class Engine {
     std::array<Rgb, LED_COUNT> leds_{};
     int command_count_ = 0;
     int malformed_count_ = 0;
+    int garbled_count_ = 0;
     QByteArray last_command_;
     QByteArray pending_;
     bool overlong_ = false;
+    bool damaged_ = false;
 };
 
 // One line for a person: the command and what it did.

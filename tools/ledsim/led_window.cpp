@@ -93,11 +93,16 @@ void LedWindow::refresh() {
     last_command_->setText(
         QStringLiteral("Last command: %1")
             .arg(last.isEmpty() ? QStringLiteral("(none yet)") : escape_bytes(last)));
-    counters_->setText(
-        QStringLiteral("Commands: %1    Malformed lines: %2%3")
-            .arg(host_->command_count())
-            .arg(host_->malformed_count())
-            .arg(host_->master_open() ? QString() : QStringLiteral("    (terminal closed)")));
+    QString counters = QStringLiteral("Commands: %1    Malformed lines: %2")
+                           .arg(host_->command_count())
+                           .arg(host_->malformed_count());
+    if (host_->strip_leds() > 0)
+        counters += QStringLiteral("    Garbled lines: %1    Lost bytes: %2")
+                        .arg(host_->garbled_count())
+                        .arg(host_->lost_bytes());
+    if (!host_->master_open())
+        counters += QStringLiteral("    (terminal closed)");
+    counters_->setText(counters);
 }
 
 }  // namespace ledsim

@@ -42,6 +42,17 @@ const char* const DESCRIPTION =
     "and how long the command waited for the line.\n"
     "Without --baud the bytes are taken as fast as the terminal delivers them.\n"
     "\n"
+    "With --leds N the board drives a strip of N LEDs (1 to 1024; the window shows\n"
+    "the first 256, which the commands can address) after each LED command it\n"
+    "carries out, the all-off included: for N x 30 microseconds from the moment the\n"
+    "command's line feed came off the line it reads nothing, as a board whose LED\n"
+    "library turns interrupts off. Of the bytes that come off the line meanwhile the\n"
+    "UART keeps the first 2, which the board reads when the strip is done; the rest\n"
+    "are lost, and the line they belonged to arrives garbled: it is counted and sets\n"
+    "no LED. The window, each garbled line of --headless and the summary show the\n"
+    "lost bytes and the garbled lines. Use it with --baud to see what a program that\n"
+    "paces its commands by the line alone does to a real board.\n"
+    "\n"
     "With --reset-ms N the board restarts whenever the port is opened, as many Arduino\n"
     "boards do: what arrives in the first N milliseconds after an open is ignored\n"
     "(Linux only).\n"
@@ -68,6 +79,25 @@ void on_signal(int) {
 QString milliseconds(std::chrono::nanoseconds time) {
     return QString::number(double(time.count()) / 1e6, 'f', 3) + QStringLiteral(" ms");
 }
+
+// The longest strip --leds takes: 30.72 ms of driving after each command.
+constexpr int MAX_STRIP = 1024;
+
+// The losses the headless face reports with each garbled line, added up from the lines
+// themselves (the host's own counters are not to be read from its thread).
+struct Losses {
+    qsizetype bytes = 0;
+    int lines = 0;
+
+    QString add(const ledsim::Command& garbled) {
+        bytes += garbled.lost;
+        ++lines;
+        return QStringLiteral("  [%1 bytes lost; in all %2 bytes lost, %3 garbled lines]")
+            .arg(garbled.lost)
+            .arg(bytes)
+            .arg(lines);
+    }
+};
 
 bool wants_headless(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -114,12 +144,20 @@ int main(int argc, char** argv) {
         QStringLiteral("Take bytes no faster than a serial line at N baud, 8N1 (N/10 bytes a "
                        "second; 115200 for the real board's line). Default: no limit."),
         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption leds(
+        QStringLiteral("leds"),
+        QStringLiteral("Drive a strip of N LEDs (1 to %1) after each LED command: the board "
+                       "reads nothing for N x 30 us and loses all but 2 of the bytes that "
+                       "arrive meanwhile. Default: no strip, every byte is read at once.")
+            .arg(MAX_STRIP),
+        QStringLiteral("N"));
     const QCommandLineOption reset_ms(
         QStringLiteral("reset-ms"),
         QStringLiteral("Restart when the port is opened: ignore what arrives in the first N "
                        "milliseconds after each open (Linux only)."),
         QStringLiteral("N"), QStringLiteral("0"));
-    parser.addOptions({headless, silent, no_newline, reply, off_reply, delay, baud, reset_ms});
+    parser.addOptions(
+        {headless, silent, no_newline, reply, off_reply, delay, baud, leds, reset_ms});
     parser.process(*app);
 
     ledsim::EngineOptions engine;
@@ -144,6 +182,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ledsim: --baud takes a whole number of baud\n");
         return 2;
     }
+    if (parser.isSet(leds)) {
+        bool leds_ok = false;
+        host_options.leds = parser.value(leds).toInt(&leds_ok);
+        if (!leds_ok || host_options.leds < 1 || host_options.leds > MAX_STRIP) {
+            std::fprintf(stderr, "ledsim: --leds takes a whole number of LEDs from 1 to %d\n",
+                         MAX_STRIP);
+            return 2;
+        }
+    }
     bool reset_ok = false;
     host_options.reset_ms = parser.value(reset_ms).toInt(&reset_ok);
     if (!reset_ok || host_options.reset_ms < 0) {
@@ -159,8 +206,10 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<ledsim::LedWindow> window;
     const bool paced = host_options.baud > 0;
+    const bool strip = host_options.leds > 0;
     if (parser.isSet(headless)) {
-        host_options.on_command = [count = 0, paced](const ledsim::Command& command) mutable {
+        host_options.on_command = [count = 0, paced, strip,
+                                   losses = Losses{}](const ledsim::Command& command) mutable {
             QString text = QStringLiteral("%1: %2").arg(++count).arg(ledsim::describe(command));
             if (paced) {
                 const auto at = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -169,6 +218,8 @@ int main(int argc, char** argv) {
                             .arg(QString::number(double(at.count()) / 1e6, 'f', 6),
                                  milliseconds(command.queued));
             }
+            if (strip && command.kind == ledsim::Command::Kind::Garbled)
+                text += losses.add(command);
             put_line(text);
         };
         if (host_options.reset_ms > 0) {
@@ -230,6 +281,10 @@ int main(int argc, char** argv) {
         if (host_options.reset_ms > 0)
             summary +=
                 QStringLiteral(", %1 bytes ignored while restarting").arg(host->ignored_bytes());
+        if (strip)
+            summary += QStringLiteral(", %1 bytes lost while driving the strip, %2 garbled lines")
+                           .arg(host->lost_bytes())
+                           .arg(host->garbled_count());
         put_line(summary);
     }
     host.reset();  // stops the host's thread before the window goes

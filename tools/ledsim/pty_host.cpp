@@ -45,7 +45,8 @@ constexpr std::size_t HISTORY = 65536;
 PtyHost::PtyHost(EngineOptions engine, HostOptions host)
     : host_options_(std::move(host)),
       engine_(std::move(engine)),
-      byte_time_(byte_time(host_options_.baud)) {
+      byte_time_(byte_time(host_options_.baud)),
+      drive_time_(std::max(0, host_options_.leds) * LED_DRIVE_TIME) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0)
         fail("posix_openpt");
@@ -195,6 +196,11 @@ void PtyHost::set_baud(int baud) {
     wake();
 }
 
+qsizetype PtyHost::lost_bytes() const {
+    std::lock_guard lock(mutex_);
+    return lost_;
+}
+
 bool PtyHost::master_open() const {
     std::lock_guard lock(mutex_);
     return master_open_;
@@ -212,28 +218,40 @@ int PtyHost::malformed_count() const {
     std::lock_guard lock(mutex_);
     return engine_.malformed_count();
 }
+int PtyHost::garbled_count() const {
+    std::lock_guard lock(mutex_);
+    return engine_.garbled_count();
+}
 QByteArray PtyHost::last_command() const {
     std::lock_guard lock(mutex_);
     return engine_.last_command();
 }
 
 PtyHost::Clock::time_point PtyHost::release(Clock::time_point now, std::vector<Command>& done) {
-    while (!line_.empty()) {
+    for (;;) {
+        Clock::time_point next = Clock::time_point::max();  // when the next byte comes off
+        if (!line_.empty()) {
+            // A byte goes out on the line once it is there and the line is free; it has come
+            // off the line a byte time later.
+            next = std::max(line_.front().entered, line_free_) + byte_time_;
+        }
+        if (!uart_.isEmpty() && busy_until_ <= std::min(next, now)) {
+            drain_uart(done);
+            continue;
+        }
+        if (next > now)
+            return uart_.isEmpty() ? next : std::min(next, busy_until_);
+
         Chunk& chunk = line_.front();
-        // A byte goes out on the line once it is there and the line is free; it has come off
-        // the line a byte time later.
-        const Clock::time_point start = std::max(chunk.entered, line_free_);
-        const Clock::time_point finish = start + byte_time_;
-        if (finish > now)
-            return finish;
         const char byte = chunk.bytes[chunk.taken++];
         const Clock::time_point entered = chunk.entered;
         if (chunk.taken == chunk.bytes.size())
             line_.pop_front();
         --line_size_;
-        line_free_ = finish;
+        const Clock::time_point start = next - byte_time_;
+        line_free_ = next;
         received_ += byte;
-        if (finish < reset_until_) {
+        if (next < reset_until_) {
             // The board is restarting: what comes now is lost.
             ++ignored_;
             continue;
@@ -244,17 +262,56 @@ PtyHost::Clock::time_point PtyHost::release(Clock::time_point now, std::vector<C
         }
         if (byte == '\n')
             at_line_start_ = true;
-        for (Command& command : engine_.feed(QByteArrayView(&byte, 1))) {
-            command.arrived = finish;
-            command.queued = std::chrono::duration_cast<std::chrono::nanoseconds>(line_queued_);
-            longest_queued_ = std::max(longest_queued_, line_queued_);
-            history_.push_back(command);
-            if (history_.size() > HISTORY)
-                history_.pop_front();
-            done.push_back(std::move(command));
+        if (next < busy_until_) {
+            // The board drives its strip and reads nothing: the UART keeps what it has room
+            // for, and once it has lost a byte it keeps nothing more until it is read (so that
+            // what it holds stays ahead of the loss).
+            if (uart_.size() < UART_BUFFER && overrun_ == 0) {
+                uart_ += byte;
+            } else {
+                ++overrun_;
+                ++lost_;
+            }
+            continue;
         }
+        deliver(byte, next, done);
     }
-    return Clock::time_point::max();
+}
+
+void PtyHost::deliver(char byte, Clock::time_point at, std::vector<Command>& done) {
+    for (Command& command : engine_.feed(QByteArrayView(&byte, 1))) {
+        command.arrived = at;
+        command.queued = std::chrono::duration_cast<std::chrono::nanoseconds>(line_queued_);
+        longest_queued_ = std::max(longest_queued_, line_queued_);
+        if (command.kind == Command::Kind::Garbled) {
+            command.lost = damage_;
+            damage_ = 0;
+        }
+        if (command.kind == Command::Kind::Led && drive_time_ > Clock::duration::zero())
+            busy_until_ = at + drive_time_;
+        history_.push_back(command);
+        if (history_.size() > HISTORY)
+            history_.pop_front();
+        done.push_back(std::move(command));
+    }
+}
+
+void PtyHost::drain_uart(std::vector<Command>& done) {
+    // Read in order once the strip is done. Should one of them end an LED command, the board
+    // drives its strip again and the rest stay in the UART.
+    const Clock::time_point read_at = busy_until_;
+    while (!uart_.isEmpty()) {
+        const char byte = uart_.front();
+        uart_.remove(0, 1);
+        deliver(byte, read_at, done);
+        if (busy_until_ != read_at)
+            return;
+    }
+    if (overrun_ > 0) {
+        engine_.damage_line();
+        damage_ = overrun_;
+        overrun_ = 0;
+    }
 }
 
 void PtyHost::run() {

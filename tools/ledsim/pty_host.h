@@ -11,6 +11,10 @@
 // written or after the byte before it came off, whichever is later. Each command is stamped
 // with the time its last byte came off the line and with how long its first byte waited for
 // the line.
+//
+// With a strip length set, the board drives its strip after each LED command it carries out
+// and does not read its line meanwhile: the UART keeps the first bytes that come off the line
+// and loses the rest, as on a board whose LED library turns interrupts off.
 
 #include <QByteArray>
 #include <QString>
@@ -27,6 +31,11 @@
 
 namespace ledsim {
 
+// What one LED on the strip takes to drive, and how many bytes the board's UART holds while
+// nothing reads it.
+inline constexpr std::chrono::microseconds LED_DRIVE_TIME{30};
+inline constexpr int UART_BUFFER = 2;
+
 struct HostOptions {
     // Wait before each reply goes out, in milliseconds.
     int delay_ms = 0;
@@ -42,6 +51,13 @@ struct HostOptions {
     // the terminal's own buffer fills, so that the program's writes meet a full port. The
     // time a byte waits in the terminal beyond this buffer is not counted as queued.
     qsizetype line_buffer = qsizetype(1) << 20;
+    // The LEDs on the board's strip, 0 to whatever the board's memory holds: after each LED
+    // command it carries out (the all-off included) the board drives them, 30 microseconds
+    // each (24 bits at 1.25 us), counted from when the command's line feed came off the line.
+    // Meanwhile it reads nothing: of the bytes that come off the line the UART keeps the first
+    // UART_BUFFER, which reach the engine when the strip is done; the others are lost, and the
+    // line they belonged to arrives garbled. 0: the board takes every byte at once.
+    int leds = 0;
     // A board that restarts when its port is opened: bytes that come off the line within
     // reset_ms milliseconds of the program opening the terminal are ignored (the boot loader
     // runs). Linux only (the opening is seen through inotify); ignored elsewhere.
@@ -64,6 +80,8 @@ class PtyHost {
 
     // The path the program under test opens, e.g. "/dev/pts/5".
     QString slave_path() const { return slave_path_; }
+    // The LEDs on the board's strip (HostOptions::leds).
+    int strip_leds() const { return host_options_.leds; }
 
     // Every byte received so far, in order: what has come off the line (with a baud rate, what
     // the line has carried; bytes ignored during a reset included).
@@ -81,6 +99,8 @@ class PtyHost {
     qsizetype line_backlog() const;
     // Changes the line rate from now on (0: no limit).
     void set_baud(int baud);
+    // Bytes lost because they came off the line while the board drove its strip.
+    qsizetype lost_bytes() const;
 
     // Sends bytes to the program at once, as if the board had sent them on its own.
     void send(const QByteArray& bytes);
@@ -98,6 +118,8 @@ class PtyHost {
     std::array<Rgb, LED_COUNT> leds() const;
     int command_count() const;
     int malformed_count() const;
+    // Lines that lost bytes while the board drove its strip.
+    int garbled_count() const;
     QByteArray last_command() const;
 
   private:
@@ -120,6 +142,12 @@ class PtyHost {
     // are appended to done. Gives when the next byte comes off the line (max() for none).
     // Called with the mutex held.
     Clock::time_point release(Clock::time_point now, std::vector<Command>& done);
+    // Hands one byte that came off the line at the given time to the engine; a finished command
+    // goes to done, and an LED command sets the board driving its strip.
+    void deliver(char byte, Clock::time_point at, std::vector<Command>& done);
+    // The strip is done: the bytes the UART held reach the engine, then the loss, if any,
+    // garbles the line it fell in.
+    void drain_uart(std::vector<Command>& done);
 
     int master_ = -1;
     int slave_ = -1;
@@ -141,6 +169,12 @@ class PtyHost {
     Clock::duration line_queued_{0};  // how long the current line's first byte waited
     Clock::time_point reset_until_{};
     qsizetype ignored_ = 0;
+    Clock::duration drive_time_{0};   // how long the board drives its strip per LED command
+    Clock::time_point busy_until_{};  // when it is done with the strip
+    QByteArray uart_;                 // what the UART holds meanwhile
+    qsizetype overrun_ = 0;           // bytes lost after those it holds
+    qsizetype damage_ = 0;            // bytes lost from the line being received
+    qsizetype lost_ = 0;
     std::deque<Command> history_;
     Clock::duration longest_queued_{0};
     bool stop_ = false;
