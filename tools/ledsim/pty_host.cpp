@@ -196,6 +196,11 @@ void PtyHost::set_baud(int baud) {
     wake();
 }
 
+void PtyHost::set_delay_ms(int delay_ms) {
+    std::lock_guard lock(mutex_);
+    host_options_.delay_ms = delay_ms;
+}
+
 qsizetype PtyHost::lost_bytes() const {
     std::lock_guard lock(mutex_);
     return lost_;

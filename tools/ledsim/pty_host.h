@@ -99,6 +99,8 @@ class PtyHost {
     qsizetype line_backlog() const;
     // Changes the line rate from now on (0: no limit).
     void set_baud(int baud);
+    // Changes the wait before each reply from now on (replies already due keep their time).
+    void set_delay_ms(int delay_ms);
     // Bytes lost because they came off the line while the board drove its strip.
     qsizetype lost_bytes() const;
 
