@@ -30,7 +30,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # `cmake --install --strip`) also drops the compilers' version notes, as Debian's own
 # packages do.
 set(CPACK_STRIP_FILES ON)
-if(CMAKE_OBJCOPY)
+if(CMAKE_OBJCOPY AND CMAKE_EXECUTABLE_FORMAT STREQUAL ELF)
     set(drop_notes [[
         if(CMAKE_INSTALL_DO_STRIP)
             execute_process(
