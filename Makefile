@@ -1,7 +1,7 @@
 # Thin wrapper around the CMake presets; see README.md.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-asan package bench fuzz demo format clean
+.PHONY: all deps configure build run test test-asan package release bench fuzz demo format clean
 
 all: build
 
@@ -30,6 +30,11 @@ test-asan: deps
 package: configure
 	@cmake --build --preset default -j $(JOBS) --target CorviluxTest
 	@cpack --preset default
+
+# The release in dist/: the Debian package and SHA256SUMS over every file there (see
+# scripts/release, which names the files a release holds).
+release: package
+	@scripts/release
 
 # Start-up, memory and the other figures beside their references, as one table
 # (BENCH_RUNS start-ups per program, default 15).

@@ -36,12 +36,15 @@ trap cleanup EXIT
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null || fail "cmake --install"
 
-# The program and the files that make it a desktop program, nothing else.
+# The program, the files that make it a desktop program and its documentation, nothing else.
 expected="./bin/CorviluxTest
 ./share/applications/$app_id.desktop
+./share/doc/corviluxtest/changelog.gz
+./share/doc/corviluxtest/copyright
 ./share/icons/hicolor/256x256/apps/$app_id.png
 ./share/icons/hicolor/48x48/apps/$app_id.png
 ./share/icons/hicolor/scalable/apps/$app_id.svg
+./share/man/man1/CorviluxTest.1.gz
 ./share/metainfo/$app_id.metainfo.xml"
 installed=$(cd "$prefix" && find . -type f | LC_ALL=C sort)
 [ "$installed" = "$expected" ] || fail "installed files differ:"$'\n'"$installed"

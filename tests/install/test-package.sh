@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as `make package` builds it, made here into a temporary folder: it holds
-# the program and its desktop files under /usr and nothing else, and its dependencies, found
-# by dpkg-shlibdeps, name the Qt libraries the program links.
+# the program, its desktop files and its documentation under /usr and nothing else, its
+# dependencies, found by dpkg-shlibdeps, name the Qt libraries the program links, and the
+# latest entry of its changelog is its version. (tests/install/test-lintian.sh holds it to
+# Debian's policy.)
 #   test-package.sh BUILD_DIR APP_ID
 set -u
 build_dir=$1
@@ -35,8 +37,18 @@ done
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $NF}' | LC_ALL=C sort)
 expected="./usr/bin/CorviluxTest
 ./usr/share/applications/$app_id.desktop
+./usr/share/doc/corviluxtest/changelog.gz
+./usr/share/doc/corviluxtest/copyright
 ./usr/share/icons/hicolor/256x256/apps/$app_id.png
 ./usr/share/icons/hicolor/48x48/apps/$app_id.png
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/man1/CorviluxTest.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
 [ "$files" = "$expected" ] || fail "package contents differ:"$'\n'"$files"
+
+# The changelog is written by hand: a new version needs a new entry.
+version=$(dpkg-deb --field "$deb" Version)
+logged=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/corviluxtest/changelog.gz |
+    gzip -dc | dpkg-parsechangelog -l - -S Version)
+[ "$logged" = "$version" ] ||
+    fail "the changelog's latest entry is $logged, the package is $version (data/debian/changelog)"
