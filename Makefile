@@ -1,7 +1,7 @@
 # Thin wrapper around the CMake presets; see README.md.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-asan package release bench fuzz demo format clean
+.PHONY: all deps configure build run test test-asan package release windows test-windows bench fuzz demo format clean
 
 all: build
 
@@ -33,8 +33,21 @@ package: configure
 
 # The release in dist/: the Debian package and SHA256SUMS over every file there (see
 # scripts/release, which names the files a release holds).
-release: package
+release: package windows
 	@scripts/release
+
+# The program for 64-bit Windows, cross-built with MinGW-w64 against a Qt for Windows that
+# scripts/build-qt-windows builds once into a cache outside the clone (about 45 minutes on two
+# cores the first time): dist/CorviluxTest-VERSION-win64.zip and ...-win64-setup.exe.
+windows:
+	@scripts/install-deps --windows
+	@scripts/windows-build
+
+# The test programs that need no pseudo-terminal, built for Windows and run under Wine
+# (offscreen), then the real program and its installer under Wine on Xvfb with openbox.
+test-windows:
+	@scripts/install-deps --windows
+	@scripts/windows-build --tests
 
 # Start-up, memory and the other figures beside their references, as one table
 # (BENCH_RUNS start-ups per program, default 15).
@@ -56,4 +69,4 @@ format:
 	@find src tests bench tools fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-windows build-windows-tests

@@ -166,7 +166,7 @@ void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds)
            ends_on_shown = 0;
     for (auto _ : state) {
         settle(link);
-        const int garbled_before = host.malformed_count();
+        const int garbled_before = host.garbled_count();
         QMouseEvent press(QEvent::MouseButtonPress, center, area->mapToGlobal(center),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(area, &press);
@@ -208,7 +208,7 @@ void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds)
                 return;
             }
         }
-        garbled = host.malformed_count() - garbled_before;
+        garbled = host.garbled_count() - garbled_before;
         const ledsim::Rgb led = host.leds()[page->panel()->led_address()];
         ends_on_shown = led == ledsim::Rgb{std::uint8_t(shown.r), std::uint8_t(shown.g),
                                            std::uint8_t(shown.b)};
@@ -261,7 +261,7 @@ void lamp_finder_walk_strip_board(benchmark::State& state) {
     for (auto _ : state) {
         settle(link);
         const int first = page->panel()->led_address();
-        const int garbled_before = host.malformed_count();
+        const int garbled_before = host.garbled_count();
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < 8; ++i) {
             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget()
@@ -282,7 +282,7 @@ void lamp_finder_walk_strip_board(benchmark::State& state) {
             lit += led != ledsim::Rgb{};
         last_lit = page->panel()->led_address() == first + 8 &&
                    leds[std::size_t(first + 8)] != ledsim::Rgb{};
-        garbled = host.malformed_count() - garbled_before;
+        garbled = host.garbled_count() - garbled_before;
     }
     state.counters["lit"] = lit;
     state.counters["last_lit"] = last_lit;

@@ -18,8 +18,10 @@ namespace ledlink {
 inline constexpr int BAUD = 115200;
 // How long a WS2812 LED takes to receive its 24 bits of data (1.25 us a bit).
 inline constexpr std::chrono::microseconds DRIVE_TIME_PER_LED{30};
-// What is left between the board's estimated end of driving and the next command.
-inline constexpr std::chrono::microseconds BOARD_MARGIN{1000};
+// What is left between the board's estimated end of driving and the next command: a USB
+// serial converter passes bytes on in frames of 1 ms, so two commands may come nearer by that
+// much on the line than they were written; the rest is for the scheduling of the system.
+inline constexpr std::chrono::microseconds BOARD_MARGIN{2000};
 // The strip length assumed when none is known (the setting's default).
 inline constexpr int DEFAULT_STRIP_LEDS = 255;
 

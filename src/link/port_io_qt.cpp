@@ -23,7 +23,10 @@ class QtPortIo final : public PortIo {
         if (n != pending.size())
             return port_.errorString();
         pending.clear();
-        return {};
+        // Hand the bytes to the system now rather than from the event loop later, so that
+        // they go out when the link's pacing says they did.
+        port_.flush();
+        return is_failure(port_.error()) ? port_.errorString() : QString();
     }
 
     QString push_all(QByteArray& pending, const QDeadlineTimer& deadline) override {

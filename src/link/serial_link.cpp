@@ -297,6 +297,12 @@ void SerialLink::port_error(QSerialPort* port, QSerialPort::SerialPortError erro
 }
 
 void SerialLink::drop() {
+    // What has been logged as sent goes out before the port closes (Qt's buffered write would
+    // throw away what it still holds); a port that has gone takes nothing and ends this early.
+    if (io_) {
+        constexpr int FINISH_MS = 200;
+        io_->push_all(unsent_, QDeadlineTimer(FINISH_MS));
+    }
     pacer_.reset(Clock::now());
     unsent_.clear();
     stray_start_reply_.clear();

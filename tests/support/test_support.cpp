@@ -1,6 +1,15 @@
 #include "support/test_support.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+// The C runtime's pipe takes a size and a mode.
+static int pipe(int fds[2]) {
+    return _pipe(fds, 1 << 16, _O_BINARY);
+}
+#else
 #include <unistd.h>
+#endif
 #include <QApplication>
 #include <QDialog>
 #include <QDir>

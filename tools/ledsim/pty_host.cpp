@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -320,6 +322,15 @@ void PtyHost::drain_uart(std::vector<Command>& done) {
 }
 
 void PtyHost::run() {
+    // A terminal does not tell when bytes were written, only when they are read: the host
+    // reads them as the line's start. On a loaded machine an ordinary thread may wake
+    // milliseconds late and take bytes written apart as one piece, which a real converter
+    // would not. So the host asks for real-time priority (it sleeps in poll() between bytes);
+    // where that is not allowed it runs as it is.
+    sched_param priority{};
+    priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+
     QByteArray unsent;  // due bytes the terminal has not taken yet
     for (;;) {
         Clock::time_point wake_at = Clock::time_point::max();
