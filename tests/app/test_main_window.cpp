@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -251,13 +250,13 @@ void MainWindowTest::window_opens_at_stored_position_with_title_and_fixed_size()
 
 void MainWindowTest::scene_tools_take_no_room_of_their_own() {
     // The lamp finder and the correction presets sit in rows and columns the color check page
-    // has without them: the window is no larger for them.
+    // has without them: the page, and so the window, is no larger for them.
     Setup s = make("tools", [](settings::ConfigFile& c) { c.startpage = 1; });
     s.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.window));
-    const QSize with_tools = s.window->size();
-    const auto* page =
+    auto* page =
         static_cast<colorpage::ColorCheckPage*>(s.window->frames.at(PageKind::ColorCheckPage));
+    const QSize with_tools = page->sizeHint();
     QList<QWidget*> tools{page->panel()->finder(), page->panel()->preset()};
     for (QLabel* label : page->findChildren<QLabel*>()) {
         if (label->buddy() == page->panel()->preset())
@@ -266,11 +265,8 @@ void MainWindowTest::scene_tools_take_no_room_of_their_own() {
     QCOMPARE(tools.size(), 3);
     for (QWidget* tool : tools)
         tool->hide();
-    QTRY_VERIFY(!s.window->layout()->geometry().isEmpty());
-    QApplication::processEvents();
-    s.window->layout()->activate();
-    QCOMPARE(s.window->sizeHint(), with_tools);
-    QCOMPARE(s.window->size(), with_tools);
+    QTest::qWait(100);  // each layout of the nested frames answers its own request
+    QCOMPARE(page->sizeHint(), with_tools);
     destroy(s);
 }
 

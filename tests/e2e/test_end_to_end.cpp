@@ -500,7 +500,7 @@ void EndToEndTest::scene_tools_make_the_window_no_larger() {
         QCOMPARE(tools.size(), 3);
         for (QWidget* tool : tools)
             tool->hide();
-        QApplication::processEvents();
+        QTest::qWait(100);  // each layout of the nested frames answers its own request
         QCOMPARE(page.sizeHint(), with_tools);
         qInfo("the color check page asks for %dx%d", with_tools.width(), with_tools.height());
     });
