@@ -185,17 +185,24 @@ QString max_led_count_text(const ordered_json& stored) {
 
 namespace {
 
-// Caption at the left edge, control at the right edge, each 10 pixels clear on every side.
-QFrame* caption_section(QWidget* parent, QLabel* caption, QWidget* control) {
+// Caption at the left edge, control at the right edge, each 10 pixels clear on every side;
+// under the control, when given, a note on it. The caption names the control for assistive
+// technology: its buddy, which a screen reader finds only among the caption's siblings, and
+// its accessible name.
+QFrame* caption_section(QWidget* parent, QLabel* caption, QWidget* control,
+                        QWidget* note = nullptr) {
     QFrame* frame = colorpage::ridge(parent);
-    caption->setParent(frame);
-    control->setParent(frame);
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(20);
     row->addWidget(caption);
     row->addStretch(1);
-    row->addWidget(control);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(control, 0, Qt::AlignRight);
+    if (note)
+        column->addWidget(note, 0, Qt::AlignRight);
+    row->addLayout(column);
     caption->setBuddy(control);
     control->setAccessibleName(caption->text());
     return frame;
@@ -242,16 +249,8 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     port_info->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     port_info->setWordWrap(true);
     port_info->setMaximumWidth(360);
-    auto* port_column = new QWidget;
-    auto* port_rows = new QVBoxLayout(port_column);
-    port_rows->setContentsMargins(0, 0, 0, 0);
-    port_rows->setSpacing(2);
-    port_rows->addWidget(combo, 0, Qt::AlignRight);
-    port_rows->addWidget(port_info, 0, Qt::AlignRight);
-    auto* port_caption = new QLabel(QStringLiteral("ARDUINO Port:"));
-    QFrame* port_section = caption_section(this, port_caption, port_column);
-    port_caption->setBuddy(combo);
-    combo->setAccessibleName(port_caption->text());
+    QFrame* port_section =
+        caption_section(this, new QLabel(QStringLiteral("ARDUINO Port:")), combo, port_info);
     show_ports(ports_);
     common::connect_guarded(combo, &QComboBox::currentTextChanged, this,
                             [this] { update_port_info(); });

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <algorithm>
 
 #include "app/configuration_page.h"
 #include "app/help_page.h"
@@ -37,6 +38,13 @@ std::optional<Fitted> fit_height(int wanted_height, const QRect& available, int 
     if (wanted_height + frame_top + frame_bottom <= available.height())
         return std::nullopt;
     return Fitted{available.height() - frame_top - frame_bottom, available.top() + frame_top};
+}
+
+int lifted_top(int top, int height, const QRect& available, int frame_top, int frame_bottom) {
+    const int lowest = available.bottom() + 1 - frame_bottom - height;
+    if (top <= lowest)
+        return top;
+    return std::max(lowest, available.top() + frame_top);
 }
 
 LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& params)
@@ -87,6 +95,10 @@ void LEDColorTest::fit_to_screen(QPoint position) {
     if (!fitted) {
         // The window takes the size of its largest page and cannot be resized.
         layout()->setSizeConstraint(QLayout::SetFixedSize);
+        if (screen && screen->availableGeometry().contains(position)) {
+            position.setY(lifted_top(position.y(), wanted.height(), screen->availableGeometry(),
+                                     kFrameTop, kFrameBottom));
+        }
         place(QRect(position, wanted));
         return;
     }
@@ -124,8 +136,13 @@ LEDColorTest::~LEDColorTest() {
 
 void LEDColorTest::show_frame(PageKind page) {
     const auto it = frames.find(page);
-    if (it != frames.end())
-        container_->setCurrentWidget(it->second);
+    if (it == frames.end())
+        return;
+    // A page that goes hands the focus it holds to the new page's first field, where the
+    // window-wide keys would be typed. The window itself takes it instead, as at start.
+    if (QWidget* focused = focusWidget(); focused && container_->isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
+    container_->setCurrentWidget(it->second);
 }
 
 PageKind LEDColorTest::current_page() const {

@@ -36,6 +36,10 @@ struct Fitted {
 };
 std::optional<Fitted> fit_height(int wanted_height, const QRect& available, int frame_top,
                                  int frame_bottom);
+// The top of a window that fits its screen's height: top, or higher where the window, its
+// frame included, would reach below the screen's free area (a panel at the bottom), so that
+// the whole window shows; never lowered, and never lifted above the free area's top.
+int lifted_top(int top, int height, const QRect& available, int frame_top, int frame_bottom);
 
 class LEDColorTest : public QMainWindow, public colorpage::Controller {
     Q_OBJECT

@@ -316,10 +316,11 @@ void ColorCheckPage::switch_off_left_out(const ledlink::LedRange& chosen) {
 }
 
 void ColorCheckPage::connect() {
+    const bool held_before = controller_->link().held();
     if (controller_->connect()) {
         panel_->set_status(_(QStringLiteral("Verbunden")), QColor(QStringLiteral("green")));
-    } else {
-        // The attempt has closed any link held before it: the label must not claim one.
+    } else if (held_before) {
+        // The attempt has closed the link held before it: the label must not claim one.
         show_not_connected();
     }
     panel_->show_values(controller_->link().ARDUINO_message().left(40));

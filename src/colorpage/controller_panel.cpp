@@ -1,9 +1,14 @@
 #include "colorpage/controller_panel.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "colorpage/page_layout.h"
@@ -89,11 +94,23 @@ ControllerPanel::ControllerPanel(const settings::ConfigFile& config, QWidget* pa
 
     QFrame* cor_frame = build_correction_frame(config);
 
+    // The lamp finder under the all-off button: both say which LEDs light, and the two fit in
+    // the height of the LED frame beside them. Off at start, and not stored: switching it on
+    // sends nothing.
+    finder_ = new QCheckBox(_(QStringLiteral("Nur Auswahl leuchtet")));
+    finder_->setToolTip(_(QStringLiteral(
+        "Beim Wechsel von LED Adresse oder LED Anzahl gehen die LEDs aus, die nicht mehr "
+        "gewählt sind")));
+    auto* led_switches = new QVBoxLayout;
+    led_switches->setSpacing(6);
+    led_switches->addWidget(all_off_button, 0, Qt::AlignHCenter);
+    led_switches->addWidget(finder_, 0, Qt::AlignHCenter);
+
     place(grid, connect_button, 1, 0, pad(10, 10, 4), Qt::AlignCenter);
     place(grid, disconnect_button, 1, 1, pad(10, 10, 4), Qt::AlignCenter);
     place(grid, arduino_status_, 1, 2, pad(4, 10, 4), Qt::AlignCenter);
     place(grid, led_frame, 4, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 2);
-    place(grid, all_off_button, 4, 2, pad(10, 10, 4), Qt::AlignCenter);
+    place(grid, led_switches, 4, 2, pad(10, 10, 4), Qt::AlignCenter);
     place(grid, cor_frame, 5, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 3);
 }
 
@@ -110,12 +127,6 @@ QFrame* ControllerPanel::build_led_frame(const settings::ConfigFile& config) {
     };
     s_led_ = add_row(0, QStringLiteral("LED Adresse [+/-]"), 0, 255);
     s_ledcount_ = add_row(1, QStringLiteral("LED Anzahl [A/a]"), 1, 256);
-    // Off at start, and not stored: switching it on sends nothing.
-    finder_ = new QCheckBox(_(QStringLiteral("Nur Auswahl leuchtet")));
-    finder_->setToolTip(_(QStringLiteral(
-        "Beim Wechsel von LED Adresse oder LED Anzahl gehen die LEDs aus, die nicht mehr "
-        "gewählt sind")));
-    place(grid, finder_, 2, 0, pad(4, 4), Qt::AlignLeft, 1, 2);
     s_led_->variable()->set(std::clamp(settings::json_whole_or(config.lastLed, 0), 0, 255));
     s_ledcount_->variable()->set(
         std::clamp(settings::json_whole_or(config.lastLedCount, 1), 1, 256));
@@ -135,11 +146,17 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     // set, so that the start runs nothing.
     connect(s_ledcor_, &QCheckBox::toggled, this, &ControllerPanel::correction_toggled);
     place(grid, s_ledcor_, 0, 0, pad(4, 4), Qt::AlignLeft);
+    // The presets over the value label's column, which is wide enough for them: a column of
+    // their own would make the panel wider. A combo box is taller than the check box beside
+    // it; less space above and below keeps the row as high as the check box makes it.
     auto* preset_label = new QLabel(_(QStringLiteral("Vorgabe")));
     preset_ = build_preset_box();
     preset_label->setBuddy(preset_);
-    place(grid, preset_label, 0, 1, pad(4, 4), Qt::AlignRight);
-    place(grid, preset_, 0, 2, pad(4, 4), Qt::AlignLeft);
+    auto* preset_row = new QHBoxLayout;
+    preset_row->setSpacing(8);
+    preset_row->addWidget(preset_label);
+    preset_row->addWidget(preset_);
+    place(grid, preset_row, 0, 2, pad(4, 1), Qt::AlignLeft);
 
     QFrame* values_frame = ridge();
     QGridLayout* values_grid = framed_grid(values_frame);
@@ -189,8 +206,17 @@ QComboBox* ControllerPanel::build_preset_box() {
     for (const Preset& preset : PRESETS)
         box->addItem(_(QString::fromUtf8(preset.name)));
     box->addItem(_(QString::fromUtf8(OWN_PRESET)));
-    // Chosen by the user only; showing the fields' preset is no choice.
-    connect(box, &QComboBox::activated, this, &ControllerPanel::apply_preset);
+    // Every change of the entry is a choice, however it is made: mouse, keys, wheel or
+    // assistive technology. Showing the fields' preset changes it quietly (show_preset).
+    connect(box, &QComboBox::currentIndexChanged, this, &ControllerPanel::apply_preset);
+    // A screen reader selects an entry in the closed list, which by itself leaves the box as
+    // it was: the box takes that entry. The open list follows the pointer; its choice comes
+    // when it closes.
+    connect(box->view()->selectionModel(), &QItemSelectionModel::selectionChanged, box,
+            [box](const QItemSelection& selected) {
+                if (!box->view()->isVisible() && !selected.indexes().isEmpty())
+                    box->setCurrentIndex(selected.indexes().constFirst().row());
+            });
     return box;
 }
 
@@ -218,6 +244,7 @@ void ControllerPanel::show_preset() {
     };
     const auto found = std::find_if(PRESETS.begin(), PRESETS.end(),
                                     [&](const Preset& preset) { return holds(preset.percent); });
+    const QSignalBlocker quiet(preset_);
     preset_->setCurrentIndex(int(found - PRESETS.begin()));  // past the presets: "Eigene"
 }
 

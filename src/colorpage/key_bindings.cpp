@@ -31,8 +31,13 @@ bool KeyBindings::in_editable_combo(const QWidget* w) {
     return false;
 }
 
-bool KeyBindings::is_typing_field(const QWidget* w) const {
-    return (w && w == typing_field_) || in_editable_combo(w);
+bool KeyBindings::in_hex_color(QChar c) {
+    return c == u'#' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') ||
+           (c >= u'A' && c <= u'F');
+}
+
+bool KeyBindings::types_only(const QWidget* w, QChar c) const {
+    return (w && w == typing_field_ && in_hex_color(c)) || in_editable_combo(w);
 }
 
 bool KeyBindings::run_step(const QString& text) {
@@ -116,8 +121,14 @@ bool KeyBindings::eventFilter(QObject* watched, QEvent* event) {
                                       [&](const Step& s) { return s.key == text[0]; });
     if (!is_escape && !is_all_off && !step_key)
         return false;
-    if (step_key && is_typing_field(widget))
+    if (step_key && types_only(widget, text[0]))
         return false;  // the character is typed only
+    if (step_key && widget == typing_field_) {
+        // No hex color holds this character: in the hex field it is a shortcut only.
+        run_step(text);
+        event->accept();
+        return true;
+    }
 
     // Let the focused widget handle the key first, then act. The key may end the window, and
     // these bindings with it.

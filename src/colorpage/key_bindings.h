@@ -3,9 +3,11 @@
 // widget of the main window has the focus, after that widget has handled the key: a typed
 // character lands first, then the shortcut acts.
 //
-// One exception: while the hex field or an editable combo box has the focus, a key that types
-// a character goes into that field only (hex digits a, b and f, port names such as
-// /dev/ttyACM0). Escape (the exit) and Control-c (all LEDs off) act everywhere.
+// Two exceptions. While the hex field has the focus, a character that a hex color can hold
+// (0-9, a-f, A-F, #) goes into the field only, and every other shortcut key acts without being
+// typed there. While an editable combo box has the focus, a key that types a character goes
+// into that box only (port names such as /dev/ttyACM0). Escape (the exit) and Control-c (all
+// LEDs off) act everywhere.
 //
 // The keys of the color history and the copy key (Control-z, Control-Shift-z, Control-y, v
 // and V, Control-Shift-c) act instead of the focused widget's own handling: no v is typed and
@@ -60,9 +62,10 @@ class KeyBindings : public QObject {
     bool run_step(const QString& text);
     // The action of a history or copy key; none for other keys.
     const std::function<void()>* tool_action(const QKeyEvent& key) const;
-    // Whether a key for w goes into a field where characters are typed: the hex field, or
-    // an editable combo box (w or one of its parts).
-    bool is_typing_field(const QWidget* w) const;
+    // Whether c, typed into w, goes into w only: a character of a hex color into the hex
+    // field, any character into an editable combo box (w or one of its parts).
+    bool types_only(const QWidget* w, QChar c) const;
+    static bool in_hex_color(QChar c);
     static bool in_editable_combo(const QWidget* w);
 
     QPointer<QWidget> window_;

@@ -30,19 +30,33 @@ QGridLayout* grid_of(QWidget* w) {
     return grid;
 }
 
-void place(QGridLayout* grid, QWidget* w, int row, int col, QMargins space, Qt::Alignment align,
-           int rowspan, int colspan) {
+namespace {
+// An alignment that names one direction is centred in the other.
+Qt::Alignment completed(Qt::Alignment align) {
     if (align) {
         if (!(align & Qt::AlignHorizontal_Mask))
             align |= Qt::AlignHCenter;
         if (!(align & Qt::AlignVertical_Mask))
             align |= Qt::AlignVCenter;
     }
+    return align;
+}
+}  // namespace
+
+void place(QGridLayout* grid, QWidget* w, int row, int col, QMargins space, Qt::Alignment align,
+           int rowspan, int colspan) {
     auto* cell = new QVBoxLayout;
     cell->setContentsMargins(space);
     cell->setSpacing(0);
-    cell->addWidget(w, 0, align);
+    cell->addWidget(w, 0, completed(align));
     grid->addLayout(cell, row, col, rowspan, colspan);
+}
+
+void place(QGridLayout* grid, QBoxLayout* box, int row, int col, QMargins space,
+           Qt::Alignment align, int rowspan, int colspan) {
+    // Space around a box is its own margins: it holds more than one widget.
+    box->setContentsMargins(space);
+    grid->addLayout(box, row, col, rowspan, colspan, completed(align));
 }
 
 int chars_wide(const QWidget* w, int n) {

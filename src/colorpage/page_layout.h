@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QMargins>
 
+class QBoxLayout;
 class QFrame;
 class QWidget;
 
@@ -28,6 +29,9 @@ QGridLayout* grid_of(QWidget* w);
 // Puts w into the grid cell with space around it. Without alignment w fills what is left of
 // the cell; a direction that the alignment leaves open is centred.
 void place(QGridLayout* grid, QWidget* w, int row, int col, QMargins space,
+           Qt::Alignment align = {}, int rowspan = 1, int colspan = 1);
+// Puts a row or column of widgets into one grid cell, with space around it; align as above.
+void place(QGridLayout* grid, QBoxLayout* box, int row, int col, QMargins space,
            Qt::Alignment align = {}, int rowspan = 1, int colspan = 1);
 
 // The width of n characters ('0') in w's font.

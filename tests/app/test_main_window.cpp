@@ -1,6 +1,8 @@
 // The main window: locale choice, text lookup, placement, the page stack and the exit.
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -8,6 +10,8 @@
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "colorpage/color_check_page.h"
+#include "colorpage/controller_panel.h"
 #include "common/text.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
@@ -52,9 +56,12 @@ class MainWindowTest : public QObject {
     void placement_covers_every_screen();
     void window_fits_a_low_screen_data();
     void window_fits_a_low_screen();
+    void window_lifted_above_a_bottom_panel_data();
+    void window_lifted_above_a_bottom_panel();
     void start_page_compares_numbers_as_they_are_data();
     void start_page_compares_numbers_as_they_are();
     void window_opens_at_stored_position_with_title_and_fixed_size();
+    void scene_tools_take_no_room_of_their_own();
     void unusable_position_falls_back();
     void cancel_stores_position_and_destroys_window();
     void failed_save_keeps_window_open();
@@ -164,6 +171,27 @@ void MainWindowTest::window_fits_a_low_screen() {
     }
 }
 
+void MainWindowTest::window_lifted_above_a_bottom_panel_data() {
+    QTest::addColumn<int>("top");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<int>("lifted");
+    // A window 795 high with a frame of 32 above and 8 below.
+    QTest::newRow("900 less a 40 panel, default place") << 100 << QRect(0, 0, 1440, 860) << 57;
+    QTest::newRow("just fits where it is") << 57 << QRect(0, 0, 1440, 860) << 57;
+    QTest::newRow("higher than needed stays") << 0 << QRect(0, 0, 1440, 860) << 0;
+    QTest::newRow("full HD") << 100 << QRect(0, 0, 1920, 1040) << 100;
+    QTest::newRow("between two panels") << 300 << QRect(0, 20, 1440, 840) << 57;
+    // Lifted no higher than the free area's top with the frame's room above it.
+    QTest::newRow("exactly fits") << 300 << QRect(0, 20, 1440, 835) << 52;
+}
+
+void MainWindowTest::window_lifted_above_a_bottom_panel() {
+    QFETCH(int, top);
+    QFETCH(QRect, available);
+    QFETCH(int, lifted);
+    QCOMPARE(app::lifted_top(top, 795, available, 32, 8), lifted);
+}
+
 void MainWindowTest::start_page_compares_numbers_as_they_are_data() {
     QTest::addColumn<QByteArray>("startpage");
     QTest::addColumn<PageKind>("shown");
@@ -218,6 +246,28 @@ void MainWindowTest::window_opens_at_stored_position_with_title_and_fixed_size()
     });
     QCOMPARE(off.window->pos(), QPoint(-50, 20));
     destroy(off);
+}
+
+void MainWindowTest::scene_tools_take_no_room_of_their_own() {
+    // The lamp finder and the correction presets sit in rows and columns the color check page
+    // has without them: the page, and so the window, is no larger for them.
+    Setup s = make("tools", [](settings::ConfigFile& c) { c.startpage = 1; });
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window));
+    auto* page =
+        static_cast<colorpage::ColorCheckPage*>(s.window->frames.at(PageKind::ColorCheckPage));
+    const QSize with_tools = page->sizeHint();
+    QList<QWidget*> tools{page->panel()->finder(), page->panel()->preset()};
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->buddy() == page->panel()->preset())
+            tools << label;
+    }
+    QCOMPARE(tools.size(), 3);
+    for (QWidget* tool : tools)
+        tool->hide();
+    QTest::qWait(100);  // each layout of the nested frames answers its own request
+    QCOMPARE(page->sizeHint(), with_tools);
+    destroy(s);
 }
 
 void MainWindowTest::unusable_position_falls_back() {

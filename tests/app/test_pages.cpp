@@ -1,6 +1,8 @@
 // The configuration page and the help page, driven through their real widgets in the main
 // window (or, where only the request matters, in front of a recording controller).
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,10 @@
 #include "app/configuration_page.h"
 #include "app/help_page.h"
 #include "app/main_window.h"
+#include "colorpage/color_check_page.h"
+#include "colorpage/color_fields.h"
+#include "colorpage/controller_panel.h"
+#include "colorpage/page_widgets.h"
 #include "common/text.h"
 #include "link/serial_link.h"
 #include "picker/spinbox.h"
@@ -163,6 +169,7 @@ class PagesTest : public QObject {
     void navigation_buttons_only_switch_pages();
     void help_and_back_in_the_window_write_nothing();
     void tab_goes_down_then_right_to_left();
+    void fields_are_named_by_their_captions();
     void page_texts_pass_through_lookup_where_they_should();
     void help_text_follows_its_structure();
 };
@@ -658,6 +665,53 @@ void PagesTest::tab_goes_down_then_right_to_left() {
     for (std::size_t i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focused_control(), expected[i]);
+    }
+}
+
+void PagesTest::fields_are_named_by_their_captions() {
+    Window w;
+    const auto* color =
+        static_cast<colorpage::ColorCheckPage*>(w.window->frames.at(PageKind::ColorCheckPage));
+    const colorpage::ColorFields* fields = color->fields();
+    const colorpage::ControllerPanel* panel = color->panel();
+    const std::vector<std::pair<QWidget*, QString>> captions{
+        {w.page()->combo, "ARDUINO Port:"},
+        {w.page()->comboview, QString::fromUtf8("Farbauswahlansicht (Neustart notwendig):")},
+        {w.page()->combopage, "Startseite:"},
+        {w.page()->s_ledmaxcount, "Maximale LED Anzahl"},
+        {fields->s_h(), "Farbton [F/f]"},
+        {fields->s_blue(), "Blau (LED3) [B/b]"},
+        {fields->s_ct(), "Farbtemperature (K) [T/t]"},
+        {fields->hexa(), "HTML"},
+        {panel->s_led(), "LED Adresse [+/-]"},
+        {panel->s_ledcount(), "LED Anzahl [A/a]"},
+        {panel->preset(), "Vorgabe"},
+        {panel->cs_green(), QString::fromUtf8("Grün")},
+    };
+    // What a screen reader takes for a field's caption: the labels that say they label it.
+    // A combo box gives its current text as its name (on Linux, by design of Qt), so this is
+    // the only way its caption reaches the user there.
+    const auto labels_of = [](QWidget* field) {
+        QStringList labels;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
+            labels << label->text(QAccessible::Name);
+        return labels;
+    };
+    for (const auto& [field, caption] : captions) {
+        QCOMPARE(labels_of(field), QStringList{caption});
+        if (!qobject_cast<QComboBox*>(field))
+            QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name),
+                     caption);
+    }
+    // Every field of the window has its caption.
+    for (QWidget* field : w.window->findChildren<QWidget*>()) {
+        const bool is_field =
+            qobject_cast<QComboBox*>(field) || qobject_cast<QAbstractSpinBox*>(field) ||
+            (qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field->parentWidget()) &&
+             !qobject_cast<QAbstractSpinBox*>(field->parentWidget()));
+        if (is_field)
+            QVERIFY2(labels_of(field).size() == 1, qPrintable(field->accessibleName()));
     }
 }
 

@@ -2,14 +2,17 @@
 // the other pages, Escape anywhere), the window's own connect (busy cursor, error box), and the
 // start page.
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QtTest>
 
+#include "app/configuration_page.h"
 #include "colorpage/color_math.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
@@ -40,6 +43,7 @@ class WindowKeysTest : public QObject {
     void shortcuts_step_their_spin_boxes_data();
     void shortcuts_step_their_spin_boxes();
     void typing_in_port_box_steps_nothing();
+    void page_switch_leaves_no_field_with_the_focus();
     void history_keys_act_on_every_page_data();
     void history_keys_act_on_every_page();
     void keys_before_any_click_type_into_no_field_data();
@@ -203,6 +207,89 @@ void WindowKeysTest::typing_in_port_box_steps_nothing() {
     QCOMPARE(t->page->panel()->s_ledcount()->get(), QString("1"));
 }
 
+void WindowKeysTest::page_switch_leaves_no_field_with_the_focus() {
+    // Through the pages with the mouse, as a user goes; each key typed on a page steps its
+    // spin box and sends, and no field takes it.
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+        c.old_color = "#808080";
+        c.lastLed = 5;
+    });
+    t->show_active();
+    connect_to(*t, host);
+    auto* config_page = static_cast<app::ConfigurationPage*>(
+        t->window->frames.at(app::PageKind::ConfigurationPage));
+    QWidget* help_page = t->window->frames.at(app::PageKind::HelpPage);
+    const QMap<QChar, picker::Spinbox*> stepped{
+        {u'+', t->page->panel()->s_led()},      {u'-', t->page->panel()->s_led()},
+        {u'A', t->page->panel()->s_ledcount()}, {u'H', t->page->fields()->s_v()},
+        {u'R', t->page->fields()->s_red()},     {u'g', t->page->fields()->s_green()},
+        {u'F', t->page->fields()->s_h()}};
+    const auto in_a_field = [](QWidget* w) {
+        for (; w; w = w->parentWidget()) {
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                qobject_cast<QComboBox*>(w))
+                return true;
+        }
+        return false;
+    };
+    const QList<QLineEdit*> config_fields = config_page->findChildren<QLineEdit*>();
+    QStringList config_texts;
+    for (const QLineEdit* field : config_fields)
+        config_texts << field->text();
+    struct Step {
+        QWidget* page;
+        QString button;
+        app::PageKind shown;
+        QString keys;
+    };
+    const Step steps[] = {
+        {t->page, "Einstellungen vornehmen", app::PageKind::ConfigurationPage, "++H"},
+        {config_page, "Zur LED Farbauswahlseite", app::PageKind::ColorCheckPage, "AA"},
+        {t->page, "Hilfe", app::PageKind::HelpPage, "R"},
+        {help_page, QString::fromUtf8("zurück zu Einstellungen"), app::PageKind::ConfigurationPage,
+         "-"},
+        {config_page, "Hilfe", app::PageKind::HelpPage, "g"},
+        {help_page, "zur LED Farbtestseite", app::PageKind::ColorCheckPage, "F"},
+    };
+    for (const Step& step : steps) {
+        QPushButton* button = nullptr;
+        for (QPushButton* b : step.page->findChildren<QPushButton*>()) {
+            if (b->text() == step.button)
+                button = b;
+        }
+        QVERIFY2(button, qPrintable(step.button));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(t->window->current_page(), step.shown);
+        QVERIFY2(!in_a_field(QApplication::focusWidget()), qPrintable(step.button));
+        for (QChar key : step.keys) {
+            picker::Spinbox* spin = stepped.value(key);
+            const int before = spin->get().toInt();
+            const qsizetype sent_before = host.received().size();
+            t->type_text(key);
+            settle(*t);
+            QCOMPARE(spin->get().toInt(), key.isUpper() || key == u'+' ? before + 1 : before - 1);
+            const picker::Rgb rgb = t->page->fields()->rgb();
+            QTRY_COMPARE(host.received().mid(sent_before),
+                         ledlink::led_command(t->page->panel()->led_address(), rgb.r, rgb.g, rgb.b,
+                                              t->page->panel()->led_count()));
+        }
+    }
+    // No key was typed into any field: a port box holding "NO DEVICE++H" would be stored by
+    // "Konfiguration Speichern" and opened by the next connect. The color check page's fields
+    // show their values and nothing typed.
+    for (qsizetype i = 0; i < config_fields.size(); ++i)
+        QCOMPARE(config_fields[i]->text(), config_texts[i]);
+    QCOMPARE(config_page->combo->currentText(), QString("NO DEVICE"));
+    for (const picker::Spinbox* spin : t->page->findChildren<picker::Spinbox*>()) {
+        bool number = false;
+        spin->get().toInt(&number);
+        QVERIFY2(number, qPrintable(spin->get()));
+    }
+    const picker::Rgb rgb = t->page->fields()->rgb();
+    QCOMPARE(t->page->fields()->hexa()->text().toLower(), picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
+}
+
 void WindowKeysTest::history_keys_act_on_every_page_data() {
     QTest::addColumn<int>("page");
     QTest::newRow("help page") << int(app::PageKind::HelpPage);
@@ -269,7 +356,9 @@ void WindowKeysTest::connect_with_no_device_and_silent_board() {
     QVERIFY(!box_seen);
     QCOMPARE(out, QByteArray("connect\n"));
     QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString());
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
+    // No link was held, so none was dropped: the status label stays as built.
+    QLabel* status = t->page->panel()->arduino_status();
+    QCOMPARE(status->text(), QString("Nicht verbunden"));
 
     ledsim::EngineOptions silent;
     silent.silent = true;
@@ -292,8 +381,19 @@ void WindowKeysTest::connect_with_no_device_and_silent_board() {
     QVERIFY(!busy_cursor_over_box);
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString("ARDUINO is not answering"));
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
+    QCOMPARE(status->text(), QString("Nicht verbunden"));
     QVERIFY(!t->window->link().held());
+
+    // "NO DEVICE" while a link is held: the attempt drops it, and the label says so.
+    ledsim::PtyHost board;
+    connect_to(*t, board);
+    QCOMPARE(status->text(), QString("Verbunden"));
+    t->config->serportname = "NO DEVICE";
+    QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
+    QVERIFY(!t->window->link().held());
+    QCOMPARE(status->text(), QString("Nicht Verbunden"));
+    QCOMPARE(background(status), QColor("lightgray"));
+    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString());
 }
 
 void WindowKeysTest::busy_cursor_while_connecting() {

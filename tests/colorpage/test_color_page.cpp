@@ -69,6 +69,8 @@ class ColorPageTest : public QObject {
     void hex_field_return_data();
     void hex_field_return();
     void typing_hex_letters_gives_that_color();
+    void hex_field_keeps_hex_characters_and_passes_other_keys_data();
+    void hex_field_keeps_hex_characters_and_passes_other_keys();
     void leaving_unchanged_spin_box_sends_nothing();
     void typed_led_address_takes_effect_with_next_change();
     void drag_sends_one_command_per_motion();
@@ -349,7 +351,8 @@ void ColorPageTest::failed_open_box_says_why() {
     QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
     QCOMPARE(err, "Serial Interface to ARDUINO could not be opened: " + missing.toUtf8() +
                       ": No such file or directory\n");
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
+    // No link was held before: the status label stays as built.
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht verbunden"));
     QCOMPARE(t->page->panel()->s_ledcorvalue()->text(),
              QString("ERROR! Connection could not be opened"));
 }
@@ -506,6 +509,91 @@ void ColorPageTest::typing_hex_letters_gives_that_color() {
     QCOMPARE(p->fields()->hexa()->text(), QString("#ABCDEF"));
     QCOMPARE(fields_rgb(p), (QList<int>{171, 205, 239}));
     QCOMPARE(background(p->color_preview()), QColor("#abcdef"));
+}
+
+void ColorPageTest::hex_field_keeps_hex_characters_and_passes_other_keys_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("hex");      // the hex field's text afterwards
+    QTest::addColumn<QList<int>>("rgb");   // the RGB fields afterwards
+    QTest::addColumn<QList<int>>("led");   // LED address and count afterwards
+    QTest::addColumn<QByteArray>("sent");  // what the board receives
+    // After #abcdef and Return the hex field keeps the focus and shows #ABCDEF; LED address 5.
+    const QList<int> abcdef{171, 205, 239}, first{5, 1};
+    const auto cmd = [](int address, QList<int> rgb, int count) {
+        return ledlink::led_command(address, rgb[0], rgb[1], rgb[2], count);
+    };
+    // A key that no hex color holds steps its field and is not typed.
+    QTest::newRow("R") << "R"
+                       << "#accdef" << QList<int>{172, 205, 239} << first
+                       << cmd(5, {172, 205, 239}, 1);
+    QTest::newRow("r") << "r"
+                       << "#aacdef" << QList<int>{170, 205, 239} << first
+                       << cmd(5, {170, 205, 239}, 1);
+    QTest::newRow("g") << "g"
+                       << "#abccef" << QList<int>{171, 204, 239} << first
+                       << cmd(5, {171, 204, 239}, 1);
+    QTest::newRow("+") << "+"
+                       << "#ABCDEF" << abcdef << QList<int>{6, 1} << cmd(6, abcdef, 1);
+    QTest::newRow("-") << "-"
+                       << "#ABCDEF" << abcdef << QList<int>{4, 1} << cmd(4, abcdef, 1);
+    const picker::Hsv hsv = picker::rgb_to_hsv(171, 205, 239);
+    const picker::Rgb s_up = picker::hsv_to_rgb(hsv.h, hsv.s + 1, hsv.v);
+    const picker::Rgb v_down = picker::hsv_to_rgb(hsv.h, hsv.s, hsv.v - 1);
+    QTest::newRow("S") << "S" << picker::rgb_to_hexa(s_up.r, s_up.g, s_up.b)
+                       << QList<int>{s_up.r, s_up.g, s_up.b} << first
+                       << cmd(5, {s_up.r, s_up.g, s_up.b}, 1);
+    QTest::newRow("h") << "h" << picker::rgb_to_hexa(v_down.r, v_down.g, v_down.b)
+                       << QList<int>{v_down.r, v_down.g, v_down.b} << first
+                       << cmd(5, {v_down.r, v_down.g, v_down.b}, 1);
+    const picker::Rgb k1025 = colorpage::_convert_K_to_RGB(1025);
+    QTest::newRow("T") << "T" << picker::rgb_to_hexa(k1025.r, k1025.g, k1025.b)
+                       << QList<int>{k1025.r, k1025.g, k1025.b} << first
+                       << cmd(5, {k1025.r, k1025.g, k1025.b}, 1);
+    // V flips back to the color before: the start color, white.
+    QTest::newRow("V") << "V"
+                       << "#FFFFFF" << QList<int>{255, 255, 255} << first
+                       << cmd(5, {255, 255, 255}, 1);
+    // A character a hex color holds is typed, and only typed.
+    QTest::newRow("b") << "b"
+                       << "#ABCDEFb" << abcdef << first << QByteArray();
+    QTest::newRow("A") << "A"
+                       << "#ABCDEFA" << abcdef << first << QByteArray();
+    QTest::newRow("7") << "7"
+                       << "#ABCDEF7" << abcdef << first << QByteArray();
+    QTest::newRow("#") << "#"
+                       << "#ABCDEF#" << abcdef << first << QByteArray();
+}
+
+void ColorPageTest::hex_field_keeps_hex_characters_and_passes_other_keys() {
+    QFETCH(QString, key);
+    QFETCH(QString, hex);
+    QFETCH(QList<int>, rgb);
+    QFETCH(QList<int>, led);
+    QFETCH(QByteArray, sent);
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.lastLed = 5; });
+    t->show_active();
+    connect_to(*t, host);
+    auto* p = t->page;
+    QLineEdit* field = p->fields()->hexa();
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    field->selectAll();
+    t->type_text("#abcdef");
+    t->type(Qt::Key_Return);
+    QCOMPARE(field->text(), QString("#ABCDEF"));
+    QTRY_VERIFY(host.received().endsWith(ledlink::led_command(5, 171, 205, 239, 1)));
+    settle(*t);
+    const qsizetype before = host.received().size();
+
+    t->type_text(key);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    QCOMPARE(field->text(), hex);
+    QCOMPARE(fields_rgb(p), rgb);
+    QCOMPARE((QList<int>{p->panel()->led_address(), p->panel()->led_count()}), led);
+    settle(*t);
+    QTest::qWait(150);
+    QCOMPARE(host.received().mid(before), sent);
 }
 
 void ColorPageTest::leaving_unchanged_spin_box_sends_nothing() {
@@ -804,8 +892,8 @@ void ColorPageTest::tab_goes_through_the_page_as_the_eye_reads() {
                                "Trennen",
                                "LED Adresse [+/-]",
                                "LED Anzahl [A/a]",
-                               "Nur Auswahl leuchtet",
                                "Alle LED aus [CTRL-c]",
+                               "Nur Auswahl leuchtet",
                                "LED Farbstichkorrektur",
                                "Vorgabe",
                                "Rot",

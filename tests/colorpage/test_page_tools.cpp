@@ -3,6 +3,7 @@
 // events, with the simulated LED controller on a pseudo-terminal.
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "colorpage/color_history.h"
@@ -98,6 +100,8 @@ class PageToolsTest : public QObject {
     void value_label_menu_copies_either_form();
 
     void correction_preset_sets_the_fields_and_the_output();
+    void correction_preset_acts_once_however_chosen_data();
+    void correction_preset_acts_once_however_chosen();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -421,6 +425,51 @@ void PageToolsTest::correction_preset_sets_the_fields_and_the_output() {
         t->type_text("100");
     }
     QTRY_COMPARE(preset->currentText(), QString("Neutral 100/100/100"));
+}
+
+void PageToolsTest::correction_preset_acts_once_however_chosen_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse") << "mouse";
+    QTest::newRow("down key") << "key";
+    QTest::newRow("wheel") << "wheel";
+    // A screen reader's action on the entry in the list.
+    QTest::newRow("accessibility") << "accessible";
+}
+
+void PageToolsTest::correction_preset_acts_once_however_chosen() {
+    QFETCH(QString, how);
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
+    t->show_active();
+    connect_to(*t, host);
+    auto* panel = t->page->panel();
+    QComboBox* preset = panel->preset();
+    QCOMPARE(preset->currentIndex(), 0);
+
+    const QByteArray sent = sent_by(host, [&] {
+        if (how == "mouse") {
+            choose(preset, "8-mm-LED 100/88/55");
+        } else if (how == "key") {
+            preset->setFocus();
+            QTest::keyClick(preset, Qt::Key_Down);
+        } else if (how == "wheel") {
+            QWheelEvent wheel(QPointF(5, 5), preset->mapToGlobal(QPointF(5, 5)), {}, {0, -120},
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(preset, &wheel);
+        } else {
+            QAccessibleInterface* box = QAccessible::queryAccessibleInterface(preset);
+            QVERIFY(box && box->childCount() == 1);
+            QAccessibleInterface* entry = box->child(0)->child(1);
+            QVERIFY(entry && entry->actionInterface());
+            QCOMPARE(entry->text(QAccessible::Name), QString("8-mm-LED 100/88/55"));
+            entry->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }
+    });
+    QCOMPARE(preset->currentText(), QString("8-mm-LED 100/88/55"));
+    QCOMPARE(panel->correction_texts(), (std::array<QString, 3>{"100", "88", "55"}));
+    QCOMPARE(t->config->led_correction_b, settings::ordered_json("55"));
+    // Once: the current color again, unchanged.
+    QCOMPARE(sent, QByteArray("#L00 ff ff ff 01\n"));
 }
 
 QTEST_MAIN(PageToolsTest)

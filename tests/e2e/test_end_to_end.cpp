@@ -3,12 +3,15 @@
 // with the simulated LED controller as its peer. Checks the bytes on the line, the files
 // written at the exit and where the window stands on the screen.
 //
-// The same program runs on a laptop screen (1366 by 768, lower than the window) and on a
-// larger one; CORVILUX_SCREEN says which.
+// The same program runs on a laptop screen (1366 by 768, lower than the window), on a screen
+// of 1440 by 860 (900 pixels less a panel), on which the whole window must show without
+// scrolling, and on a larger one.
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -225,6 +228,7 @@ class EndToEndTest : public QObject {
     void window_reopens_where_it_was();
     void failed_save_shows_a_box_and_keeps_the_window();
     void every_control_can_be_reached_on_the_screen();
+    void scene_tools_make_the_window_no_larger();
 };
 
 void EndToEndTest::initTestCase() {
@@ -439,8 +443,10 @@ void EndToEndTest::every_control_can_be_reached_on_the_screen() {
     Program program(tool_);
     QVERIFY(write_file(program.config_path(), "{\"startpage\": 1}"));
     QPoint exit_at;
+    QSize whole;
     bool scrolls = false;
     with_twin(program, [&](app::LEDColorTest& twin) {
+        whole = twin.size();
         if (auto* scroll = twin.findChild<QScrollArea*>()) {
             scrolls = true;
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
@@ -461,7 +467,11 @@ void EndToEndTest::every_control_can_be_reached_on_the_screen() {
                                                     .arg(outer.height())
                                                     .arg(screen.width())
                                                     .arg(screen.height())));
-    QCOMPARE(scrolls, screen.height() < 900);
+    // Only the laptop screen is lower than the window; on a screen of 860 pixels (900 less a
+    // panel) the whole window shows as it is, without a scroll bar.
+    QCOMPARE(scrolls, screen.height() < 860);
+    if (!scrolls)
+        QCOMPARE(client_rect(window).size(), whole);
 
     // Scrolled to the end with the mouse wheel, the last row of buttons can be clicked.
     if (scrolls) {
@@ -472,6 +482,28 @@ void EndToEndTest::every_control_can_be_reached_on_the_screen() {
     program.click(exit_at);
     QVERIFY(program.finished());
     QVERIFY(QFile::exists(program.config_path()));
+}
+
+void EndToEndTest::scene_tools_make_the_window_no_larger() {
+    // With the fonts and the style of a real desktop: the color check page, the largest page,
+    // asks for the same size with and without the lamp finder and the correction presets.
+    Program program(tool_);
+    QVERIFY(write_file(program.config_path(), "{\"startpage\": 1}"));
+    with_twin(program, [&](app::LEDColorTest& twin) {
+        colorpage::ColorCheckPage& page = color_page(twin);
+        const QSize with_tools = page.sizeHint();
+        QList<QWidget*> tools{page.panel()->finder(), page.panel()->preset()};
+        for (QLabel* label : page.findChildren<QLabel*>()) {
+            if (label->buddy() == page.panel()->preset())
+                tools << label;
+        }
+        QCOMPARE(tools.size(), 3);
+        for (QWidget* tool : tools)
+            tool->hide();
+        QTest::qWait(100);  // each layout of the nested frames answers its own request
+        QCOMPARE(page.sizeHint(), with_tools);
+        qInfo("the color check page asks for %dx%d", with_tools.width(), with_tools.height());
+    });
 }
 
 QTEST_MAIN(EndToEndTest)

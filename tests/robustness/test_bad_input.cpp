@@ -366,7 +366,8 @@ void BadInputTest::start_reply_flood_without_line_feed_is_refused() {
     ledlink::SerialLink& link = t->window->link();
     QVERIFY(!link.held());
     QCOMPARE(link.ARDUINO_message(), QStringLiteral("ARDUINO is not answering"));
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QStringLiteral("Nicht Verbunden"));
+    // No link was held before the attempt: the status label stays as built.
+    QCOMPARE(t->page->panel()->arduino_status()->text(), QStringLiteral("Nicht verbunden"));
     QVERIFY(out.contains("Message send to ARDUINO:  #BEGIN\n"));
     QVERIFY(!out.contains("Feedback from ARDUINO"));
     // Cut off by the bound on the line's length, not by waiting for the stream to end.
