@@ -37,7 +37,6 @@ set(CPACK_PACKAGE_VENDOR "CorviluxTest contributors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "LED color tester for CorviluxLib")
 set(CPACK_PACKAGE_FILE_NAME CorviluxTest-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY CorviluxTest)
-set(CPACK_PACKAGE_EXECUTABLES CorviluxTest CorviluxTest)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The zip unpacks into one folder of that name.
@@ -54,7 +53,11 @@ set(CPACK_NSIS_DISPLAY_NAME CorviluxTest)
 set(CPACK_NSIS_PACKAGE_NAME "CorviluxTest ${PROJECT_VERSION}")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_MUI_FINISHPAGE_RUN CorviluxTest.exe)
+# The Start menu entry: CPack's own would point into a bin folder; the program sits in the
+# installation folder itself (where Qt finds its libraries and plugins beside it).
+set(CPACK_NSIS_CREATE_ICONS_EXTRA
+    "CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\CorviluxTest.lnk' '$INSTDIR\\CorviluxTest.exe'")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$START_MENU\\CorviluxTest.lnk'")
 # The installer's own file properties: product name and version.
 set(CPACK_NSIS_DEFINES "
 VIProductVersion \\\"${PROJECT_VERSION}.0.0\\\"

@@ -53,7 +53,8 @@ constexpr double LINE_TIME_US = 18 * 10 * 1e6 / 115200.0;  // 1562.5 us
 class Tool {
   public:
     Tool(int colorview, const ledsim::HostOptions& line = {}, int strip_leds = 255)
-        : config_(dir_.filePath("config.json")), params_(dir_.filePath("param.json")),
+        : config_(dir_.filePath("config.json")),
+          params_(dir_.filePath("param.json")),
           host_({}, line) {
         config_.colorview = colorview;
         config_.maxLEDcount = strip_leds;
@@ -192,8 +193,8 @@ void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds)
             QApplication::processEvents();
         }
         const auto shown = page->fields()->rgb();
-        const QByteArray last = ledlink::led_command(page->panel()->led_address(), shown.r,
-                                                     shown.g, shown.b, page->panel()->led_count());
+        const QByteArray last = ledlink::led_command(page->panel()->led_address(), shown.r, shown.g,
+                                                     shown.b, page->panel()->led_count());
         // Until the last command has come off the line (a second at most).
         std::vector<ledsim::Command> history;
         const Clock::time_point give_up = Clock::now() + std::chrono::seconds(1);
@@ -210,8 +211,8 @@ void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds)
         }
         garbled = host.garbled_count() - garbled_before;
         const ledsim::Rgb led = host.leds()[page->panel()->led_address()];
-        ends_on_shown = led == ledsim::Rgb{std::uint8_t(shown.r), std::uint8_t(shown.g),
-                                           std::uint8_t(shown.b)};
+        ends_on_shown =
+            led == ledsim::Rgb{std::uint8_t(shown.r), std::uint8_t(shown.g), std::uint8_t(shown.b)};
         const double lag =
             std::chrono::duration<double>(history.back().arrived - last_motion).count();
         state.SetIterationTime(lag);
@@ -264,8 +265,8 @@ void lamp_finder_walk_strip_board(benchmark::State& state) {
         const int garbled_before = host.garbled_count();
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < 8; ++i) {
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget()
-                                                           : tool.window();
+            QWidget* target =
+                QApplication::focusWidget() ? QApplication::focusWidget() : tool.window();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Plus, Qt::NoModifier,
                               QStringLiteral("+"));

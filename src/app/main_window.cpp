@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -187,9 +186,7 @@ bool LEDColorTest::connect() {
     const QString port =
         settings::json_text(config_.serportname).value_or(QStringLiteral("NO DEVICE"));
     // The board drives its whole strip after every command; the link paces commands by it.
-    link_.set_strip_leds(
-        std::clamp(settings::json_whole_or(config_.maxLEDcount, ledlink::DEFAULT_STRIP_LEDS), 1,
-                   256));
+    link_.set_strip_leds(settings::strip_leds(config_));
     // The exchange blocks for up to 4 seconds: a busy cursor meanwhile, not over the box.
     BusyCursor busy;
     // The link reports a failure while the port it opened is still held; it drops the link

@@ -8,7 +8,8 @@
 
 namespace ledlink {
 
-inline const QString COULD_NOT_OPEN = QStringLiteral("Serial Interface to ARDUINO could not be opened");
+inline const QString COULD_NOT_OPEN =
+    QStringLiteral("Serial Interface to ARDUINO could not be opened");
 inline const QString OPEN_ERROR_MESSAGE = QStringLiteral("ERROR! Connection could not be opened");
 inline const QString NOT_ANSWERING = QStringLiteral("ARDUINO is not answering");
 

@@ -39,7 +39,7 @@ class QtPortIo final : public PortIo {
                 return took_nothing();
             if (!port_.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
                 return port_.error() == QSerialPort::TimeoutError ? took_nothing()
-                                                                   : port_.errorString();
+                                                                  : port_.errorString();
         }
         return is_failure(port_.error()) ? port_.errorString() : QString();
     }

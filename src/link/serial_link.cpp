@@ -286,8 +286,9 @@ void SerialLink::port_error(QSerialPort* port, QSerialPort::SerialPortError erro
         return;
     common::run_guarded([&] {
         const std::string text =
-            QStringLiteral("Serial link to ARDUINO lost: the device on %1 has gone (hang-up "
-                           "while idle); the link is closed")
+            QStringLiteral(
+                "Serial link to ARDUINO lost: the device on %1 has gone (hang-up "
+                "while idle); the link is closed")
                 .arg(port->portName())
                 .toStdString();
         drop();

@@ -1,5 +1,7 @@
 #include "settings/config_file.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -58,6 +60,10 @@ ConfigLocation config_location(const QString& program_dir, const QString& user_d
     const QString user = QDir(user_dir).filePath(QLatin1String(CONFIG_FILENAME));
     const bool seed = !QFileInfo::exists(user) && QFileInfo::exists(beside);
     return {seed ? beside : user, user};
+}
+
+int strip_leds(const ConfigFile& config) {
+    return std::clamp(json_whole_or(config.maxLEDcount, 255), 1, 256);
 }
 
 QString user_config_dir() {

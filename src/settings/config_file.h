@@ -32,6 +32,11 @@ ConfigLocation config_location(const QString& program_dir, const QString& user_d
 // and organisation names set.
 QString user_config_dir();
 
+class ConfigFile;
+// The LEDs on the user's strip, which the board drives after every command: the maximum LED
+// count, 1 to 256 (255 when it is not a number).
+int strip_leds(const ConfigFile& config);
+
 class ConfigFile {
   public:
     // Sets the defaults and loads the settings from config_location(program_dir(),

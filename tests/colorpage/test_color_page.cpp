@@ -634,12 +634,16 @@ void ColorPageTest::typed_led_address_takes_effect_with_next_change() {
 
 void ColorPageTest::drag_sends_one_command_per_motion() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.colorview = 0; });
+    // A strip of 10 LEDs: the board takes a command every 3.8 ms.
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+        c.colorview = 0;
+        c.maxLEDcount = 10;
+    });
     t->show_active();
     connect_to(*t, host);
     QWidget* area = t->page->square();
-    // A pointer reporting at 125 Hz: the line carries a command in 1.6 ms, so every motion
-    // sends its own at once.
+    // A pointer reporting at 125 Hz: the line carries a command in 1.6 ms and the board drives
+    // its strip in 0.3 ms, so every motion sends its own at once.
     const QByteArray out = capture_stdout([&] {
         send_mouse(area, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton, Qt::LeftButton);
         for (int x = 30; x <= 70; x += 10) {

@@ -14,10 +14,10 @@
 
 #include "ledsim/engine.h"
 #include "ledsim/pty_host.h"
-#include "link/led_command.h"
 #include "link/failure_text.h"
-#include "link/pacer.h"
+#include "link/led_command.h"
 #include "link/link_log.h"
+#include "link/pacer.h"
 #include "link/serial_link.h"
 #include "support/test_support.h"
 
@@ -39,8 +39,9 @@ const QByteArray READY = QByteArrayLiteral("LED controller simulator ready\r\n")
 // The port input and output under test: the platform's own, or with LINK_PORT_IO=qt the
 // portable one that Windows uses (CTest runs the program both ways).
 ledlink::PortIoKind port_io() {
-    return qEnvironmentVariable("LINK_PORT_IO") == QLatin1String("qt") ? ledlink::PortIoKind::Qt
-                                                                      : ledlink::PortIoKind::Native;
+    return qEnvironmentVariable("LINK_PORT_IO") == QLatin1String("qt")
+               ? ledlink::PortIoKind::Qt
+               : ledlink::PortIoKind::Native;
 }
 
 EngineOptions replies(const QByteArray& begin_reply, const QByteArray& off_reply = "OK\r\n") {
@@ -890,13 +891,12 @@ void LinkTest::led_ranges_left_out_data() {
     QTest::newRow("wider") << QPoint(4, 2) << QPoint(4, 3) << Ranges{};
     QTest::newRow("narrower") << QPoint(4, 3) << QPoint(4, 1) << Ranges{{5, 2}};
     QTest::newRow("far away") << QPoint(0, 5) << QPoint(100, 5) << Ranges{{0, 5}};
-    QTest::newRow("inside: below and above") << QPoint(0, 10) << QPoint(3, 2)
-                                             << Ranges{{0, 3}, {5, 5}};
+    QTest::newRow("inside: below and above")
+        << QPoint(0, 10) << QPoint(3, 2) << Ranges{{0, 3}, {5, 5}};
     QTest::newRow("the same") << QPoint(9, 9) << QPoint(9, 9) << Ranges{};
     QTest::newRow("above address 255: cannot be named")
         << QPoint(200, 256) << QPoint(200, 56) << Ranges{};
-    QTest::newRow("up to address 255") << QPoint(200, 256) << QPoint(200, 50)
-                                       << Ranges{{250, 206}};
+    QTest::newRow("up to address 255") << QPoint(200, 256) << QPoint(200, 50) << Ranges{{250, 206}};
 }
 
 void LinkTest::led_ranges_left_out() {
@@ -981,8 +981,9 @@ void LinkTest::failed_deferred_write_drops_and_reports() {
     // thrown across the event loop; the link drops, says why on standard error and tells
     // whoever shows the status.
     if (port_io() == ledlink::PortIoKind::Qt)
-        QSKIP("Qt's buffered write reports through the port's notifiers, which this test "
-              "holds back; the port's own report has its test (board_closed_while_idle)");
+        QSKIP(
+            "Qt's buffered write reports through the port's notifiers, which this test "
+            "holds back; the port's own report has its test (board_closed_while_idle)");
     PtyHost host;
     SerialLink link(port_io());
     connect_quietly(link, host);
@@ -1017,8 +1018,9 @@ void LinkTest::window_stays_responsive_while_the_line_is_full() {
     // carried it all. (The terminal makes room in large steps as soon as anything is read
     // from it, so the line must stand still for the test to see it full.)
     if (port_io() == ledlink::PortIoKind::Qt)
-        QSKIP("a full pseudo-terminal is a Unix matter: Qt's buffered write reports it as a "
-              "resource error; a Windows port's driver takes the bytes");
+        QSKIP(
+            "a full pseudo-terminal is a Unix matter: Qt's buffered write reports it as a "
+            "resource error; a Windows port's driver takes the bytes");
     PtyHost host = paced_host(0, 1);
     SerialLink link(port_io());
     connect_quietly(link, host);
@@ -1205,8 +1207,7 @@ void LinkTest::board_pace_data() {
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<int>("free_after_us");
     const QByteArray led = ledlink::led_command(0, 1, 2, 3, 1);  // 17 bytes: 1475 us
-    QTest::newRow("LED command, 255 LEDs: line, drive, margin")
-        << 255 << led << 1475 + 7650 + 2000;
+    QTest::newRow("LED command, 255 LEDs: line, drive, margin") << 255 << led << 1475 + 7650 + 2000;
     QTest::newRow("LED command, 256 LEDs") << 256 << led << 1475 + 7680 + 2000;
     QTest::newRow("LED command, 10 LEDs") << 10 << led << 1475 + 300 + 2000;
     QTest::newRow("all off drives the strip too")

@@ -63,6 +63,7 @@ void PageWindow::cancel() {
 bool PageWindow::connect() {
     const QString port =
         settings::json_text(config_.serportname).value_or(QStringLiteral("NO DEVICE"));
+    link_.set_strip_leds(settings::strip_leds(config_));
     return link_.connect(port, [this](const ledlink::ConnectFailure& failure) {
         colorpage::show_connect_failure(this, failure);
     });

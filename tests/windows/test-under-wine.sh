@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, as a user would meet it, on a virtual X server with openbox:
+#   1. it starts and shows its window (a screenshot is kept), "+" steps the LED address,
+#      Escape ends it and writes its settings beside it with CR LF line ends;
+#   2. through a Wine COM port linked to the simulated board (tools/wine-com), "Verbinden",
+#      two "+" and Escape put on the wire exactly the bytes the Linux program puts there;
+#   3. the installer runs silently (/S) and the installed program starts.
+#
+#   tests/windows/test-under-wine.sh WINDOWS_BUILD QT_PREFIX
+# Needs the Linux build's ledsim (build/bin/ledsim) for 2. Prints "N passed, N failed".
+set -uo pipefail
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+winbuild=${1:?usage: test-under-wine.sh WINDOWS_BUILD QT_PREFIX}
+qt=${2:?usage: test-under-wine.sh WINDOWS_BUILD QT_PREFIX}
+out="$winbuild/wine-trial"
+rm -rf "$out" && mkdir -p "$out"
+passed=0
+failed=0
+check() {  # check NAME COMMAND...
+    if "${@:2}"; then
+        echo "PASS   : $1"
+        passed=$((passed + 1))
+    else
+        echo "FAIL!  : $1"
+        failed=$((failed + 1))
+    fi
+}
+
+export WINEPREFIX=${WINEPREFIX:-$winbuild/wine}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPATH="Z:$qt/bin"
+export QT_PLUGIN_PATH="Z:$qt/plugins"
+
+# The X server and the window manager.
+numberfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
+export DISPLAY=":$(tr -d '[:space:]' <"$numberfile")"
+wmhome=$(mktemp -d)
+HOME=$wmhome openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+board=""
+trap 'kill $board $wm $xvfb 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$numberfile" "$wmhome"' EXIT
+sleep 1
+
+# The program's folder: the program alone (Qt's libraries come through WINEPATH).
+app="$out/app"
+mkdir -p "$app"
+cp "$winbuild/bin/CorviluxTest.exe" "$app/"
+
+# Waits for the program's window; gives its id.
+window_of() {  # window_of TITLE
+    local id=""
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    echo "$id"
+}
+press() {  # press WINDOW KEY...
+    local key
+    for key in "${@:2}"; do
+        xdotool windowactivate --sync "$1" key --window "$1" "$key" 2>/dev/null
+        sleep 0.3
+    done
+}
+ended() {  # ended PID: the program has ended within 10 s
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+    return 1
+}
+settings_with_crlf() {
+    local file="$1/CorviluxTest_config.json"
+    [ -s "$file" ] && [ "$(grep -c $'\r$' "$file")" -eq "$(wc -l <"$file")" ] &&
+        grep -q '"lastLed": 1' "$file"
+}
+
+# 1. Start, a key, Escape, the settings.
+printf '{\r\n    "startpage": 1\r\n}\r\n' >"$app/CorviluxTest_config.json"
+wine "$app/CorviluxTest.exe" >"$out/program.log" 2>&1 &
+program=$!
+win=$(window_of CorviluxTest)
+check "the program shows its window under Wine" test -n "$win"
+if [ -n "$win" ]; then
+    sleep 1
+    import -window root "$out/under-wine.png" 2>/dev/null
+    press "$win" plus Escape
+fi
+check "Escape ends the program" ended $program
+check "the settings are written beside it with CR LF line ends" settings_with_crlf "$app"
+
+# 2. The exchange with the simulated board through COM5, against the Linux program's.
+ledsim="$here/build/bin/ledsim"
+exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's bytes to LOG
+    local kind=$1 log=$2 pty folder pid id
+    "$ledsim" --headless --baud 115200 >"$log.board" 2>&1 &
+    board=$!
+    for _ in $(seq 50); do pty=$(head -1 "$log.board" 2>/dev/null); [ -n "$pty" ] && break; sleep 0.1; done
+    folder="$out/$kind"
+    mkdir -p "$folder"
+    if [ "$kind" = windows ]; then
+        cp "$winbuild/bin/CorviluxTest.exe" "$folder/"
+        printf '{\r\n    "serportname": "COM5",\r\n    "startpage": 1\r\n}\r\n' \
+            >"$folder/CorviluxTest_config.json"
+        "$here/tools/wine-com/run-with-com-port" "$pty" 5 "$folder/CorviluxTest.exe" \
+            >"$log.program" 2>&1 &
+    else
+        cp "$here/build/bin/CorviluxTest" "$folder/"
+        printf '{\n    "serportname": "%s",\n    "startpage": 1\n}\n' "$pty" \
+            >"$folder/CorviluxTest_config.json"
+        QT_QPA_PLATFORM=xcb "$folder/CorviluxTest" >"$log.program" 2>&1 &
+    fi
+    pid=$!
+    id=$(window_of CorviluxTest)
+    [ -n "$id" ] || return 1
+    sleep 1
+    # "Verbinden": where the layout puts it, from the window's top left corner.
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    xdotool mousemove --window "$id" "$CONNECT_X" "$CONNECT_Y" click 1
+    sleep 3
+    press "$id" plus plus Escape
+    ended "$pid"
+    sleep 0.5
+    kill "$board" 2>/dev/null
+    wait "$board" 2>/dev/null
+    board=""
+    # The commands as the board took them, without its time stamps.
+    sed -n 's/^ *[0-9]*: \(#[^ ]*\( [0-9a-fA-F]*\)*\) .*/\1/p' "$log.board" >"$log"
+    [ -s "$log" ]
+}
+CONNECT_X=${CONNECT_X:-113}
+CONNECT_Y=${CONNECT_Y:-506}
+if [ -x "$ledsim" ] && [ -x "$here/build/bin/CorviluxTest" ]; then
+    check "the Linux program's exchange with the simulated board" exchange linux "$out/linux.wire"
+    check "the Windows program's exchange through a Wine COM port" exchange windows "$out/windows.wire"
+    check "the same bytes on the wire" cmp -s "$out/linux.wire" "$out/windows.wire"
+else
+    echo "SKIP   : the exchange with the simulated board (no Linux build in $here/build)"
+fi
+
+# 3. The installer, silently, then the installed program.
+setup=$(ls "$winbuild"/../build-windows/CorviluxTest-*-win64-setup.exe 2>/dev/null | head -1)
+if [ -n "$setup" ]; then
+    installed="$WINEPREFIX/drive_c/Program Files/CorviluxTest/CorviluxTest.exe"
+    check "the installer runs silently" wine "$setup" /S
+    check "the installer put the program under Program Files" test -f "$installed"
+    WINEPATH= QT_PLUGIN_PATH= wine "$installed" >"$out/installed.log" 2>&1 &
+    program=$!
+    win=$(window_of CorviluxTest)
+    check "the installed program starts and shows its window" test -n "$win"
+    [ -n "$win" ] && import -window root "$out/installed.png" 2>/dev/null && press "$win" Escape
+    check "the installed program ends on Escape" ended $program
+else
+    echo "SKIP   : the installer (make windows builds it)"
+fi
+
+echo "wine-trial: $passed passed, $failed failed"
+[ $failed -eq 0 ]
