@@ -9,26 +9,10 @@ if ! command -v lintian >/dev/null; then
     echo "lintian missing (Debian package lintian, scripts/install-deps installs it): skipped"
     exit 77
 fi
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-    command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-cpack --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack"; }
-debs=("$work"/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one package: ${debs[*]}"
-echo "package: $(basename "${debs[0]}")"
+source "$(dirname "$0")/package-fixture.sh"
 
 report=$(lintian --fail-on error,warning --display-info --pedantic --no-tag-display-limit \
-    "${debs[0]}" 2>&1)
+    "$deb" 2>&1)
 status=$?
 [ -n "$report" ] && echo "$report"
 [ $status -eq 0 ] || fail "lintian reports errors or warnings (exit status $status)"

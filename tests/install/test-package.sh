@@ -8,24 +8,7 @@
 set -u
 build_dir=$1
 app_id=$2
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-    command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-cpack --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack"; }
-debs=("$work"/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one package: ${debs[*]}"
-deb=${debs[0]}
-echo "package: $(basename "$deb")"
+source "$(dirname "$0")/package-fixture.sh"
 
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"

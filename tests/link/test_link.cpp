@@ -1170,6 +1170,13 @@ PtyHost strip_host(int leds, const EngineOptions& engine = {}) {
     return PtyHost(engine, options);
 }
 
+// Connects a link that knows the board's strip, and waits until the board is free.
+void connect_to_strip(SerialLink& link, const PtyHost& host) {
+    link.set_strip_leds(host.strip_leds());
+    connect_quietly(link, host);
+    QTRY_VERIFY(!link.line_busy());
+}
+
 // What reached the board whole. A pseudo-terminal cannot say when bytes were written, only
 // when the simulated board read them; on a loaded machine it now and then reads two commands
 // that were written apart close together. So a line in 25 (at least one) may arrive garbled;
@@ -1243,9 +1250,7 @@ void LinkTest::drag_ends_on_the_shown_color_with_nothing_garbled() {
     QFETCH(int, period_us);
     PtyHost host = strip_host(256);
     SerialLink link(port_io());
-    link.set_strip_leds(256);
-    connect_quietly(link, host);
-    QTRY_VERIFY(!link.line_busy());
+    connect_to_strip(link, host);
     QByteArray last;
     QByteArray log = capture_stdout([&] { last = drag(link, period_us, 400); });
     log += capture_stdout([&] { QTRY_VERIFY(!link.command_waiting()); });
@@ -1253,9 +1258,12 @@ void LinkTest::drag_ends_on_the_shown_color_with_nothing_garbled() {
     QTest::qWait(30);
     QCOMPARE(host.last_command() + '\n', last);
     expect_nothing_garbled(host);
-    // Every command logged arrived, whole or (rarely, see above) garbled.
-    QCOMPARE(log.count("Message send to ARDUINO:  #L"),
-             led_lines(host).size() + host.garbled_count());
+    // Every command logged arrived, whole or (rarely, see above) garbled; a garbled line may
+    // hold two commands when it lost the line feed between them.
+    const int logged = int(log.count("Message send to ARDUINO:  #L"));
+    const int whole = int(led_lines(host).size());
+    QVERIFY(logged >= whole + host.garbled_count());
+    QVERIFY(logged <= whole + 2 * host.garbled_count());
 }
 
 void LinkTest::lamp_finder_pair_both_arrive() {
@@ -1264,9 +1272,7 @@ void LinkTest::lamp_finder_pair_both_arrive() {
     // the board drives the strip after the first, and the new lamp would never light.
     PtyHost host = strip_host(256);
     SerialLink link(port_io());
-    link.set_strip_leds(256);
-    connect_quietly(link, host);
-    QTRY_VERIFY(!link.line_busy());
+    connect_to_strip(link, host);
     const ledsim::Rgb lamp_color{200, 100, 50};
     capture_stdout([&] {
         link.write_command(ledlink::led_command(0, 200, 100, 50, 1));
@@ -1289,9 +1295,7 @@ void LinkTest::lamp_finder_pair_both_arrive() {
 void LinkTest::all_off_after_a_burst_is_answered() {
     PtyHost host = strip_host(256);
     SerialLink link(port_io());
-    link.set_strip_leds(256);
-    connect_quietly(link, host);
-    QTRY_VERIFY(!link.line_busy());
+    connect_to_strip(link, host);
     const QByteArray log = capture_stdout([&] {
         burst_until_one_waits(link);
         link.write_command(ledlink::led_command(20, 1, 2, 3, 1));  // waits behind
@@ -1309,9 +1313,7 @@ void LinkTest::short_strip_keeps_the_pace_of_the_line() {
     // carries it (one command in 3.8 ms), not at the pace of a long strip (one in 11.2 ms).
     PtyHost host = strip_host(10);
     SerialLink link(port_io());
-    link.set_strip_leds(10);
-    connect_quietly(link, host);
-    QTRY_VERIFY(!link.line_busy());
+    connect_to_strip(link, host);
     QByteArray last;
     capture_stdout([&] {
         last = drag(link, 250, 400);
