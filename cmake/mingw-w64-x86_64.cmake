@@ -10,7 +10,7 @@ set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 
 # Libraries and headers come from the MinGW sysroot and the prefixes given in
 # CMAKE_PREFIX_PATH (the Windows Qt); programs (moc, rcc, the host Qt's tools) from the host.
-list(APPEND CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -6,12 +6,12 @@
 #      two "+" and Escape put on the wire exactly the bytes the Linux program puts there;
 #   3. the installer runs silently (/S) and the installed program starts.
 #
-#   tests/windows/test-under-wine.sh WINDOWS_BUILD QT_PREFIX
-# Needs the Linux build's ledsim (build/bin/ledsim) for 2. Prints "N passed, N failed".
+#   tests/windows/test-under-wine.sh WINDOWS_BUILD
+# Runs the program as the zip bundle holds it (make windows builds it in build-windows).
+# Needs the Linux build's ledsim and program (build/bin) for 2. Prints "N passed, N failed".
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-winbuild=${1:?usage: test-under-wine.sh WINDOWS_BUILD QT_PREFIX}
-qt=${2:?usage: test-under-wine.sh WINDOWS_BUILD QT_PREFIX}
+winbuild=${1:?usage: test-under-wine.sh WINDOWS_BUILD}
 out="$winbuild/wine-trial"
 rm -rf "$out" && mkdir -p "$out"
 passed=0
@@ -29,8 +29,7 @@ check() {  # check NAME COMMAND...
 export WINEPREFIX=${WINEPREFIX:-$winbuild/wine}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPATH="Z:$qt/bin"
-export QT_PLUGIN_PATH="Z:$qt/plugins"
+unset WINEPATH QT_PLUGIN_PATH
 
 # The X server and the window manager.
 numberfile=$(mktemp)
@@ -45,10 +44,13 @@ board=""
 trap 'kill $board $wm $xvfb 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$numberfile" "$wmhome"' EXIT
 sleep 1
 
-# The program's folder: the program alone (Qt's libraries come through WINEPATH).
+# The program's folder: the zip's, as a user unpacks it.
+zip=$(ls "$winbuild"/CorviluxTest-*-win64.zip 2>/dev/null | head -1)
+[ -n "$zip" ] || { echo "no zip in $winbuild: run make windows"; exit 1; }
+unzip -q "$zip" -d "$out/unpacked"
+bundle=$(ls -d "$out"/unpacked/CorviluxTest-*-win64)
 app="$out/app"
-mkdir -p "$app"
-cp "$winbuild/bin/CorviluxTest.exe" "$app/"
+cp -r "$bundle" "$app"
 
 # Waits for the program's window; gives its id.
 window_of() {  # window_of TITLE
@@ -77,11 +79,14 @@ settings_with_crlf() {
         grep -q '"lastLed": 1' "$file"
 }
 
+# A prefix of its own, made before the first program starts (that takes a while).
+[ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+
 # 1. Start, a key, Escape, the settings.
 printf '{\r\n    "startpage": 1\r\n}\r\n' >"$app/CorviluxTest_config.json"
 wine "$app/CorviluxTest.exe" >"$out/program.log" 2>&1 &
 program=$!
-win=$(window_of CorviluxTest)
+win=$(window_of Corvilux)
 check "the program shows its window under Wine" test -n "$win"
 if [ -n "$win" ]; then
     sleep 1
@@ -101,7 +106,7 @@ exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's b
     folder="$out/$kind"
     mkdir -p "$folder"
     if [ "$kind" = windows ]; then
-        cp "$winbuild/bin/CorviluxTest.exe" "$folder/"
+        rm -rf "$folder" && cp -r "$bundle" "$folder"
         printf '{\r\n    "serportname": "COM5",\r\n    "startpage": 1\r\n}\r\n' \
             >"$folder/CorviluxTest_config.json"
         "$here/tools/wine-com/run-with-com-port" "$pty" 5 "$folder/CorviluxTest.exe" \
@@ -113,7 +118,7 @@ exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's b
         QT_QPA_PLATFORM=xcb "$folder/CorviluxTest" >"$log.program" 2>&1 &
     fi
     pid=$!
-    id=$(window_of CorviluxTest)
+    id=$(window_of Corvilux)
     [ -n "$id" ] || return 1
     sleep 1
     # "Verbinden": where the layout puts it, from the window's top left corner.
@@ -141,14 +146,14 @@ else
 fi
 
 # 3. The installer, silently, then the installed program.
-setup=$(ls "$winbuild"/../build-windows/CorviluxTest-*-win64-setup.exe 2>/dev/null | head -1)
+setup=$(ls "$winbuild"/CorviluxTest-*-win64-setup.exe 2>/dev/null | head -1)
 if [ -n "$setup" ]; then
     installed="$WINEPREFIX/drive_c/Program Files/CorviluxTest/CorviluxTest.exe"
     check "the installer runs silently" wine "$setup" /S
     check "the installer put the program under Program Files" test -f "$installed"
-    WINEPATH= QT_PLUGIN_PATH= wine "$installed" >"$out/installed.log" 2>&1 &
+    wine "$installed" >"$out/installed.log" 2>&1 &
     program=$!
-    win=$(window_of CorviluxTest)
+    win=$(window_of Corvilux)
     check "the installed program starts and shows its window" test -n "$win"
     [ -n "$win" ] && import -window root "$out/installed.png" 2>/dev/null && press "$win" Escape
     check "the installed program ends on Escape" ended $program
