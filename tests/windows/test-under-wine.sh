@@ -121,9 +121,13 @@ exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's b
     id=$(window_of Corvilux)
     [ -n "$id" ] || return 1
     sleep 1
-    # "Verbinden": where the layout puts it, from the window's top left corner.
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    xdotool mousemove --window "$id" "$CONNECT_X" "$CONNECT_Y" click 1
+    # "Verbinden": where the layout puts it, from the window's top left corner (Wine's fonts
+    # make the Windows layout a little smaller).
+    if [ "$kind" = windows ]; then
+        xdotool mousemove --window "$id" 104 498 click 1
+    else
+        xdotool mousemove --window "$id" 113 506 click 1
+    fi
     sleep 3
     press "$id" plus plus Escape
     ended "$pid"
@@ -135,12 +139,11 @@ exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's b
     sed -n 's/^ *[0-9]*: \(#[^ ]*\( [0-9a-fA-F]*\)*\) .*/\1/p' "$log.board" >"$log"
     [ -s "$log" ]
 }
-CONNECT_X=${CONNECT_X:-113}
-CONNECT_Y=${CONNECT_Y:-506}
 if [ -x "$ledsim" ] && [ -x "$here/build/bin/CorviluxTest" ]; then
     check "the Linux program's exchange with the simulated board" exchange linux "$out/linux.wire"
     check "the Windows program's exchange through a Wine COM port" exchange windows "$out/windows.wire"
-    check "the same bytes on the wire" cmp -s "$out/linux.wire" "$out/windows.wire"
+    same_wire() { [ -s "$out/linux.wire" ] && cmp -s "$out/linux.wire" "$out/windows.wire"; }
+    check "the same bytes on the wire" same_wire
 else
     echo "SKIP   : the exchange with the simulated board (no Linux build in $here/build)"
 fi
