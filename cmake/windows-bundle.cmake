@@ -39,8 +39,6 @@ set(CPACK_PACKAGE_FILE_NAME CorviluxTest-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY CorviluxTest)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-# The zip unpacks into one folder of that name.
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 set(icon ${PROJECT_SOURCE_DIR}/data/icons/${CORVILUX_APP_ID}.ico)
 # NSIS wants backslashes in its paths.
