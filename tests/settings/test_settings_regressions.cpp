@@ -156,7 +156,10 @@ void SettingsRegressionsTest::nesting_far_beyond_the_limit_is_refused_without_a_
     QCOMPARE(config.to_json(), ConfigFile(path("never-there.json")).to_json());
     config.filepath = path("very_deep_saved.json");
     config.save();
-    QVERIFY(read_file(config.filepath).startsWith("{\n    \"serportnumber\": 0,"));
+    // The defaults, whatever the platform's line ends.
+    QVERIFY(read_file(config.filepath)
+                .replace("\r\n", "\n")
+                .startsWith("{\n    \"serportnumber\": 0,"));
 
     const ParamFile params(p);
     QVERIFY(!params.fileexists);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "support/json_compare.h"
+
 class QTimer;
 class QWidget;
 
