@@ -56,8 +56,11 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_CREATE_ICONS_EXTRA
     "CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\CorviluxTest.lnk' '$INSTDIR\\CorviluxTest.exe'")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$START_MENU\\CorviluxTest.lnk'")
-# The installer's own file properties: product name and version.
+# A 64-bit installer for a 64-bit program: it runs where the program runs (NSIS makes a 32-bit
+# one unless told), and it sees the 64-bit Program Files and registry without redirection.
+# Then the installer's own file properties: product name and version.
 set(CPACK_NSIS_DEFINES "
+Target amd64-unicode
 VIProductVersion \\\"${PROJECT_VERSION}.0.0\\\"
 VIAddVersionKey ProductName \\\"CorviluxTest\\\"
 VIAddVersionKey ProductVersion \\\"${PROJECT_VERSION}\\\"

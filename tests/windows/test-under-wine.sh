@@ -2,9 +2,10 @@
 # The Windows program under Wine, as a user would meet it, on a virtual X server with openbox:
 #   1. it starts and shows its window (a screenshot is kept), "+" steps the LED address,
 #      Escape ends it and writes its settings beside it with CR LF line ends;
-#   2. through a Wine COM port linked to the simulated board (tools/wine-com), "Verbinden",
+#   2. through a Wine COM port (COM12) linked to the simulated board (tools/wine-com), "Verbinden",
 #      two "+" and Escape put on the wire exactly the bytes the Linux program puts there;
-#   3. the installer runs silently (/S) and the installed program starts.
+#   3. the installer runs silently (/S), the installed program starts from Program Files and
+#      has a Start menu entry, and the uninstaller (/S) takes both away again.
 #
 #   tests/windows/test-under-wine.sh WINDOWS_BUILD
 # Runs the program as the zip bundle holds it (make windows builds it in build-windows).
@@ -96,20 +97,21 @@ fi
 check "Escape ends the program" ended $program
 check "the settings are written beside it with CR LF line ends" settings_with_crlf "$app"
 
-# 2. The exchange with the simulated board through COM5, against the Linux program's.
+# 2. The exchange with a simulated board that drives 256 LEDs, through COM12 (a port number
+#    Windows names only in its device form), against the Linux program's.
 ledsim="$here/build/bin/ledsim"
 exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's bytes to LOG
     local kind=$1 log=$2 pty folder pid id
-    "$ledsim" --headless --baud 115200 >"$log.board" 2>&1 &
+    "$ledsim" --headless --baud 115200 --leds 256 >"$log.board" 2>&1 &
     board=$!
     for _ in $(seq 50); do pty=$(head -1 "$log.board" 2>/dev/null); [ -n "$pty" ] && break; sleep 0.1; done
     folder="$out/$kind"
     mkdir -p "$folder"
     if [ "$kind" = windows ]; then
         rm -rf "$folder" && cp -r "$bundle" "$folder"
-        printf '{\r\n    "serportname": "COM5",\r\n    "startpage": 1\r\n}\r\n' \
+        printf '{\r\n    "serportname": "COM12",\r\n    "startpage": 1\r\n}\r\n' \
             >"$folder/CorviluxTest_config.json"
-        "$here/tools/wine-com/run-with-com-port" "$pty" 5 "$folder/CorviluxTest.exe" \
+        "$here/tools/wine-com/run-with-com-port" "$pty" 12 "$folder/CorviluxTest.exe" \
             >"$log.program" 2>&1 &
     else
         cp "$here/build/bin/CorviluxTest" "$folder/"
@@ -121,14 +123,17 @@ exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's b
     id=$(window_of Corvilux)
     [ -n "$id" ] || return 1
     sleep 1
-    # "Verbinden": where the layout puts it, from the window's top left corner (Wine's fonts
-    # make the Windows layout a little smaller).
+    # "Verbinden": where the layout puts it, from the top left corner of the window's client
+    # area (Wine's fonts make the Windows layout a little smaller). Measured on a screenshot;
+    # for a Wine window, xdotool's getwindowgeometry names another corner than the one
+    # mousemove --window counts from.
     if [ "$kind" = windows ]; then
-        xdotool mousemove --window "$id" 104 498 click 1
+        xdotool mousemove --window "$id" 105 518 click 1
     else
         xdotool mousemove --window "$id" 113 506 click 1
     fi
     sleep 3
+    import -window root "$log.png" 2>/dev/null
     press "$id" plus plus Escape
     ended "$pid"
     sleep 0.5
@@ -152,6 +157,7 @@ fi
 setup=$(ls "$winbuild"/CorviluxTest-*-win64-setup.exe 2>/dev/null | head -1)
 if [ -n "$setup" ]; then
     installed="$WINEPREFIX/drive_c/Program Files/CorviluxTest/CorviluxTest.exe"
+    version=$(basename "$setup" | sed 's/^CorviluxTest-\(.*\)-win64-setup.exe$/\1/')
     check "the installer runs silently" wine "$setup" /S
     check "the installer put the program under Program Files" test -f "$installed"
     wine "$installed" >"$out/installed.log" 2>&1 &
@@ -160,6 +166,15 @@ if [ -n "$setup" ]; then
     check "the installed program starts and shows its window" test -n "$win"
     [ -n "$win" ] && import -window root "$out/installed.png" 2>/dev/null && press "$win" Escape
     check "the installed program ends on Escape" ended $program
+    shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/CorviluxTest $version/CorviluxTest.lnk"
+    check "the Start menu has an entry for it" test -f "$shortcut"
+    # The uninstaller runs a copy of itself and returns at once; the Wine server says when
+    # every program has ended.
+    uninstalled() {
+        wine "C:\\Program Files\\CorviluxTest\\Uninstall.exe" /S && wineserver -w &&
+            [ ! -e "$installed" ] && [ ! -e "$shortcut" ]
+    }
+    check "the uninstaller takes the program and its Start menu entry away" uninstalled
 else
     echo "SKIP   : the installer (make windows builds it)"
 fi
