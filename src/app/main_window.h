@@ -49,6 +49,8 @@ class LEDColorTest : public QMainWindow, public colorpage::Controller {
 
     void show_frame(PageKind page) override;
     void cancel() override;
+    // connect() and disconnect() hide QObject's members of the same names; use QObject:: for
+    // signal connections.
     bool connect() override;
     void disconnect() override;
     ledlink::SerialLink& link() override { return link_; }
