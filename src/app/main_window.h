@@ -75,6 +75,8 @@ class LEDColorTest : public QMainWindow, public colorpage::Controller {
 
     settings::ConfigFile& config_;
     settings::ParamFile& params_;
+    // Made before any page, as no link with an empty message: the color check page's first
+    // output step looks at it.
     ledlink::SerialLink link_;
     QStackedWidget* container_ = nullptr;
 };

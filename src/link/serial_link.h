@@ -90,7 +90,8 @@ class SerialLink : public QObject {
     // "ARDUINO Feedback: " with it. Does nothing without a link. Throws LinkError as above.
     void all_off_exchange();
 
-    // Drops the link without sending anything; the waiting LED commands are dropped with it.
+    // Drops the link without sending a new command: only the rest of one already logged as
+    // sent still goes out. The waiting LED commands are dropped with it.
     void drop();
 
     // Pacing, for tests and benchmarks: whether the line or the board is still busy with
