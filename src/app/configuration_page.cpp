@@ -325,8 +325,6 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     grid->setColumnStretch(2, 1);
 }
 
-ConfigurationPage::~ConfigurationPage() = default;
-
 void ConfigurationPage::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
     // Each showing lists the ports anew (a board plugged in meanwhile), once it is painted.

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -14,10 +13,8 @@
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
 namespace picker {
-class LimitVar;
 class Spinbox;
 }  // namespace picker
 
@@ -84,7 +81,6 @@ class ConfigurationPage : public QFrame {
     Q_OBJECT
   public:
     ConfigurationPage(QWidget* parent, colorpage::Controller* controller);
-    ~ConfigurationPage() override;
 
     // Stores the window position and the page's choices into the settings and writes the
     // settings file. Throws settings::SettingsError when the file cannot be written; the

@@ -1,10 +1,10 @@
 #include "app/help_page.h"
 
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
+#include "colorpage/page_layout.h"
 #include "common/guard.h"
 #include "common/text.h"
 
@@ -102,6 +102,9 @@ class WrappedText : public QLabel {
 }  // namespace
 
 HelpPage::HelpPage(QWidget* parent, colorpage::Controller* controller) : QFrame(parent) {
+    using colorpage::pad;
+    using colorpage::place;
+
     auto* title = new QLabel(QStringLiteral("Hilfe Seite"), this);
     title->setFont(common::LARGE_FONT());
 
@@ -110,17 +113,12 @@ HelpPage::HelpPage(QWidget* parent, colorpage::Controller* controller) : QFrame(
         new QPushButton(common::_(QString::fromUtf8("zurück zu Einstellungen")), button_row);
     auto* to_color_page =
         new QPushButton(common::_(QStringLiteral("zur LED Farbtestseite")), button_row);
-    auto* buttons = new QGridLayout(button_row);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
+    QGridLayout* buttons = colorpage::grid_of(button_row);
     int column = 0;
     for (QPushButton* button : {to_settings, to_color_page}) {
         // Twenty characters wide, as wide as twenty digits of the button's font.
-        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 20);
-        auto* cell = new QGridLayout;
-        cell->setContentsMargins(10, 10, 10, 4);
-        cell->addWidget(button, 0, 0, Qt::AlignTop);
-        buttons->addLayout(cell, 0, column++);
+        button->setMinimumWidth(colorpage::chars_wide(button, 20));
+        place(buttons, button, 0, column++, pad(10, 10, 4), Qt::AlignTop);
     }
     common::connect_guarded(to_settings, &QPushButton::clicked, this, [controller](bool) {
         controller->show_frame(colorpage::PageKind::ConfigurationPage);
@@ -133,20 +131,10 @@ HelpPage::HelpPage(QWidget* parent, colorpage::Controller* controller) : QFrame(
 
     // Three rows in column 0, each 10 pixels clear left and right, 10 above and 4 below. The
     // last row and column take what is left over, so nothing here grows.
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    const std::tuple<int, QWidget*, Qt::Alignment> rows[] = {
-        {0, title, Qt::AlignCenter},
-        {1, button_row, Qt::AlignCenter},
-        {2, text, Qt::AlignTop | Qt::AlignRight},
-    };
-    for (const auto& [row, widget, alignment] : rows) {
-        auto* cell = new QGridLayout;
-        cell->setContentsMargins(10, 10, 10, 4);
-        cell->addWidget(widget, 0, 0, alignment);
-        grid->addLayout(cell, row, 0);
-    }
+    QGridLayout* grid = colorpage::grid_of(this);
+    place(grid, title, 0, 0, pad(10, 10, 4), Qt::AlignCenter);
+    place(grid, button_row, 1, 0, pad(10, 10, 4), Qt::AlignCenter);
+    place(grid, text, 2, 0, pad(10, 10, 4), Qt::AlignTop | Qt::AlignRight);
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
 }

@@ -48,8 +48,6 @@ int lifted_top(int top, int height, const QRect& available, int frame_top, int f
 
 LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& params)
     : config_(config), params_(params) {
-    // The link starts as no link with an empty message (SerialLink's own start state), before
-    // any page exists: the color check page's first output step looks at it.
     setAttribute(Qt::WA_DeleteOnClose);
 
     const QScreen* primary = QGuiApplication::primaryScreen();

@@ -49,6 +49,8 @@ class LEDColorTest : public QMainWindow, public colorpage::Controller {
 
     void show_frame(PageKind page) override;
     void cancel() override;
+    // connect() and disconnect() hide QObject's members of the same names; use QObject:: for
+    // signal connections.
     bool connect() override;
     void disconnect() override;
     ledlink::SerialLink& link() override { return link_; }
@@ -73,6 +75,8 @@ class LEDColorTest : public QMainWindow, public colorpage::Controller {
 
     settings::ConfigFile& config_;
     settings::ParamFile& params_;
+    // Made before any page, as no link with an empty message: the color check page's first
+    // output step looks at it.
     ledlink::SerialLink link_;
     QStackedWidget* container_ = nullptr;
 };

@@ -13,9 +13,27 @@ QString open_failure_reason(QSerialPort::SerialPortError error, const QString& e
                "(sudo usermod -aG dialout $USER), then log out and log in again.");
 }
 
+QString open_failure_line(const QString& port_name, const QString& reason) {
+    return QStringLiteral("%1: %2: %3").arg(COULD_NOT_OPEN, port_name, reason);
+}
+
+QString overlong_reply_line(const QString& port_name, int bytes) {
+    return QStringLiteral("ARDUINO start reply on %1 refused: %2 bytes without a line feed")
+        .arg(port_name)
+        .arg(bytes);
+}
+
 std::string lost_text(const QString& port_name, const char* what, const QString& reason) {
     return QStringLiteral("Serial link to ARDUINO lost: %1 on %2 failed (%3); the link is closed")
         .arg(QLatin1String(what), port_name, reason)
+        .toStdString();
+}
+
+std::string hung_up_text(const QString& port_name) {
+    return QStringLiteral(
+               "Serial link to ARDUINO lost: the device on %1 has gone (hang-up while idle); the "
+               "link is closed")
+        .arg(port_name)
         .toStdString();
 }
 

@@ -19,7 +19,16 @@ inline const QString NOT_ANSWERING = QStringLiteral("ARDUINO is not answering");
 QString open_failure_reason(QSerialPort::SerialPortError error, const QString& error_string,
                             bool access_denied);
 
+// "Serial Interface to ARDUINO could not be opened: <port>: <reason>", for standard error.
+QString open_failure_line(const QString& port_name, const QString& reason);
+
+// For standard error: a start reply that reached MAX_START_REPLY bytes without a line feed.
+QString overlong_reply_line(const QString& port_name, int bytes);
+
 // "Serial link to ARDUINO lost: <what> on <port> failed (<reason>); the link is closed".
 std::string lost_text(const QString& port_name, const char* what, const QString& reason);
+
+// The same for a device that went while the link was idle (the port reported a hang-up).
+std::string hung_up_text(const QString& port_name);
 
 }  // namespace ledlink

@@ -6,7 +6,8 @@
 // link lost outside a call is announced by the signal lost().
 //
 // Its parts: port_io (input and output, the platform's part), exchanges (reading the board's
-// answers), pacer (when the next LED command may go), failure_text (the words of failures).
+// answers), paced_writer (writing commands in the pace that the pacer works out: when the
+// next LED command may go), failure_text (the words of failures).
 //
 // connect() and disconnect() hide QObject's members of the same names; use QObject:: for
 // signal connections.
@@ -15,14 +16,12 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
-#include <QTimer>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
 #include "link/exchanges.h"
-#include "link/pacer.h"
+#include "link/paced_writer.h"
 #include "link/port_io.h"
 
 namespace ledlink {
@@ -61,7 +60,7 @@ class SerialLink : public QObject {
 
     // The LEDs of the board's strip, which it drives after every LED command (from the
     // setting "maximum LED count"); counts from the next command on.
-    void set_strip_leds(int leds) { pacer_.set_strip_leds(leds); }
+    void set_strip_leds(int leds) { writer_.set_strip_leds(leds); }
 
     // Logs "connect", drops a held link without the end command, and unless port_name is
     // "NO DEVICE" opens the port, sends "#BEGIN\n" and reads the reply line byte by byte.
@@ -91,15 +90,16 @@ class SerialLink : public QObject {
     // "ARDUINO Feedback: " with it. Does nothing without a link. Throws LinkError as above.
     void all_off_exchange();
 
-    // Drops the link without sending anything; the waiting LED commands are dropped with it.
+    // Drops the link without sending a new command: only the rest of one already logged as
+    // sent still goes out. The waiting LED commands are dropped with it.
     void drop();
 
     // Pacing, for tests and benchmarks: whether the line or the board is still busy with
     // what was sent, and whether commands wait.
-    bool line_busy() const;
-    bool command_waiting() const { return pacer_.waiting(); }
+    bool line_busy() const { return writer_.busy(); }
+    bool command_waiting() const { return writer_.waiting(); }
     // Commands replaced while waiting, since the link was made.
-    qint64 replaced_count() const { return pacer_.replaced_count(); }
+    qint64 replaced_count() const { return writer_.replaced_count(); }
 
   signals:
     // A failure has dropped the link (a failed write or read, the deferred write, the port
@@ -107,8 +107,6 @@ class SerialLink : public QObject {
     void lost(const QString& reason);
 
   private:
-    using Clock = std::chrono::steady_clock;
-
     // Opens the port with the fixed settings and holds it; false when it failed (the report has
     // run and the link is dropped).
     bool open_port(const QString& port_name, const FailureReport& report);
@@ -117,20 +115,11 @@ class SerialLink : public QObject {
     // Writes the start command at once; an error text, empty on success.
     QString send_begin();
 
-    // How long until the line has carried what it was given and the board can take the next
-    // command; zero when it can now.
-    Clock::duration until_free() const;
-    // Writes the rest of the last paced command as far as the port takes it and, once the
-    // board is free, the next waiting command; arms the timer for what is left.
-    void send_next();
-    // The timer: send_next() without a caller to throw to.
-    void send_waiting() noexcept;
-    void arm_timer();
-    // Writes a command once the board can take it, blocking until then (2 s at most for the
-    // port), and logs it. An error text, empty on success.
-    QString write_settled(const QByteArray& command);
     // Writes the waiting LED commands, one by one, each once the board can take it.
     void flush_waiting();
+    // A write's error text, empty when it succeeded: a failure drops the link, tells lost()
+    // and is thrown as LinkError.
+    void check_write(const QString& failure);
     // Drops the link for a failure of what, tells lost() and gives the text to throw.
     std::string lose(const char* what, const QString& reason);
     // The port reported an error from the event loop, outside the link's own calls.
@@ -140,9 +129,7 @@ class SerialLink : public QObject {
     std::unique_ptr<QSerialPort> arduino_;
     std::unique_ptr<PortIo> io_;
     QString message_;
-    Pacer pacer_;
-    QByteArray unsent_;  // what the port has not taken yet of the last paced command
-    QTimer send_timer_;
+    PacedWriter writer_;
     // The answer to a start command sent twice whose other answer may still come; it is not
     // the reply to a later command.
     QByteArray stray_start_reply_;

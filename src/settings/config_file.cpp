@@ -8,20 +8,14 @@
 #include <QTemporaryFile>
 #include <array>
 
-#include "common/diag.h"
 #include "settings/json_values.h"
+#include "settings/member_table.h"
 
 namespace settings {
 
 namespace {
 
-// Field pointers in file order, paired with their member names.
-using Field = ordered_json ConfigFile::*;
-struct Member {
-    const char* name;
-    Field field;
-};
-constexpr std::array<Member, 15> kMembers{{
+constexpr MemberTable<ConfigFile, 15> kMembers{{{
     {"serportnumber", &ConfigFile::serportnumber},
     {"serportname", &ConfigFile::serportname},
     {"maxLEDcount", &ConfigFile::maxLEDcount},
@@ -37,7 +31,7 @@ constexpr std::array<Member, 15> kMembers{{
     {"use_led_correction", &ConfigFile::use_led_correction},
     {"old_color", &ConfigFile::old_color},
     {"palette", &ConfigFile::palette},
-}};
+}}};
 
 // Whether a save could replace or create the file at path. The save writes a temporary file
 // in the same folder and renames it, and refuses an existing file that is not writable. The
@@ -71,12 +65,7 @@ QString user_config_dir() {
 }
 
 const std::array<const char*, 15>& config_member_names() {
-    static const std::array<const char*, 15> names = [] {
-        std::array<const char*, 15> n{};
-        for (std::size_t i = 0; i < kMembers.size(); ++i)
-            n[i] = kMembers[i].name;
-        return n;
-    }();
+    static constexpr std::array<const char*, 15> names = kMembers.names();
     return names;
 }
 
@@ -123,28 +112,11 @@ void ConfigFile::set_defaults() {
 }
 
 void ConfigFile::load(const QString& path) {
-    const std::optional<ordered_json> doc = read_json_document(path);
-    if (!doc)
-        return;
-    if (doc->is_object()) {
-        for (const Member& m : kMembers) {
-            const auto it = doc->find(m.name);
-            if (it != doc->end())
-                this->*(m.field) = *it;
-        }
-        return;
-    }
-    if (worth_reporting(*doc, config_member_names())) {
-        common::diag_line(std::string_view("Error in Config File"));
-        common::diag_line(json_display(*doc));
-    }
+    kMembers.load(*this, path, "Config");
 }
 
 ordered_json ConfigFile::to_json() const {
-    ordered_json object = ordered_json::object();
-    for (const Member& m : kMembers)
-        object[m.name] = this->*(m.field);
-    return object;
+    return kMembers.to_json(*this);
 }
 
 void ConfigFile::save() const {

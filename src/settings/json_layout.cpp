@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "settings/line_end.h"
+
 namespace settings {
 
 namespace {
@@ -66,7 +68,9 @@ void append_value(std::string& out, const ordered_json& value, int level) {
     const bool object = value.is_object();
     out += object ? '{' : '[';
     for (auto it = value.begin(); it != value.end(); ++it) {
-        out += it == value.begin() ? "\n" : ",\n";
+        if (it != value.begin())
+            out += ',';
+        out += LINE_END;
         out.append(static_cast<std::size_t>(kIndent * (level + 1)), ' ');
         if (object) {
             out += ordered_json(it.key()).dump(-1, ' ', false);
@@ -74,7 +78,7 @@ void append_value(std::string& out, const ordered_json& value, int level) {
         }
         append_value(out, *it, level + 1);
     }
-    out += '\n';
+    out += LINE_END;
     out.append(static_cast<std::size_t>(kIndent * level), ' ');
     out += object ? '}' : ']';
 }
@@ -87,16 +91,6 @@ void append_value(std::string& out, const ordered_json& value, int level) {
 std::string json_layout(const ordered_json& document) {
     std::string text;
     append_value(text, document, 0);
-#ifdef Q_OS_WIN
-    std::string crlf;
-    crlf.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n')
-            crlf.push_back('\r');
-        crlf.push_back(c);
-    }
-    text.swap(crlf);
-#endif
     return text;
 }
 

@@ -20,7 +20,7 @@ class SettingsError : public std::runtime_error {
 
 // The layout: opening brace alone on the first line, four blanks per level, one member or
 // element per line, "name": value, characters outside ASCII as themselves, no line end after
-// the closing brace. Lines end in LF, or CR LF on Windows. Floats are written in the shortest
+// the closing brace. Lines end in LINE_END (line_end.h). Floats are written in the shortest
 // digits that read back to the same value: in plain decimal from 1e-4 up to below 1e16 (a
 // whole number as "1000000000000000.0"), in exponent form ("1e+16", "1e-05") outside.
 std::string json_layout(const ordered_json& document);

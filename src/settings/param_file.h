@@ -30,7 +30,6 @@ class ParamFile {
     // a non-empty color text, an address of 0 or more, a count above 0, a non-empty port.
     void apply_override(ConfigFile& config) const;
 
-    QString filename;
     QString filepath;
     bool fileexists = false;
 
