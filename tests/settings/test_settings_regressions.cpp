@@ -8,10 +8,12 @@
 
 #include "settings/config_file.h"
 #include "settings/json_layout.h"
+#include "settings/line_end.h"
 #include "settings/param_file.h"
 #include "support/test_support.h"
 
 using settings::ConfigFile;
+using settings::LINE_END;
 using settings::ordered_json;
 using settings::ParamFile;
 using test_support::capture_stdout;
@@ -156,10 +158,9 @@ void SettingsRegressionsTest::nesting_far_beyond_the_limit_is_refused_without_a_
     QCOMPARE(config.to_json(), ConfigFile(path("never-there.json")).to_json());
     config.filepath = path("very_deep_saved.json");
     config.save();
-    // The defaults, whatever the platform's line ends.
+    // The defaults, with the platform's line ends.
     QVERIFY(read_file(config.filepath)
-                .replace("\r\n", "\n")
-                .startsWith("{\n    \"serportnumber\": 0,"));
+                .startsWith(QByteArray("{\n    \"serportnumber\": 0,").replace("\n", LINE_END)));
 
     const ParamFile params(p);
     QVERIFY(!params.fileexists);

@@ -111,6 +111,10 @@ exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's b
         rm -rf "$folder" && cp -r "$bundle" "$folder"
         printf '{\r\n    "serportname": "COM12",\r\n    "startpage": 1\r\n}\r\n' \
             >"$folder/CorviluxTest_config.json"
+        # The Wine server of the plain Wine that ran the program before ends first: on a
+        # busy machine, a program of the other Wine started while that server was still
+        # lingering lost its window at once.
+        wineserver -w
         "$here/tools/wine-com/run-with-com-port" "$pty" 12 "$folder/CorviluxTest.exe" \
             >"$log.program" 2>&1 &
     else
