@@ -80,11 +80,11 @@ const std::array<detail::HueWeights, 360>& hue_weight_table() {
 
 // Each channel's 256 values as the correction shows them, so the pixel loops only look up.
 void fill_correction_table(std::array<std::array<unsigned char, 256>, 3>& table,
-                           const std::array<int, 3>& percent) {
+                           const Correction& correction) {
     for (int c = 0; c < 3; ++c)
         for (int value = 0; value < 256; ++value)
             table[c][value] =
-                static_cast<unsigned char>(detail::corrected_channel(value, percent[c]));
+                static_cast<unsigned char>(correct_channel(value, correction.percent[c]));
 }
 
 inline QRgb opaque(int r, int g, int b) {
@@ -117,14 +117,15 @@ void ColorArea::set_hsv(Hsv hsv) {
     selection_changed();
 }
 
-void ColorArea::set_colorcorrection(int r, int g, int b) {
-    correction_ = {r, g, b};
+void ColorArea::set_colorcorrection(const Correction& correction) {
+    correction_ = correction;
     fill_correction_table(correction_table_, correction_);
     selection_changed();
 }
 
 std::array<int, 4> ColorArea::gradient_inputs() const {
-    return {gradient_parameter(), correction_[0], correction_[1], correction_[2]};
+    const std::array<int, 3>& percent = correction_.percent;
+    return {gradient_parameter(), percent[0], percent[1], percent[2]};
 }
 
 QRect ColorArea::marker_rect() const {
@@ -200,7 +201,7 @@ void ColorSquare::render_gradient(QImage& image) {
 // ---------------------------------------------------------------------------------------------
 // ColorWheel
 
-ColorWheel::ColorWheel(QWidget* parent, int /*hue*/, int width, int height, Hsv color)
+ColorWheel::ColorWheel(QWidget* parent, int width, int height, Hsv color)
     : ColorArea(parent, width, height, color) {}
 
 void ColorWheel::set_hue(int x) {
@@ -208,7 +209,7 @@ void ColorWheel::set_hue(int x) {
     selection_changed();
 }
 
-QPointF ColorWheel::centre() const {
+QPointF ColorWheel::disc_center() const {
     return {double(width() / 2), double(height() / 2)};
 }
 
@@ -220,12 +221,12 @@ double ColorWheel::radius() const {
 QPointF ColorWheel::marker_center() const {
     const double angle = hsv_.h * std::numbers::pi / 180.0;
     const double r = hsv_.s / 100.0 * radius();
-    const QPointF c = centre();
+    const QPointF c = disc_center();
     return {c.x() + r * std::cos(angle), c.y() - r * std::sin(angle)};
 }
 
 void ColorWheel::select_at(QPointF pos) {
-    const QPointF c = centre();
+    const QPointF c = disc_center();
     const HueSat hs = wheel_hue_sat(pos.x() - c.x(), pos.y() - c.y(), radius());
     hsv_.h = hs.h;
     hsv_.s = hs.s;
@@ -238,7 +239,7 @@ void ColorWheel::build_geometry(QSize pixels, qreal dpr) {
     geometry_.hue.assign(n, 0);
     geometry_.saturation.assign(n, 0);
     geometry_.alpha.assign(n, 0);
-    const QPointF c = centre();
+    const QPointF c = disc_center();
     const double r = radius();
     std::size_t idx = 0;
     for (int j = 0; j < pixels.height(); ++j) {
