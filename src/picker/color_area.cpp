@@ -202,15 +202,7 @@ void ColorSquare::render_gradient(QImage& image) {
 // ColorWheel
 
 ColorWheel::ColorWheel(QWidget* parent, int width, int height, Hsv color)
-    : ColorArea(parent, width, height, color) {
-    // The pixel ratio is the one the wheel will most likely be shown at; render_gradient()
-    // works the geometry out again if the image's differs. The default launch policy runs
-    // the work at once on a thread of its own, or at the first get() where no thread can be
-    // had.
-    const qreal dpr = devicePixelRatioF();
-    first_geometry_ =
-        std::async(make_geometry, device_pixels(size(), dpr), dpr, disc_center(), radius());
-}
+    : ColorArea(parent, width, height, color) {}
 
 void ColorWheel::set_hue(int x) {
     hsv_.v = std::clamp(x, 0, 100);
@@ -240,14 +232,15 @@ void ColorWheel::select_at(QPointF pos) {
     hsv_.s = hs.s;
 }
 
-ColorWheel::Geometry ColorWheel::make_geometry(QSize pixels, qreal dpr, QPointF c, double r) {
-    Geometry g;
-    g.pixels = pixels;
-    g.dpr = dpr;
+void ColorWheel::build_geometry(QSize pixels, qreal dpr) {
+    geometry_.pixels = pixels;
+    geometry_.dpr = dpr;
     const std::size_t n = std::size_t(pixels.width()) * std::size_t(pixels.height());
-    g.hue.assign(n, 0);
-    g.saturation.assign(n, 0);
-    g.alpha.assign(n, 0);
+    geometry_.hue.assign(n, 0);
+    geometry_.saturation.assign(n, 0);
+    geometry_.alpha.assign(n, 0);
+    const QPointF c = disc_center();
+    const double r = radius();
     std::size_t idx = 0;
     for (int j = 0; j < pixels.height(); ++j) {
         const double dy = logical_of_device(j, dpr) - c.y();
@@ -259,20 +252,17 @@ ColorWheel::Geometry ColorWheel::make_geometry(QSize pixels, qreal dpr, QPointF 
             if (coverage <= 0.0)
                 continue;
             const HueSat hs = wheel_hue_sat(dx, dy, r);
-            g.hue[idx] = static_cast<std::uint16_t>(hs.h);
-            g.saturation[idx] = static_cast<std::uint8_t>(hs.s);
-            g.alpha[idx] = static_cast<std::uint8_t>(round2(coverage * 255.0));
+            geometry_.hue[idx] = static_cast<std::uint16_t>(hs.h);
+            geometry_.saturation[idx] = static_cast<std::uint8_t>(hs.s);
+            geometry_.alpha[idx] = static_cast<std::uint8_t>(round2(coverage * 255.0));
         }
     }
-    return g;
 }
 
 void ColorWheel::render_gradient(QImage& image) {
     const qreal dpr = image.devicePixelRatio();
-    if (first_geometry_.valid())
-        geometry_ = first_geometry_.get();
     if (geometry_.pixels != image.size() || geometry_.dpr != dpr)
-        geometry_ = make_geometry(image.size(), dpr, disc_center(), radius());
+        build_geometry(image.size(), dpr);
 
     const double* fractions = saturation_fractions().data();
     const detail::HueWeights* weights = hue_weight_table().data();

@@ -7,7 +7,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <future>
 #include <vector>
 
 #include "picker/color.h"
@@ -118,17 +117,11 @@ class ColorWheel : public ColorArea {
         std::vector<std::uint8_t> saturation;
         std::vector<std::uint8_t> alpha;
     };
-    // Works the geometry out from its inputs alone (the disc's centre c and radius r), so that
-    // it may run on another thread.
-    static Geometry make_geometry(QSize pixels, qreal dpr, QPointF c, double r);
+    void build_geometry(QSize pixels, qreal dpr);
     // The middle of the wheel's disc and its radius, in widget coordinates.
     QPointF disc_center() const;
     double radius() const;
 
-    // The geometry for the first image, worked out on another thread from construction on:
-    // the most costly part of the first frame that shows the wheel is then done while the
-    // rest of the window is built. Taken (or waited for) by the first render_gradient().
-    std::future<Geometry> first_geometry_;
     Geometry geometry_;
 };
 

@@ -13,11 +13,6 @@ GradientWidget::GradientWidget(QWidget* parent, int width, int height) : QWidget
     setFocusPolicy(Qt::NoFocus);
 }
 
-QSize GradientWidget::device_pixels(QSize size, qreal dpr) {
-    return {static_cast<int>(std::ceil(size.width() * dpr)),
-            static_cast<int>(std::ceil(size.height() * dpr))};
-}
-
 GradientWidget::ImageKey GradientWidget::current_key() const {
     return {gradient_inputs(), size(), devicePixelRatioF()};
 }
@@ -26,7 +21,8 @@ const QImage& GradientWidget::gradient_image() {
     const ImageKey key = current_key();
     if (key == image_key_ && !image_.isNull())
         return image_;
-    const QSize pixels = device_pixels(key.size, key.dpr);
+    const QSize pixels(static_cast<int>(std::ceil(key.size.width() * key.dpr)),
+                       static_cast<int>(std::ceil(key.size.height() * key.dpr)));
     // Reuse the buffer: only the pixels change from one rebuild to the next.
     if (image_.size() != pixels || image_.format() != image_format())
         image_ = QImage(pixels, image_format());

@@ -30,9 +30,6 @@ class GradientWidget : public QWidget {
     // Fixed size (at least 1 by 1), no focus, no focus border.
     GradientWidget(QWidget* parent, int width, int height);
 
-    // The size in device pixels of the image for a widget of this size at this pixel ratio.
-    static QSize device_pixels(QSize size, qreal dpr);
-
     // What the gradient shows besides the size and the pixel ratio; unused entries stay 0.
     virtual std::array<int, 4> gradient_inputs() const = 0;
     virtual QImage::Format image_format() const { return QImage::Format_RGB32; }
