@@ -44,12 +44,13 @@ struct HueSat {
     int h, s;
 };
 
-HueSat wheel_hue_sat(double dx, double dy, double radius) {
-    const double dist = std::sqrt(dx * dx + dy * dy);
-    const int s = round2(std::min(dist / radius, 1.0) * 100.0);
+// dist is the distance from the centre, std::sqrt(dx * dx + dy * dy). Both results are
+// bounded, so they are rounded without round2's guards for the extremes.
+HueSat wheel_hue_sat(double dx, double dy, double dist, double radius) {
+    const int s = detail::round_half_away(std::min(dist / radius, 1.0) * 100.0);
     if (dist == 0.0)
         return {0, s};
-    int h = round2(std::atan2(-dy, dx) * 180.0 / std::numbers::pi);
+    int h = detail::round_half_away(std::atan2(-dy, dx) * 180.0 / std::numbers::pi);
     if (h < 0)
         h += 360;
     if (h >= 360)
@@ -227,7 +228,9 @@ QPointF ColorWheel::marker_center() const {
 
 void ColorWheel::select_at(QPointF pos) {
     const QPointF c = disc_center();
-    const HueSat hs = wheel_hue_sat(pos.x() - c.x(), pos.y() - c.y(), radius());
+    const double dx = pos.x() - c.x();
+    const double dy = pos.y() - c.y();
+    const HueSat hs = wheel_hue_sat(dx, dy, std::sqrt(dx * dx + dy * dy), radius());
     hsv_.h = hs.h;
     hsv_.s = hs.s;
 }
@@ -247,14 +250,16 @@ void ColorWheel::build_geometry(QSize pixels, qreal dpr) {
         for (int i = 0; i < pixels.width(); ++i, ++idx) {
             const double dx = logical_of_device(i, dpr) - c.x();
             // Coverage of the pixel by the disc, measured in device pixels across the rim.
-            const double outside = (std::sqrt(dx * dx + dy * dy) - r) * dpr;
+            const double dist = std::sqrt(dx * dx + dy * dy);
+            const double outside = (dist - r) * dpr;
             const double coverage = std::clamp(0.5 - outside, 0.0, 1.0);
             if (coverage <= 0.0)
                 continue;
-            const HueSat hs = wheel_hue_sat(dx, dy, r);
+            const HueSat hs = wheel_hue_sat(dx, dy, dist, r);
             geometry_.hue[idx] = static_cast<std::uint16_t>(hs.h);
             geometry_.saturation[idx] = static_cast<std::uint8_t>(hs.s);
-            geometry_.alpha[idx] = static_cast<std::uint8_t>(round2(coverage * 255.0));
+            geometry_.alpha[idx] =
+                static_cast<std::uint8_t>(detail::round_non_negative(coverage * 255.0));
         }
     }
 }
