@@ -17,7 +17,7 @@ using picker::ColorWheel;
 
 std::unique_ptr<ColorArea> make_area(bool wheel) {
     if (wheel)
-        return std::make_unique<ColorWheel>(nullptr, 0, 200, 200, picker::Hsv{0, 50, 50});
+        return std::make_unique<ColorWheel>(nullptr, 200, 200, picker::Hsv{0, 50, 50});
     return std::make_unique<ColorSquare>(nullptr, 0, 200, 200, picker::Hsv{0, 50, 50});
 }
 

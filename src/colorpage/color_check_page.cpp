@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -40,9 +39,9 @@ using picker::Spinbox;
 namespace {
 
 // The changed test of the spin box handlers: a Return or loss of focus acts only when the
-// text differs from the one before the edit; arrows and keys (no event) always act.
-bool unchanged(const Spinbox* event) {
-    return event && event->old_value() == event->get();
+// text differs from the one before the edit; arrows and keys (no source) always act.
+bool unchanged(const Spinbox* source) {
+    return source && source->old_value() == source->get();
 }
 
 QString hex_of(Rgb rgb) {
@@ -81,8 +80,6 @@ void ColorCheckPage::on(const Sender* sender, Signal signal, Fn fn) {
 
 ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
     : QFrame(parent), controller_(controller) {
-    // The page takes the focus only when a handler gives it (a click anywhere on it must not
-    // pull the focus out of a spin box).
     const settings::ConfigFile& config = controller_->config();
     const StartColor start = start_color(config.old_color);
     _old_color = start.rgb;
@@ -95,8 +92,6 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
     QWidget* preview_area = build_preview_area();
     fields_ = new ColorFields(start_hsv, _old_color, start_hex_.toUpper());
     panel_ = new ControllerPanel(config);
-    s_ledcorvar_ = panel_->correction_on() ? 1 : 0;
-    ledcorvalue_ = QStringLiteral("#FFFFFF");
 
     // The page grid: rows 0 to 5, row 2 empty, nothing grows.
     QGridLayout* grid = grid_of(this);
@@ -162,7 +157,7 @@ QWidget* ColorCheckPage::build_color_view() {
         square_ = new picker::ColorSquare(square_frame, h, 200, 200, start);
     } else {
         bar_ = new picker::LightGradientBar(bar_frame, start.h, start.v, 200);
-        square_ = new picker::ColorWheel(square_frame, 0, 200, 200, start);
+        square_ = new picker::ColorWheel(square_frame, 200, 200, start);
     }
     for (auto [frame, widget] :
          {std::pair<QFrame*, QWidget*>{bar_frame, bar_}, {square_frame, square_}}) {
@@ -203,9 +198,9 @@ QWidget* ColorCheckPage::build_preview_area() {
 }
 
 void ColorCheckPage::make_bindings() {
-    on(fields_, &ColorFields::hsv_edited, [this](Spinbox* event) { _update_color_hsv(event); });
-    on(fields_, &ColorFields::rgb_edited, [this](Spinbox* event) { _update_color_rgb(event); });
-    on(fields_, &ColorFields::kelvin_edited, [this](Spinbox* event) { _update_ct(event); });
+    on(fields_, &ColorFields::hsv_edited, [this](Spinbox* source) { _update_color_hsv(source); });
+    on(fields_, &ColorFields::rgb_edited, [this](Spinbox* source) { _update_color_rgb(source); });
+    on(fields_, &ColorFields::kelvin_edited, [this](Spinbox* source) { _update_ct(source); });
     on(fields_, &ColorFields::hex_entered, [this] { _update_color_hexa(); });
 
     on(panel_, &ControllerPanel::connect_clicked, [this] { connect(); });
@@ -214,10 +209,7 @@ void ColorCheckPage::make_bindings() {
     on(panel_, &ControllerPanel::led_address_stepped, [this] { _update_led_num(); });
     on(panel_, &ControllerPanel::led_count_stepped, [this] { _update_led_count(); });
     on(panel_, &ControllerPanel::correction_stepped, [this] { _update_cor_rgb(); });
-    on(panel_, &ControllerPanel::correction_toggled, [this](bool on) {
-        s_ledcorvar_ = on ? 1 : 0;
-        cb();
-    });
+    on(panel_, &ControllerPanel::correction_toggled, [this] { cb(); });
     on(panel_, &ControllerPanel::values_menu_requested,
        [this](const QPoint& global) { show_values_menu(global); });
     // A link lost outside a handler (a deferred LED command that failed, a board unplugged
@@ -267,6 +259,7 @@ void ColorCheckPage::make_bindings() {
 // Output and the controller panel
 
 void ColorCheckPage::show_not_connected() {
+    // Capital V, where the panel starts with "Nicht verbunden": intended, both stay as they are.
     panel_->set_status(_(QStringLiteral("Nicht Verbunden")), QColor(QStringLiteral("lightgray")));
 }
 
@@ -292,9 +285,8 @@ void ColorCheckPage::_update_preview() {
     const int address = panel_->led_address();
     const QByteArray command = ledlink::led_command(address, rgb.r, rgb.g, rgb.b, count);
 
-    ledcorvalue_ = values_text(rgb.r, rgb.g, rgb.b);
-    panel_->show_values(ledcorvalue_.toUpper());
     shown_rgb_ = rgb;
+    panel_->show_values(ledcorvalue().toUpper());
     history_.record(rgb);
 
     const ledlink::LedRange chosen{address, count};
@@ -306,6 +298,14 @@ void ColorCheckPage::_update_preview() {
         });
     }
     lit_ = chosen;
+}
+
+int ColorCheckPage::s_ledcorvar() const {
+    return panel_->correction_on() ? 1 : 0;
+}
+
+QString ColorCheckPage::ledcorvalue() const {
+    return values_text(shown_rgb_.r, shown_rgb_.g, shown_rgb_.b);
 }
 
 void ColorCheckPage::switch_off_left_out(const ledlink::LedRange& chosen) {
@@ -365,13 +365,10 @@ void ColorCheckPage::cancel() {
 
 void ColorCheckPage::store_state() {
     settings::ConfigFile& config = controller_->config();
-    const std::array<QString, 3> correction = panel_->correction_texts();
     config.lastLed = panel_->led_address();
     config.lastLedCount = panel_->led_count();
-    config.use_led_correction = s_ledcorvar_;
-    config.led_correction_r = correction[0].toStdString();
-    config.led_correction_g = correction[1].toStdString();
-    config.led_correction_b = correction[2].toStdString();
+    config.use_led_correction = s_ledcorvar();
+    store_correction_texts();
     config.old_color = fields_->hex_text().toStdString();
 }
 
@@ -380,7 +377,7 @@ void ColorCheckPage::write_back_params() {
     if (!params.fileexists)
         return;
     params.color = fields_->hex_text().toStdString();
-    params.cor_color = ledcorvalue_.right(7).toUpper().toStdString();
+    params.cor_color = hex_of(shown_rgb_).toUpper().toStdString();
     params.Lednum = panel_->led_address();
     params.LedCount = panel_->led_count();
     params.save();
@@ -402,16 +399,16 @@ void ColorCheckPage::show_color(Rgb rgb, Hsv hsv, const QString& hex, unsigned w
     _update_preview();
 }
 
-void ColorCheckPage::_update_color_hsv(Spinbox* event) {
-    if (unchanged(event))
+void ColorCheckPage::_update_color_hsv(Spinbox* source) {
+    if (unchanged(source))
         return;
     const Hsv hsv = fields_->hsv();
     const Rgb rgb = picker::hsv_to_rgb(hsv.h, hsv.s, hsv.v);
     show_color(rgb, hsv, hex_of(rgb), RgbFields | Area | Bar);
 }
 
-void ColorCheckPage::_update_color_rgb(Spinbox* event) {
-    if (unchanged(event))
+void ColorCheckPage::_update_color_rgb(Spinbox* source) {
+    if (unchanged(source))
         return;
     const Rgb rgb = fields_->rgb();
     const Hsv hsv = picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b);
@@ -419,10 +416,9 @@ void ColorCheckPage::_update_color_rgb(Spinbox* event) {
 }
 
 void ColorCheckPage::_update_color_hexa() {
-    static const QRegularExpression hex6(QStringLiteral("^#[0-9A-F]{6}$"));
     const QString text = fields_->hex_text().toUpper();
     fields_->set_hex_text(text);
-    if (hex6.match(text).hasMatch()) {
+    if (picker::is_hex_color(text)) {
         const auto v = picker::hexa_to_rgb(text);
         const Rgb rgb{v[0], v[1], v[2]};
         show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), text,
@@ -430,7 +426,7 @@ void ColorCheckPage::_update_color_hexa() {
         return;
     }
     // No hex color: the fields are rebuilt from the RGB fields, and the output step runs once
-    // more.
+    // more. The second output step is intended: it sends the same command again.
     _update_color_rgb();
     _update_preview();
 }
@@ -467,13 +463,13 @@ void ColorCheckPage::_unfocus() {
     setFocus(Qt::MouseFocusReason);
 }
 
-void ColorCheckPage::_update_led_num(Spinbox* event) {
-    if (!unchanged(event))
+void ColorCheckPage::_update_led_num(Spinbox* source) {
+    if (!unchanged(source))
         _update_preview();
 }
 
-void ColorCheckPage::_update_led_count(Spinbox* event) {
-    if (!unchanged(event))
+void ColorCheckPage::_update_led_count(Spinbox* source) {
+    if (!unchanged(source))
         _update_preview();
 }
 
@@ -527,58 +523,46 @@ void ColorCheckPage::show_values_menu(const QPoint& global) {
 // ---------------------------------------------------------------------------------------------
 // Color temperature, palette and correction
 
-Rgb ColorCheckPage::corrected(Rgb rgb) const {
-    if (s_ledcorvar_ != 1)
-        return rgb;
-    const std::array<QString, 3> percent = panel_->correction_texts();
-    return {correct_channel(rgb.r, correction_percent(percent[0])),
-            correct_channel(rgb.g, correction_percent(percent[1])),
-            correct_channel(rgb.b, correction_percent(percent[2]))};
-}
-
 void ColorCheckPage::_palette_cmd(PaletteCell* cell) {
     cell->setFocus(Qt::MouseFocusReason);
     cell->setFrameShadow(QFrame::Sunken);
     if (!cell->kelvin())
         return;  // an entry without a kelvin number has no color to send
 
-    // The toolkit's color lookup gives c * 257 for a channel c: the cell's own values.
-    const QRgba64 c = QColor(cell->hex()).rgba64();
-    const auto channel = [](int c16) { return picker::round2(c16 * 255.0 / 65535.0); };
     fields_->set_kelvin(*cell->kelvin());
-    const Rgb rgb = corrected({channel(c.red()), channel(c.green()), channel(c.blue())});
+    const Rgb rgb = panel_->correction().apply(picker::rgb_of(QColor(cell->hex())));
     show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), hex_of(rgb).toUpper(),
                RgbFields | HsvFields | Area | Bar);
 }
 
-void ColorCheckPage::_update_ct(Spinbox* event) {
-    if (unchanged(event))
+void ColorCheckPage::_update_ct(Spinbox* source) {
+    if (unchanged(source))
         return;
-    const Rgb rgb = corrected(_convert_K_to_RGB(fields_->kelvin()));
+    const Rgb rgb = panel_->correction().apply(_convert_K_to_RGB(fields_->kelvin()));
     show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), hex_of(rgb),
                RgbFields | HsvFields | Area | Bar);
 }
 
 void ColorCheckPage::cb() {
+    // The line "update checkbutton" before the output step's own lines: intended.
     common::diag_line(std::string_view("update checkbutton"));
     _update_cor_rgb();
 }
 
-void ColorCheckPage::_update_cor_rgb(Spinbox* event) {
-    if (unchanged(event))
+void ColorCheckPage::_update_cor_rgb(Spinbox* source) {
+    if (unchanged(source))
         return;
-    const std::array<QString, 3> percent = panel_->correction_texts();
-    settings::ConfigFile& config = controller_->config();
-    config.led_correction_r = percent[0].toStdString();
-    config.led_correction_g = percent[1].toStdString();
-    config.led_correction_b = percent[2].toStdString();
+    store_correction_texts();
     _update_preview();
-    if (s_ledcorvar_ == 1) {
-        square_->set_colorcorrection(correction_percent(percent[0]), correction_percent(percent[1]),
-                                     correction_percent(percent[2]));
-    } else {
-        square_->set_colorcorrection(100, 100, 100);
-    }
+    square_->set_colorcorrection(panel_->correction());
+}
+
+void ColorCheckPage::store_correction_texts() {
+    const std::array<QString, 3> texts = panel_->correction_texts();
+    settings::ConfigFile& config = controller_->config();
+    config.led_correction_r = texts[0].toStdString();
+    config.led_correction_g = texts[1].toStdString();
+    config.led_correction_b = texts[2].toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------

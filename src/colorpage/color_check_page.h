@@ -47,32 +47,38 @@ class ColorCheckPage : public QFrame {
     ColorCheckPage(QWidget* parent, Controller* controller);
     ~ColorCheckPage() override;
 
-    // Output and the controller panel.
+    // The output step, after every change of the color or the LEDs: shows the hex field's color
+    // in the current-color swatch and its values in the value label, records it in the color
+    // history, and with a link held sends it to the chosen LEDs (with the lamp finder on, after
+    // switching off those no longer chosen). Throws ColorError when the hex field holds no
+    // color.
     void _update_preview();
+    // The controller panel's buttons. connect() and disconnect() hide QObject's members of the
+    // same names; the page's wiring calls QObject::connect explicitly.
     void connect();
     void disconnect();
     void led_off();
     void cancel();
 
-    // Color editing. A handler given the spin box of a Return or loss of focus acts only when
-    // that spin box's text differs from its old_value.
-    void _update_color_hsv(picker::Spinbox* event = nullptr);
-    void _update_color_rgb(picker::Spinbox* event = nullptr);
+    // Color editing. A handler given the spin box of a Return or loss of focus (source) acts
+    // only when that spin box's text differs from its old_value; without one it always acts.
+    void _update_color_hsv(picker::Spinbox* source = nullptr);
+    void _update_color_rgb(picker::Spinbox* source = nullptr);
     void _update_color_hexa();
     void _change_sel_color();
     void _change_color();
     void _reset_preview();
     void _unfocus();
-    void _update_led_num(picker::Spinbox* event = nullptr);
-    void _update_led_count(picker::Spinbox* event = nullptr);
+    void _update_led_num(picker::Spinbox* source = nullptr);
+    void _update_led_count(picker::Spinbox* source = nullptr);
     static void _select_all_spinbox(picker::Spinbox* spinbox);
     static void _select_all_entry(QWidget* widget);
 
     // Color temperature, palette and correction.
     void _palette_cmd(PaletteCell* cell);
-    void _update_ct(picker::Spinbox* event = nullptr);
+    void _update_ct(picker::Spinbox* source = nullptr);
     void cb();
-    void _update_cor_rgb(picker::Spinbox* event = nullptr);
+    void _update_cor_rgb(picker::Spinbox* source = nullptr);
 
     // The color history: back, forward again, and flipping between the current color and the
     // one before it. Each shows the color in every field and runs the output step.
@@ -93,8 +99,10 @@ class ColorCheckPage : public QFrame {
 
     // What the page shows, for the main window's tests and the benchmarks.
     picker::Rgb old_color() const { return _old_color; }
-    int s_ledcorvar() const { return s_ledcorvar_; }
-    const QString& ledcorvalue() const { return ledcorvalue_; }
+    // The correction switch: 1 on, 0 off, as the settings store it.
+    int s_ledcorvar() const;
+    // The values text of the last output step, "(r,g,b)  #rrggbb".
+    QString ledcorvalue() const;
     ColorFields* fields() const { return fields_; }
     ControllerPanel* panel() const { return panel_; }
     PaletteWell* palette() const { return palette_; }
@@ -139,7 +147,8 @@ class ColorCheckPage : public QFrame {
     template <typename Fn>
     void on_link(Fn&& fn);
     void show_not_connected();
-    picker::Rgb corrected(picker::Rgb rgb) const;
+    // The correction fields' texts into the settings.
+    void store_correction_texts();
     // The exit's steps: the all-off exchange, the page's values into the settings, and the
     // chosen values back to the configuration program's parameter file.
     void all_off();
@@ -160,10 +169,8 @@ class ColorCheckPage : public QFrame {
     ControllerPanel* panel_ = nullptr;
     DisconnectWatch* watch_ = nullptr;
 
-    int s_ledcorvar_ = 0;  // the correction check box: 1 on, 0 off
-    QString ledcorvalue_;  // the values text of the last output step
-    picker::Rgb shown_rgb_;        // the color of the last output step
-    ledlink::LedRange lit_;        // the LEDs of the last output step
+    picker::Rgb shown_rgb_{255, 255, 255};  // the color of the last output step
+    ledlink::LedRange lit_;                 // the LEDs of the last output step
     ColorHistory history_;
 
     std::unique_ptr<KeyBindings> keys_;

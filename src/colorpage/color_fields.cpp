@@ -5,7 +5,6 @@
 
 #include "colorpage/page_layout.h"
 #include "colorpage/page_widgets.h"
-#include "common/text.h"
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
 
@@ -13,46 +12,24 @@ namespace colorpage {
 
 using picker::Spinbox;
 
-namespace {
-
-// A caption and a spin box in a row of a framed grid, the caption right-aligned; the spin box
-// keeps its own variable with the bounds given here.
-Spinbox* add_row(QGridLayout* grid, int row, const QString& caption, int lower, int upper,
-                 Qt::Alignment spin_align, int step = 1) {
-    auto* label = new QLabel(common::_(caption));
-    auto* spin = new Spinbox(nullptr, lower, upper, 5, QStringLiteral("spinbox"), nullptr, step);
-    label->setBuddy(spin);
-    spin->setAccessibleName(caption);
-    place(grid, label, row, 0, pad(4, 4), Qt::AlignRight);
-    place(grid, spin, row, 1, pad(4, 4), spin_align);
-    return spin;
-}
-
-// A ridge whose first column takes the extra room.
-QGridLayout* framed_grid(QFrame*& frame) {
-    frame = ridge();
-    QGridLayout* grid = grid_of(frame);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setColumnStretch(0, 1);
-    return grid;
-}
-
-}  // namespace
-
 ColorFields::ColorFields(picker::Hsv hsv, picker::Rgb rgb, const QString& hex_text, QWidget* parent)
     : QWidget(parent) {
-    QFrame* hsv_frame = nullptr;
+    QFrame* hsv_frame = ridge();
     QGridLayout* hsv_grid = framed_grid(hsv_frame);
-    s_h_ = add_row(hsv_grid, 0, QStringLiteral("Farbton [F/f]"), 0, 360, Qt::AlignLeft);
-    s_s_ = add_row(hsv_grid, 1, QStringLiteral("Sättigung [S/s]"), 0, 100, Qt::AlignLeft);
-    s_v_ = add_row(hsv_grid, 2, QStringLiteral("Helligkeit [H/h]"), 0, 100, Qt::AlignLeft);
+    // The HSV spin boxes sit at the left of their column, the others at the right.
+    const auto hsv_row = [hsv_grid](int row, const QString& caption, int upper) {
+        return add_spin_row(hsv_grid, row, 0, {caption, 0, upper, 1, Qt::AlignLeft});
+    };
+    s_h_ = hsv_row(0, QStringLiteral("Farbton [F/f]"), 360);
+    s_s_ = hsv_row(1, QStringLiteral("Sättigung [S/s]"), 100);
+    s_v_ = hsv_row(2, QStringLiteral("Helligkeit [H/h]"), 100);
     set_hsv(hsv);
 
-    QFrame* rgb_frame = nullptr;
+    QFrame* rgb_frame = ridge();
     QGridLayout* rgb_grid = framed_grid(rgb_frame);
-    s_red_ = add_row(rgb_grid, 0, QStringLiteral("Rot (LED 1)[R/r]"), 0, 255, Qt::AlignRight);
-    s_green_ = add_row(rgb_grid, 1, QStringLiteral("Grün (LED2) [G/g]"), 0, 255, Qt::AlignRight);
-    s_blue_ = add_row(rgb_grid, 2, QStringLiteral("Blau (LED3) [B/b]"), 0, 255, Qt::AlignRight);
+    s_red_ = add_spin_row(rgb_grid, 0, 0, {QStringLiteral("Rot (LED 1)[R/r]"), 0, 255});
+    s_green_ = add_spin_row(rgb_grid, 1, 0, {QStringLiteral("Grün (LED2) [G/g]"), 0, 255});
+    s_blue_ = add_spin_row(rgb_grid, 2, 0, {QStringLiteral("Blau (LED3) [B/b]"), 0, 255});
     set_rgb(rgb);
 
     auto* hex_row = new QWidget;
@@ -69,10 +46,10 @@ ColorFields::ColorFields(picker::Hsv hsv, picker::Rgb rgb, const QString& hex_te
     place(hex_grid, hex_label, 0, 0, pad(4, 4, 1));
     place(hex_grid, hexa_, 0, 1, pad(6, 4, 1));
 
-    QFrame* ct_frame = nullptr;
+    QFrame* ct_frame = ridge();
     QGridLayout* ct_grid = framed_grid(ct_frame);
-    s_ct_ = add_row(ct_grid, 0, QStringLiteral("Farbtemperature (K) [T/t]"), 1000, 20000,
-                    Qt::AlignRight, 25);
+    s_ct_ =
+        add_spin_row(ct_grid, 0, 0, {QStringLiteral("Farbtemperature (K) [T/t]"), 1000, 20000, 25});
     set_kelvin(1000);
 
     // Stacked from top to bottom, each stretched to the column's width.

@@ -45,11 +45,11 @@ class ColorFields : public QWidget {
     HexEntry* hexa() const { return hexa_; }
 
   signals:
-    // An HSV, RGB or kelvin spin box was stepped by its arrows or a key (event null), or
-    // Return was pressed in it or it lost the focus (event: that spin box).
-    void hsv_edited(picker::Spinbox* event);
-    void rgb_edited(picker::Spinbox* event);
-    void kelvin_edited(picker::Spinbox* event);
+    // An HSV, RGB or kelvin spin box was stepped by its arrows or a key (source null), or
+    // Return was pressed in it or it lost the focus (source: that spin box).
+    void hsv_edited(picker::Spinbox* source);
+    void rgb_edited(picker::Spinbox* source);
+    void kelvin_edited(picker::Spinbox* source);
     // Return in the hex field, or the hex field lost the focus.
     void hex_entered();
 

@@ -1,7 +1,6 @@
 #include "colorpage/color_math.h"
 
 #include <QColor>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -49,13 +48,6 @@ picker::Rgb _convert_K_to_RGB(int colour_temperature) {
     return {red, green, blue};
 }
 
-int correct_channel(int channel, int percent) {
-    const double factor = percent / 100.0;
-    const double product = channel * factor;
-    const long long value = static_cast<long long>(product);
-    return value > 255 ? 255 : static_cast<int>(value);
-}
-
 int correction_percent(const QString& text) {
     const std::optional<int> p = settings::parse_whole(text);
     if (!p || *p < 0)
@@ -72,40 +64,26 @@ std::optional<int> palette_kelvin(const QString& entry) {
 }
 
 QString values_text(int r, int g, int b) {
-    return QStringLiteral("(%1,%2,%3)  #%4%5%6")
-        .arg(r)
-        .arg(g)
-        .arg(b)
-        .arg(r, 2, 16, QLatin1Char('0'))
-        .arg(g, 2, 16, QLatin1Char('0'))
-        .arg(b, 2, 16, QLatin1Char('0'));
+    return QStringLiteral("(%1,%2,%3)  %4").arg(r).arg(g).arg(b).arg(picker::rgb_to_hexa(r, g, b));
 }
 
 StartColor start_color(const nlohmann::ordered_json& stored) {
-    static const QRegularExpression hex8(QStringLiteral("^#[0-9A-F]{8}$"));
-    static const QRegularExpression hex6(QStringLiteral("^#[0-9A-F]{6}$"));
-    // Channel intensity 0..65535 of the toolkit's color lookup, back to 0..255.
-    const auto channel_from_16 = [](int c) { return picker::round2(c * 255.0 / 65535.0); };
     const auto from_rgb = [](picker::Rgb rgb) {
         return StartColor{rgb, picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
     };
+    const auto from_hex = [](const QString& text) {
+        const std::vector<int> v = picker::hexa_to_rgb(text);
+        return picker::Rgb{v[0], v[1], v[2]};
+    };
 
     if (const auto text = settings::json_text(stored)) {
-        // The patterns are tested on the upper-cased text; the digits are taken as stored.
-        const QString upper = text->toUpper();
-        if (hex8.match(upper).hasMatch()) {
-            const auto v = picker::hexa_to_rgb(*text);
-            return {{v[0], v[1], v[2]}, text->left(7)};
-        }
-        if (hex6.match(upper).hasMatch()) {
-            const auto v = picker::hexa_to_rgb(*text);
-            return {{v[0], v[1], v[2]}, *text};
-        }
-        if (const QColor color(*text); color.isValid()) {
-            const QRgba64 c = color.rgba64();
-            return from_rgb(
-                {channel_from_16(c.red()), channel_from_16(c.green()), channel_from_16(c.blue())});
-        }
+        // Hex digits of either case, kept as stored.
+        if (picker::is_hex_color(*text, 8))
+            return {from_hex(*text), text->left(7)};
+        if (picker::is_hex_color(*text, 6))
+            return {from_hex(*text), *text};
+        if (const QColor color(*text); color.isValid())
+            return from_rgb(picker::rgb_of(color));
         return {};
     }
     if (stored.is_array() && stored.size() == 3) {

@@ -1,6 +1,7 @@
 #pragma once
-// Color temperature and color-cast correction arithmetic, in double precision with truncation
-// toward zero.
+// Color temperature arithmetic (in double precision with truncation toward zero), and the texts
+// of the color page: correction fields, palette entries, the values label and the stored start
+// color.
 
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -12,10 +13,6 @@ namespace colorpage {
 
 // Kelvin (clamped to 1000..40000) to RGB, each channel clipped to 0..255 and truncated.
 picker::Rgb _convert_K_to_RGB(int colour_temperature);
-
-// One channel scaled by a percentage: factor = percent / 100, then channel * factor,
-// truncated, capped at 255.
-int correct_channel(int channel, int percent);
 
 // The percentage in a correction field's text: a whole number from 0 upward. Any other text
 // counts as 100, which changes nothing.

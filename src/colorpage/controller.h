@@ -23,12 +23,12 @@ class Controller {
 
     // Raises the page above the others.
     virtual void show_frame(PageKind page) = 0;
-    // Stores the window position, writes the settings file and destroys the window. Throws
+    // Stores the window position, writes the settings file and closes the window. Throws
     // settings::SettingsError when the file cannot be written; the window then stays open.
     virtual void cancel() = 0;
 
-    // The link operations; the link itself holds `arduino` and `ARDUINO_message`. connect()
-    // shows the link's failure in a box.
+    // The link operations, on the one link that link() gives (its state: held(),
+    // ARDUINO_message()). connect() shows a failure in a box and gives whether it connected.
     virtual bool connect() = 0;
     virtual void disconnect() = 0;
     virtual ledlink::SerialLink& link() = 0;

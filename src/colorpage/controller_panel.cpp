@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "colorpage/color_math.h"
 #include "colorpage/page_layout.h"
 #include "colorpage/page_widgets.h"
 #include "common/text.h"
@@ -25,21 +26,6 @@ using common::_;
 using picker::Spinbox;
 
 namespace {
-
-// A ridge whose first column takes the extra room.
-QGridLayout* framed_grid(QFrame* frame) {
-    QGridLayout* grid = grid_of(frame);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setColumnStretch(0, 1);
-    return grid;
-}
-
-// A spin box five characters wide that keeps its own variable with these bounds.
-Spinbox* spin_box(const QString& caption, int lower, int upper) {
-    auto* spin = new Spinbox(nullptr, lower, upper, 5, QStringLiteral("spinbox"), nullptr);
-    spin->setAccessibleName(caption);
-    return spin;
-}
 
 // A stored correction percentage as the field shows it: a text as it stands, a number in
 // decimal, anything else the default.
@@ -78,6 +64,7 @@ ControllerPanel::ControllerPanel(const settings::ConfigFile& config, QWidget* pa
     arduino_status_ = new QLabel;
     arduino_status_->setAlignment(Qt::AlignCenter);
     set_width_chars(arduino_status_, 20);
+    // Lower-case v, where the page shows "Nicht Verbunden" once a link is gone: intended.
     set_status(_(QStringLiteral("Nicht verbunden")), QColor(QStringLiteral("lightgray")));
 
     QFrame* led_frame = build_led_frame(config);
@@ -117,16 +104,8 @@ ControllerPanel::ControllerPanel(const settings::ConfigFile& config, QWidget* pa
 QFrame* ControllerPanel::build_led_frame(const settings::ConfigFile& config) {
     QFrame* frame = ridge();
     QGridLayout* grid = framed_grid(frame);
-    const auto add_row = [grid](int row, const QString& caption, int lower, int upper) {
-        auto* label = new QLabel(_(caption));
-        Spinbox* spin = spin_box(caption, lower, upper);
-        label->setBuddy(spin);
-        place(grid, label, row, 0, pad(4, 4), Qt::AlignRight);
-        place(grid, spin, row, 1, pad(4, 4), Qt::AlignRight);
-        return spin;
-    };
-    s_led_ = add_row(0, QStringLiteral("LED Adresse [+/-]"), 0, 255);
-    s_ledcount_ = add_row(1, QStringLiteral("LED Anzahl [A/a]"), 1, 256);
+    s_led_ = add_spin_row(grid, 0, 0, {QStringLiteral("LED Adresse [+/-]"), 0, 255});
+    s_ledcount_ = add_spin_row(grid, 1, 0, {QStringLiteral("LED Anzahl [A/a]"), 1, 256});
     s_led_->variable()->set(std::clamp(settings::json_whole_or(config.lastLed, 0), 0, 255));
     s_ledcount_->variable()->set(
         std::clamp(settings::json_whole_or(config.lastLedCount, 1), 1, 256));
@@ -161,13 +140,10 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     QFrame* values_frame = ridge();
     QGridLayout* values_grid = framed_grid(values_frame);
     place(values_grid, new QLabel(_(QStringLiteral("Farbkorrektur (%)"))), 0, 0, pad(4, 4));
-    const auto add_cor = [this, values_grid](int col, const QString& caption, int caption_pad,
+    const auto add_cor = [this, values_grid](int column, const QString& caption, int caption_pad,
                                              const settings::ordered_json& stored, int def) {
-        auto* label = new QLabel(_(caption));
-        Spinbox* spin = spin_box(caption, 0, 100);
-        label->setBuddy(spin);
-        place(values_grid, label, 0, col, pad(caption_pad, 4), Qt::AlignRight);
-        place(values_grid, spin, 0, col + 1, pad(4, 4), Qt::AlignRight);
+        Spinbox* spin =
+            add_spin_row(values_grid, 0, column, {caption, 0, 100, 1, Qt::AlignRight, caption_pad});
         show_stored(spin, stored, def);
         connect(spin, &Spinbox::stepped, this, &ControllerPanel::correction_stepped);
         return spin;
@@ -266,6 +242,14 @@ bool ControllerPanel::finder_on() const {
 
 std::array<QString, 3> ControllerPanel::correction_texts() const {
     return {cs_red_->get(), cs_green_->get(), cs_blue_->get()};
+}
+
+picker::Correction ControllerPanel::correction() const {
+    if (!correction_on())
+        return {};
+    const std::array<QString, 3> texts = correction_texts();
+    return {
+        {correction_percent(texts[0]), correction_percent(texts[1]), correction_percent(texts[2])}};
 }
 
 void ControllerPanel::set_status(const QString& text, const QColor& background) {

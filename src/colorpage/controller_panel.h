@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+#include "picker/correction.h"
+
 namespace picker {
 class Spinbox;
 }
@@ -35,6 +37,9 @@ class ControllerPanel : public QFrame {
     bool finder_on() const;
     // The texts of the red, green and blue correction fields, as typed.
     std::array<QString, 3> correction_texts() const;
+    // The correction to show and send: the fields' percentages while the switch is on (a text
+    // that is no whole number from 0 up counts as 100), none while it is off.
+    picker::Correction correction() const;
 
     // The status label: its text on a background of its own.
     void set_status(const QString& text, const QColor& background);

@@ -1,11 +1,34 @@
 #include "colorpage/page_widgets.h"
 
+#include <QFrame>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "colorpage/page_layout.h"
+#include "common/text.h"
 #include "picker/marker.h"
+#include "picker/spinbox.h"
 
 namespace colorpage {
+
+QGridLayout* framed_grid(QFrame* frame) {
+    QGridLayout* grid = grid_of(frame);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setColumnStretch(0, 1);
+    return grid;
+}
+
+picker::Spinbox* add_spin_row(QGridLayout* grid, int row, int column, const SpinRow& spec) {
+    auto* label = new QLabel(common::_(spec.caption));
+    auto* spin = new picker::Spinbox(nullptr, spec.lower, spec.upper, 5, QStringLiteral("spinbox"),
+                                     nullptr, spec.step);
+    label->setBuddy(spin);
+    spin->setAccessibleName(spec.caption);
+    place(grid, label, row, column, pad(spec.caption_pad, 4), Qt::AlignRight);
+    place(grid, spin, row, column + 1, pad(4, 4), spec.spin_align);
+    return spin;
+}
 
 void set_own_background(QWidget* w, const QColor& color) {
     QPalette p = w->palette();

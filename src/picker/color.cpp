@@ -1,5 +1,6 @@
 #include "picker/color.h"
 
+#include <QColor>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -94,22 +95,29 @@ QString rgb_to_hexa(int r, int g, int b, int alpha) {
     return rgb_to_hexa(r, g, b) + QString::asprintf("%02x", clamp_channel(alpha));
 }
 
+bool is_hex_color(QStringView text, int digits) {
+    if (text.size() != digits + 1 || text.isEmpty() || text[0] != u'#')
+        return false;
+    return std::all_of(text.begin() + 1, text.end(), [](QChar c) { return hex_digit(c) >= 0; });
+}
+
 std::vector<int> hexa_to_rgb(QStringView text) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != u'#')
+    if (!is_hex_color(text, 6) && !is_hex_color(text, 8))
         throw std::invalid_argument("not a hex color: " + text.toString().toStdString());
     std::vector<int> channels;
-    for (qsizetype i = 1; i + 1 < text.size(); i += 2) {
-        const int hi = hex_digit(text[i]);
-        const int lo = hex_digit(text[i + 1]);
-        if (hi < 0 || lo < 0)
-            throw std::invalid_argument("not a hex color: " + text.toString().toStdString());
-        channels.push_back(hi * 16 + lo);
-    }
+    for (qsizetype i = 1; i + 1 < text.size(); i += 2)
+        channels.push_back(hex_digit(text[i]) * 16 + hex_digit(text[i + 1]));
     return channels;
 }
 
 int col2hue(int r, int g, int b) {
     return whole_hue(clamp_channel(r), clamp_channel(g), clamp_channel(b));
+}
+
+Rgb rgb_of(const QColor& color) {
+    const QRgba64 c = color.rgba64();
+    const auto channel = [](int c16) { return round2(c16 * 255.0 / 65535.0); };
+    return {channel(c.red()), channel(c.green()), channel(c.blue())};
 }
 
 }  // namespace picker

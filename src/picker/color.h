@@ -7,6 +7,8 @@
 #include <compare>
 #include <vector>
 
+class QColor;
+
 namespace picker {
 
 struct Rgb {
@@ -29,11 +31,18 @@ Rgb hsv_to_rgb(int h, int s, int v);
 QString rgb_to_hexa(int r, int g, int b);
 QString rgb_to_hexa(int r, int g, int b, int alpha);
 
+// Whether text is "#" and exactly `digits` hex digits of either case, nothing before or after.
+bool is_hex_color(QStringView text, int digits = 6);
+
 // Reads "#" and six hex digits of either case into {r, g, b}, or eight into {r, g, b, alpha}.
 // Throws std::invalid_argument for any other text.
 std::vector<int> hexa_to_rgb(QStringView text);
 
 // The hue of a color, 0 to 360.
 int col2hue(int r, int g, int b);
+
+// A color of the toolkit in 0 to 255 per channel: each of its 16-bit intensities c (0 to
+// 65535) becomes round2(c * 255 / 65535), so a color given as 8-bit channels keeps them.
+Rgb rgb_of(const QColor& color);
 
 }  // namespace picker

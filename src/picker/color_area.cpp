@@ -44,12 +44,13 @@ struct HueSat {
     int h, s;
 };
 
-HueSat wheel_hue_sat(double dx, double dy, double radius) {
-    const double dist = std::sqrt(dx * dx + dy * dy);
-    const int s = round2(std::min(dist / radius, 1.0) * 100.0);
+// dist is the distance from the centre, std::sqrt(dx * dx + dy * dy). Both results are
+// bounded, so they are rounded without round2's guards for the extremes.
+HueSat wheel_hue_sat(double dx, double dy, double dist, double radius) {
+    const int s = detail::round_half_away(std::min(dist / radius, 1.0) * 100.0);
     if (dist == 0.0)
         return {0, s};
-    int h = round2(std::atan2(-dy, dx) * 180.0 / std::numbers::pi);
+    int h = detail::round_half_away(std::atan2(-dy, dx) * 180.0 / std::numbers::pi);
     if (h < 0)
         h += 360;
     if (h >= 360)
@@ -80,11 +81,11 @@ const std::array<detail::HueWeights, 360>& hue_weight_table() {
 
 // Each channel's 256 values as the correction shows them, so the pixel loops only look up.
 void fill_correction_table(std::array<std::array<unsigned char, 256>, 3>& table,
-                           const std::array<int, 3>& percent) {
+                           const Correction& correction) {
     for (int c = 0; c < 3; ++c)
         for (int value = 0; value < 256; ++value)
             table[c][value] =
-                static_cast<unsigned char>(detail::corrected_channel(value, percent[c]));
+                static_cast<unsigned char>(correct_channel(value, correction.percent[c]));
 }
 
 inline QRgb opaque(int r, int g, int b) {
@@ -117,14 +118,15 @@ void ColorArea::set_hsv(Hsv hsv) {
     selection_changed();
 }
 
-void ColorArea::set_colorcorrection(int r, int g, int b) {
-    correction_ = {r, g, b};
+void ColorArea::set_colorcorrection(const Correction& correction) {
+    correction_ = correction;
     fill_correction_table(correction_table_, correction_);
     selection_changed();
 }
 
 std::array<int, 4> ColorArea::gradient_inputs() const {
-    return {gradient_parameter(), correction_[0], correction_[1], correction_[2]};
+    const std::array<int, 3>& percent = correction_.percent;
+    return {gradient_parameter(), percent[0], percent[1], percent[2]};
 }
 
 QRect ColorArea::marker_rect() const {
@@ -200,7 +202,7 @@ void ColorSquare::render_gradient(QImage& image) {
 // ---------------------------------------------------------------------------------------------
 // ColorWheel
 
-ColorWheel::ColorWheel(QWidget* parent, int /*hue*/, int width, int height, Hsv color)
+ColorWheel::ColorWheel(QWidget* parent, int width, int height, Hsv color)
     : ColorArea(parent, width, height, color) {}
 
 void ColorWheel::set_hue(int x) {
@@ -208,7 +210,7 @@ void ColorWheel::set_hue(int x) {
     selection_changed();
 }
 
-QPointF ColorWheel::centre() const {
+QPointF ColorWheel::disc_center() const {
     return {double(width() / 2), double(height() / 2)};
 }
 
@@ -220,13 +222,15 @@ double ColorWheel::radius() const {
 QPointF ColorWheel::marker_center() const {
     const double angle = hsv_.h * std::numbers::pi / 180.0;
     const double r = hsv_.s / 100.0 * radius();
-    const QPointF c = centre();
+    const QPointF c = disc_center();
     return {c.x() + r * std::cos(angle), c.y() - r * std::sin(angle)};
 }
 
 void ColorWheel::select_at(QPointF pos) {
-    const QPointF c = centre();
-    const HueSat hs = wheel_hue_sat(pos.x() - c.x(), pos.y() - c.y(), radius());
+    const QPointF c = disc_center();
+    const double dx = pos.x() - c.x();
+    const double dy = pos.y() - c.y();
+    const HueSat hs = wheel_hue_sat(dx, dy, std::sqrt(dx * dx + dy * dy), radius());
     hsv_.h = hs.h;
     hsv_.s = hs.s;
 }
@@ -238,7 +242,7 @@ void ColorWheel::build_geometry(QSize pixels, qreal dpr) {
     geometry_.hue.assign(n, 0);
     geometry_.saturation.assign(n, 0);
     geometry_.alpha.assign(n, 0);
-    const QPointF c = centre();
+    const QPointF c = disc_center();
     const double r = radius();
     std::size_t idx = 0;
     for (int j = 0; j < pixels.height(); ++j) {
@@ -246,14 +250,16 @@ void ColorWheel::build_geometry(QSize pixels, qreal dpr) {
         for (int i = 0; i < pixels.width(); ++i, ++idx) {
             const double dx = logical_of_device(i, dpr) - c.x();
             // Coverage of the pixel by the disc, measured in device pixels across the rim.
-            const double outside = (std::sqrt(dx * dx + dy * dy) - r) * dpr;
+            const double dist = std::sqrt(dx * dx + dy * dy);
+            const double outside = (dist - r) * dpr;
             const double coverage = std::clamp(0.5 - outside, 0.0, 1.0);
             if (coverage <= 0.0)
                 continue;
-            const HueSat hs = wheel_hue_sat(dx, dy, r);
+            const HueSat hs = wheel_hue_sat(dx, dy, dist, r);
             geometry_.hue[idx] = static_cast<std::uint16_t>(hs.h);
             geometry_.saturation[idx] = static_cast<std::uint8_t>(hs.s);
-            geometry_.alpha[idx] = static_cast<std::uint8_t>(round2(coverage * 255.0));
+            geometry_.alpha[idx] =
+                static_cast<std::uint8_t>(detail::round_non_negative(coverage * 255.0));
         }
     }
 }

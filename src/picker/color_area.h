@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "picker/color.h"
+#include "picker/correction.h"
 #include "picker/gradient_widget.h"
 
 namespace picker {
@@ -32,17 +33,19 @@ class ColorArea : public GradientWidget {
     void set_hsv(Hsv hsv);
     // What the partner bar's get() gives: the hue for the square, the brightness for the wheel.
     virtual void set_hue(int x) = 0;
+    // The correction the area shows its colors through; none until set.
+    void set_colorcorrection(const Correction& correction);
     // Percent per channel; 100, 100, 100 means none.
-    void set_colorcorrection(int r, int g, int b);
+    void set_colorcorrection(int r, int g, int b) { set_colorcorrection(Correction{{r, g, b}}); }
     // The correction as last set, percent per channel; {100, 100, 100} until then.
-    std::array<int, 3> colorcorrection() const { return correction_; }
+    std::array<int, 3> colorcorrection() const { return correction_.percent; }
 
     QRect marker_rect() const override;
 
   protected:
     ColorArea(QWidget* parent, int width, int height, Hsv hsv);
 
-    bool has_correction() const { return correction_ != std::array<int, 3>{100, 100, 100}; }
+    bool has_correction() const { return !correction_.is_none(); }
     // A channel as the area shows it, as a table of 256 entries per channel.
     const unsigned char* correction_table(int channel_index) const {
         return correction_table_[channel_index].data();
@@ -63,7 +66,7 @@ class ColorArea : public GradientWidget {
   private:
     Rgb shown_rgb() const;
 
-    std::array<int, 3> correction_{100, 100, 100};
+    Correction correction_;
     std::array<std::array<unsigned char, 256>, 3> correction_table_{};
 };
 
@@ -86,10 +89,13 @@ class ColorSquare : public ColorArea {
 class ColorWheel : public ColorArea {
     Q_OBJECT
   public:
-    // hue is not used: the wheel shows every hue; color gives the selection and, by its value,
-    // the brightness.
-    ColorWheel(QWidget* parent, int hue = 0, int width = 200, int height = 200,
-               Hsv color = {0, 0, 100});
+    // The wheel shows every hue; color gives the selection and, by its value, the brightness.
+    explicit ColorWheel(QWidget* parent, int width = 200, int height = 200,
+                        Hsv color = {0, 0, 100});
+    // The older form, with a hue that the wheel never used; kept only until the widget
+    // gallery (tools/kit-gallery) calls the one above.
+    ColorWheel(QWidget* parent, int /*unused_hue*/, int width, int height, Hsv color)
+        : ColorWheel(parent, width, height, color) {}
 
     // The brightness of the wheel, 0 to 100; the cross keeps its hue and saturation.
     void set_hue(int x) override;
@@ -112,7 +118,8 @@ class ColorWheel : public ColorArea {
         std::vector<std::uint8_t> alpha;
     };
     void build_geometry(QSize pixels, qreal dpr);
-    QPointF centre() const;
+    // The middle of the wheel's disc and its radius, in widget coordinates.
+    QPointF disc_center() const;
     double radius() const;
 
     Geometry geometry_;

@@ -72,12 +72,4 @@ inline int channel(double level, double factor) {
     return round_non_negative(level * factor);
 }
 
-// A channel scaled by a percentage: factor first, product in double precision, truncated,
-// capped at 255. Negative percentages count as 0.
-inline int corrected_channel(int value, int percent) {
-    const double factor = std::max(percent, 0) / 100.0;
-    const double scaled = value * factor;
-    return scaled >= 255.0 ? 255 : static_cast<int>(scaled);
-}
-
 }  // namespace picker::detail

@@ -41,7 +41,7 @@ std::optional<double> parse_decimal(const QString& raw) {
 
 }  // namespace
 
-LimitVar::LimitVar(int lower, int upper, QObject* /*owner*/)
+LimitVar::LimitVar(int lower, int upper)
     : lower_(std::min(lower, upper)), upper_(std::max(lower, upper)), last_valid_(lower_) {}
 
 void LimitVar::set(int value) {

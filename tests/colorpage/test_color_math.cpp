@@ -3,9 +3,10 @@
 #include <QtTest>
 
 #include "colorpage/color_math.h"
+#include "picker/correction.h"
 
 using colorpage::_convert_K_to_RGB;
-using colorpage::correct_channel;
+using picker::correct_channel;
 
 class ColorMathTest : public QObject {
     Q_OBJECT
@@ -65,6 +66,7 @@ void ColorMathTest::correction_arithmetic_data() {
     QTest::newRow("100 at 150") << 100 << 150 << 150;
     QTest::newRow("none") << 200 << 100 << 200;
     QTest::newRow("zero") << 200 << 0 << 0;
+    QTest::newRow("negative counts as zero") << 200 << -5 << 0;
 }
 
 void ColorMathTest::correction_arithmetic() {

@@ -130,6 +130,12 @@ void ColorPageTest::start_color_data() {
     QTest::newRow("empty text") << QByteArray("\"\"") << QList<int>{255, 255, 255} << "#ffffff";
     QTest::newRow("half-typed hex")
         << QByteArray("\"#ff80\"") << QList<int>{255, 255, 255} << "#ffffff";
+    // Texts that only a looser reading takes for hex: a line end after the digits, and a
+    // ligature that upper-cases to "FF".
+    QTest::newRow("six digits and a line end")
+        << QByteArray("\"#ffcc00\\n\"") << QList<int>{255, 255, 255} << "#ffffff";
+    QTest::newRow("ligature of two f")
+        << QByteArray("\"#\\ufb000000\"") << QList<int>{255, 255, 255} << "#ffffff";
     QTest::newRow("short array") << QByteArray("[1, 2]") << QList<int>{255, 255, 255} << "#ffffff";
     QTest::newRow("number") << QByteArray("5") << QList<int>{255, 255, 255} << "#ffffff";
     QTest::newRow("null") << QByteArray("null") << QList<int>{255, 255, 255} << "#ffffff";

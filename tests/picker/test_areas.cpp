@@ -40,7 +40,7 @@ struct KitWindow : QWidget {
                 widget = area = new ColorSquare(this, start.h, 200, 200, start);
                 break;
             case Kind::wheel:
-                widget = area = new ColorWheel(this, 0, 200, 200, start);
+                widget = area = new ColorWheel(this, 200, 200, start);
                 break;
             case Kind::hue_bar:
                 widget = bar = new picker::GradientBar(this, start.h);

@@ -162,6 +162,8 @@ void ColorFunctionsTest::hexa_to_rgb_reads_either_case_and_alpha() {
     QCOMPARE(picker::hexa_to_rgb(u"#FFCC00"), (std::vector<int>{255, 204, 0}));
     QCOMPARE(picker::hexa_to_rgb(u"#aBcDeF"), (std::vector<int>{171, 205, 239}));
     QCOMPARE(picker::hexa_to_rgb(u"#FFCC0080"), (std::vector<int>{255, 204, 0, 128}));
+    QVERIFY(picker::is_hex_color(u"#aBcDeF") && picker::is_hex_color(u"#FFCC0080", 8));
+    QVERIFY(!picker::is_hex_color(u"#FFCC0080") && !picker::is_hex_color(u"#aBcDeF", 8));
     // Upper-case input comes back in the one form the kit writes.
     const std::vector<int> c = picker::hexa_to_rgb(u"#ABCDEF");
     QCOMPARE(picker::rgb_to_hexa(c[0], c[1], c[2]), QStringLiteral("#abcdef"));
@@ -179,6 +181,7 @@ void ColorFunctionsTest::hexa_to_rgb_refuses_other_texts_data() {
     QTest::newRow("not hex") << "#ggcc00";
     QTest::newRow("leading blank") << " #ffcc00";
     QTest::newRow("trailing blank") << "#ffcc00 ";
+    QTest::newRow("trailing line end") << "#ffcc00\n";
     QTest::newRow("sign inside") << "#+fcc00";
     QTest::newRow("name") << "white";
 }
@@ -186,6 +189,7 @@ void ColorFunctionsTest::hexa_to_rgb_refuses_other_texts_data() {
 void ColorFunctionsTest::hexa_to_rgb_refuses_other_texts() {
     QFETCH(QString, text);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, picker::hexa_to_rgb(text));
+    QVERIFY(!picker::is_hex_color(text, 6) && !picker::is_hex_color(text, 8));
 }
 
 void ColorFunctionsTest::rgb_to_hexa_writes_lower_case_and_clamps() {
