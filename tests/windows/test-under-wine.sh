@@ -107,6 +107,9 @@ exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's b
     for _ in $(seq 50); do pty=$(head -1 "$log.board" 2>/dev/null); [ -n "$pty" ] && break; sleep 0.1; done
     folder="$out/$kind"
     mkdir -p "$folder"
+    # No key left held down by the program before (now and then a program started here got an
+    # Escape it was never sent, and ended).
+    xdotool keyup Escape plus 2>/dev/null
     if [ "$kind" = windows ]; then
         rm -rf "$folder" && cp -r "$bundle" "$folder"
         printf '{\r\n    "serportname": "COM12",\r\n    "startpage": 1\r\n}\r\n' \
