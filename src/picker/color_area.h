@@ -92,10 +92,6 @@ class ColorWheel : public ColorArea {
     // The wheel shows every hue; color gives the selection and, by its value, the brightness.
     explicit ColorWheel(QWidget* parent, int width = 200, int height = 200,
                         Hsv color = {0, 0, 100});
-    // The older form, with a hue that the wheel never used; kept only until the widget
-    // gallery (tools/kit-gallery) calls the one above.
-    ColorWheel(QWidget* parent, int /*unused_hue*/, int width, int height, Hsv color)
-        : ColorWheel(parent, width, height, color) {}
 
     // The brightness of the wheel, 0 to 100; the cross keeps its hue and saturation.
     void set_hue(int x) override;

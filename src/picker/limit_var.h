@@ -12,9 +12,6 @@ class Spinbox;
 class LimitVar {
   public:
     LimitVar(int lower, int upper);
-    // The older form, with an owner that the variable never used; kept only until the widget
-    // gallery (tools/kit-gallery) calls the one above.
-    LimitVar(int lower, int upper, QObject* /*unused_owner*/) : LimitVar(lower, upper) {}
 
     // Sets the text (a whole number or its decimal text) and shows it in the bound spin box
     // without running the spin box's command. The text is kept as given, also outside the

@@ -48,7 +48,7 @@ class Gallery : public QWidget {
         hue_bar_ = new GradientBar(this, 200);
         square_ = new ColorSquare(this, 200, 200, 200, {200, 60, 80});
         light_bar_ = new LightGradientBar(this, 30, 90);
-        wheel_ = new ColorWheel(this, 0, 200, 200, {30, 70, 90});
+        wheel_ = new ColorWheel(this, 200, 200, {30, 70, 90});
         light_bar_->set(30, 70, 90);
 
         hue_box_ = new Spinbox(this, 0, 360, 5, "spinbox", &hue_);
@@ -134,8 +134,8 @@ class Gallery : public QWidget {
         wheel_text_->setText(describe("wheel", wheel_->get()));
     }
 
-    LimitVar hue_{0, 360, this};
-    LimitVar value_{0, 100, this};
+    LimitVar hue_{0, 360};
+    LimitVar value_{0, 100};
     GradientBar* hue_bar_;
     ColorSquare* square_;
     LightGradientBar* light_bar_;
