@@ -1178,12 +1178,13 @@ void connect_to_strip(SerialLink& link, const PtyHost& host) {
 }
 
 // What reached the board whole. A pseudo-terminal cannot say when bytes were written, only
-// when the simulated board read them; on a loaded machine it now and then reads two commands
-// that were written apart close together. So a line in 25 (at least one) may arrive garbled;
-// a link that does not wait for the board loses far more (a quarter of an ordinary drag).
+// when the simulated board read them; on a loaded machine (a build beside the tests) it reads
+// two commands that were written apart close together now and then, up to a line in 14 seen
+// here. So a line in 10 (at least one) may arrive garbled; a link that does not wait for the
+// board garbles about half the lines of a 125 Hz drag.
 void expect_nothing_garbled(const PtyHost& host) {
     const int lines = int(host.history().size());
-    QVERIFY2(host.garbled_count() <= std::max(1, lines / 25),
+    QVERIFY2(host.garbled_count() <= std::max(1, lines / 10),
              qPrintable(QStringLiteral("%1 of %2 lines garbled, %3 bytes lost")
                             .arg(host.garbled_count())
                             .arg(lines)
