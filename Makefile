@@ -44,8 +44,9 @@ windows:
 	@scripts/windows-build
 
 # The test programs that need no pseudo-terminal, built for Windows and run under Wine
-# (offscreen), then the real program and its installer under Wine on Xvfb with openbox.
-test-windows:
+# (offscreen), then the real program and its installer under Wine on Xvfb with openbox (beside
+# the Linux program and the simulated board, built here too).
+test-windows: configure
 	@scripts/install-deps --windows
 	@scripts/windows-build --tests
 
