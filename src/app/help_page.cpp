@@ -70,8 +70,9 @@ namespace {
 // A text wrapped at a fixed width. Its height is worked out once, when the text is first
 // shown: a plain word-wrapping label lays its text out anew at several widths whenever a
 // layout asks, and laying out this long text is the dearest part of building the pages,
-// although the help page is not shown at start. Until then it asks for no height; the page
-// stays lower than the color check page either way.
+// although the help page is not shown at start. Until then it asks for no height, neither
+// as a size hint nor for its width (the layout around it would else lay the text out to
+// size the window); the page stays lower than the color check page either way.
 class WrappedText : public QLabel {
   public:
     WrappedText(const QString& text, const QFont& font, int width, QWidget* parent)
@@ -85,6 +86,8 @@ class WrappedText : public QLabel {
     }
     QSize sizeHint() const override { return size_; }
     QSize minimumSizeHint() const override { return size_; }
+    // Its width is fixed, and its height once it has been shown.
+    bool hasHeightForWidth() const override { return false; }
 
   protected:
     void showEvent(QShowEvent* event) override {

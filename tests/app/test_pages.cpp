@@ -791,6 +791,11 @@ void PagesTest::help_text_follows_its_structure() {
     QCOMPARE(shown->width(), 500);
     QCOMPARE(shown->alignment(), Qt::AlignLeft | Qt::AlignTop);
     QCOMPARE(shown->font().pointSize(), 7);
+    // The whole text shows, although its height was not asked for before the page was shown:
+    // the label is as high as its wrapped lines and lies within the window.
+    QTRY_COMPARE(shown->height(), shown->heightForWidth(500));
+    const QRect in_window(shown->mapTo(w.window, QPoint(0, 0)), shown->size());
+    QVERIFY(w.window->rect().contains(in_window));
 }
 
 QTEST_MAIN(PagesTest)
