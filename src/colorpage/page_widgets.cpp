@@ -19,14 +19,14 @@ QGridLayout* framed_grid(QFrame* frame) {
     return grid;
 }
 
-picker::Spinbox* add_spin_row(QGridLayout* grid, int row, int column, const SpinRow& spec) {
-    auto* label = new QLabel(common::_(spec.caption));
-    auto* spin = new picker::Spinbox(nullptr, spec.lower, spec.upper, 5, QStringLiteral("spinbox"),
-                                     nullptr, spec.step);
+picker::Spinbox* add_spin_row(QGridLayout* grid, int row, int column, const SpinRow& spin_row) {
+    auto* label = new QLabel(common::_(spin_row.caption));
+    auto* spin = new picker::Spinbox(nullptr, spin_row.lower, spin_row.upper, 5,
+                                     QStringLiteral("spinbox"), nullptr, spin_row.step);
     label->setBuddy(spin);
-    spin->setAccessibleName(spec.caption);
-    place(grid, label, row, column, pad(spec.caption_pad, 4), Qt::AlignRight);
-    place(grid, spin, row, column + 1, pad(4, 4), spec.spin_align);
+    spin->setAccessibleName(spin_row.caption);
+    place(grid, label, row, column, pad(spin_row.caption_pad, 4), Qt::AlignRight);
+    place(grid, spin, row, column + 1, pad(4, 4), spin_row.spin_align);
     return spin;
 }
 

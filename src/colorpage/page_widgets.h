@@ -31,7 +31,7 @@ struct SpinRow {
     int caption_pad = 4;  // space left and right of the caption
 };
 // Puts the row into grid at row, the caption in column and the spin box in the next one.
-picker::Spinbox* add_spin_row(QGridLayout* grid, int row, int column, const SpinRow& spec);
+picker::Spinbox* add_spin_row(QGridLayout* grid, int row, int column, const SpinRow& spin_row);
 
 // Gives w a background of its own, with black or white text, whichever reads on it: under a
 // dark desktop theme the theme's light text would vanish on a light background.
