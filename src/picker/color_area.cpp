@@ -44,18 +44,29 @@ struct HueSat {
     int h, s;
 };
 
-// dist is the distance from the centre, std::sqrt(dx * dx + dy * dy). Both results are
-// bounded, so they are rounded without round2's guards for the extremes.
-HueSat wheel_hue_sat(double dx, double dy, double dist, double radius) {
+// The hue and saturation of the point (ax, -ay) in the wheel's upper right quadrant, for
+// ax, ay >= 0 at the distance dist = std::sqrt(ax * ax + ay * ay) from the centre. Both results
+// are bounded, so they are rounded without round2's guards for the extremes.
+HueSat quadrant_hue_sat(double ax, double ay, double dist, double radius) {
     const int s = detail::round_half_away(std::min(dist / radius, 1.0) * 100.0);
     if (dist == 0.0)
         return {0, s};
-    int h = detail::round_half_away(std::atan2(-dy, dx) * 180.0 / std::numbers::pi);
-    if (h < 0)
-        h += 360;
-    if (h >= 360)
-        h -= 360;
-    return {h, s};
+    return {detail::round_half_away(std::atan2(ay, ax) * 180.0 / std::numbers::pi), s};
+}
+
+// The hue a (0 .. 90) of the upper right quadrant turned into the quadrant of (dx, dy).
+int turned_hue(int a, double dx, double dy) {
+    const bool upper = dy <= 0.0;
+    const int h = dx >= 0.0 ? (upper ? a : 360 - a) : (upper ? 180 - a : 180 + a);
+    return h == 360 ? 0 : h;
+}
+
+// The hue is measured on the point mirrored into the upper right quadrant and turned back in
+// whole degrees, so that it depends on |dx| and |dy| and their signs alone: the wheel works its
+// pixels out once per pair of distances, and a press picks exactly the pixel's color.
+HueSat wheel_hue_sat(double dx, double dy, double dist, double radius) {
+    const HueSat q = quadrant_hue_sat(std::abs(dx), std::abs(dy), dist, radius);
+    return {turned_hue(q.h, dx, dy), q.s};
 }
 
 // Saturation 0..100 as the fraction that hsv_to_rgb uses.
@@ -235,6 +246,36 @@ void ColorWheel::select_at(QPointF pos) {
     hsv_.s = hs.s;
 }
 
+namespace {
+
+// The distances of the pixel positions 0 .. count - 1 from centre, and for each position the
+// index of its absolute distance among the distinct ones; mirrored positions share an index.
+struct Offsets {
+    std::vector<double> signed_offset;
+    std::vector<double> distinct;  // the distinct absolute offsets, ascending
+    std::vector<int> index;        // per position, into distinct
+};
+
+Offsets offsets_from(double centre, int count, qreal dpr) {
+    Offsets o;
+    o.signed_offset.resize(count);
+    for (int i = 0; i < count; ++i)
+        o.signed_offset[i] = logical_of_device(i, dpr) - centre;
+    for (double d : o.signed_offset)
+        o.distinct.push_back(std::abs(d));
+    std::sort(o.distinct.begin(), o.distinct.end());
+    o.distinct.erase(std::unique(o.distinct.begin(), o.distinct.end()), o.distinct.end());
+    o.index.resize(count);
+    for (int i = 0; i < count; ++i) {
+        o.index[i] = int(std::lower_bound(o.distinct.begin(), o.distinct.end(),
+                                          std::abs(o.signed_offset[i])) -
+                         o.distinct.begin());
+    }
+    return o;
+}
+
+}  // namespace
+
 void ColorWheel::build_geometry(QSize pixels, qreal dpr) {
     geometry_.pixels = pixels;
     geometry_.dpr = dpr;
@@ -244,22 +285,45 @@ void ColorWheel::build_geometry(QSize pixels, qreal dpr) {
     geometry_.alpha.assign(n, 0);
     const QPointF c = disc_center();
     const double r = radius();
-    std::size_t idx = 0;
-    for (int j = 0; j < pixels.height(); ++j) {
-        const double dy = logical_of_device(j, dpr) - c.y();
-        for (int i = 0; i < pixels.width(); ++i, ++idx) {
-            const double dx = logical_of_device(i, dpr) - c.x();
+    const Offsets columns = offsets_from(c.x(), pixels.width(), dpr);
+    const Offsets rows = offsets_from(c.y(), pixels.height(), dpr);
+
+    // The upper right quadrant's pixel for every pair of distinct distances; the disc is
+    // symmetric about both axes, so each pixel is a mirror image of one of them.
+    struct Quadrant {
+        HueSat hs;
+        std::uint8_t alpha;
+    };
+    const std::size_t quadrant_width = columns.distinct.size();
+    std::vector<Quadrant> quadrant(quadrant_width * rows.distinct.size(), Quadrant{{0, 0}, 0});
+    for (std::size_t v = 0; v < rows.distinct.size(); ++v) {
+        const double ay = rows.distinct[v];
+        for (std::size_t u = 0; u < quadrant_width; ++u) {
+            const double dx = columns.distinct[u];
             // Coverage of the pixel by the disc, measured in device pixels across the rim.
-            const double dist = std::sqrt(dx * dx + dy * dy);
+            const double dist = std::sqrt(dx * dx + ay * ay);
             const double outside = (dist - r) * dpr;
             const double coverage = std::clamp(0.5 - outside, 0.0, 1.0);
             if (coverage <= 0.0)
                 continue;
-            const HueSat hs = wheel_hue_sat(dx, dy, dist, r);
-            geometry_.hue[idx] = static_cast<std::uint16_t>(hs.h);
-            geometry_.saturation[idx] = static_cast<std::uint8_t>(hs.s);
-            geometry_.alpha[idx] =
-                static_cast<std::uint8_t>(detail::round_non_negative(coverage * 255.0));
+            quadrant[v * quadrant_width + u] = {
+                quadrant_hue_sat(dx, ay, dist, r),
+                static_cast<std::uint8_t>(detail::round_non_negative(coverage * 255.0))};
+        }
+    }
+
+    std::size_t idx = 0;
+    for (int j = 0; j < pixels.height(); ++j) {
+        const double dy = rows.signed_offset[j];
+        const Quadrant* row = quadrant.data() + rows.index[j] * quadrant_width;
+        for (int i = 0; i < pixels.width(); ++i, ++idx) {
+            const Quadrant& q = row[columns.index[i]];
+            if (q.alpha == 0)
+                continue;
+            geometry_.hue[idx] =
+                static_cast<std::uint16_t>(turned_hue(q.hs.h, columns.signed_offset[i], dy));
+            geometry_.saturation[idx] = static_cast<std::uint8_t>(q.hs.s);
+            geometry_.alpha[idx] = q.alpha;
         }
     }
 }
