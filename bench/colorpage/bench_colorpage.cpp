@@ -70,7 +70,7 @@ class Tool {
 
     colorpage::ColorCheckPage* page() const {
         return static_cast<colorpage::ColorCheckPage*>(
-            window_->frames.at(app::PageKind::ColorCheckPage));
+            window_->page(app::PageKind::ColorCheckPage));
     }
     const ledlink::SerialLink& link() const { return window_->link(); }
     QWidget* window() const { return window_; }

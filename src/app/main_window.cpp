@@ -7,12 +7,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/configuration_page.h"
 #include "app/help_page.h"
 #include "colorpage/color_check_page.h"
 #include "colorpage/failure_box.h"
+#include "common/guard.h"
 #include "settings/config_file.h"
 #include "settings/json_values.h"
 #include "settings/param_file.h"
@@ -20,6 +22,10 @@
 namespace app {
 
 namespace {
+// Every page of the window.
+constexpr PageKind kPageKinds[] = {PageKind::ColorCheckPage, PageKind::ConfigurationPage,
+                                   PageKind::HelpPage};
+
 // The room a window manager's frame takes, before the window is shown and its real frame is
 // known: a title bar and a border as the common desktops draw them.
 constexpr int kFrameTop = 32;
@@ -57,40 +63,76 @@ LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& pa
                                             settings::json_whole_or(config_.pos_y, 100), desktop);
 
     setWindowTitle(QStringLiteral("CorviluxLib"));
-    add_pages();
+    const PageKind start = settings::json_number(config_.startpage) == 1.0
+                               ? PageKind::ColorCheckPage
+                               : PageKind::ConfigurationPage;
+    // The color check page is the largest and so sets the window's size; the start page shows
+    // first. The others are built once the first frame is out (see event()).
+    container_ = new QStackedWidget;
+    add_page(PageKind::ColorCheckPage);
+    add_page(start);
     fit_to_screen(position);
 
     // No field has the focus at start: keys pressed before any click step the values and are
     // typed into nothing.
     setFocus(Qt::OtherFocusReason);
-
-    show_frame(settings::json_number(config_.startpage) == 1.0 ? PageKind::ColorCheckPage
-                                                               : PageKind::ConfigurationPage);
+    container_->setCurrentWidget(pages_.at(start));
 }
 
-void LEDColorTest::add_pages() {
-    container_ = new QStackedWidget;
-    // Pages in stack order; each later one lies above the earlier ones.
-    const auto add_page = [this](PageKind kind, QWidget* page) {
-        frames[kind] = page;
-        container_->addWidget(page);
-    };
-    add_page(PageKind::ColorCheckPage, new colorpage::ColorCheckPage(container_, this));
-    add_page(PageKind::ConfigurationPage, new ConfigurationPage(container_, this));
-    add_page(PageKind::HelpPage, new HelpPage(container_, this));
+QWidget* LEDColorTest::page(PageKind kind) {
+    add_remaining_pages();
+    return pages_.at(kind);
+}
+
+void LEDColorTest::add_page(PageKind kind) {
+    if (pages_.count(kind))
+        return;
+    QWidget* page = nullptr;
+    switch (kind) {
+    case PageKind::ColorCheckPage:
+        page = new colorpage::ColorCheckPage(container_, this);
+        break;
+    case PageKind::ConfigurationPage:
+        page = new ConfigurationPage(container_, this);
+        break;
+    case PageKind::HelpPage:
+        page = new HelpPage(container_, this);
+        break;
+    }
+    container_->addWidget(page);
+    pages_[kind] = page;
+}
+
+void LEDColorTest::add_remaining_pages() {
+    for (PageKind kind : kPageKinds)
+        add_page(kind);
+}
+
+bool LEDColorTest::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !remaining_pages_planned_) {
+        remaining_pages_planned_ = true;
+        // Posted, so that the first frame reaches the screen before they are built.
+        QTimer::singleShot(0, this, common::guarded([this] { add_remaining_pages(); }));
+    }
+    return QMainWindow::event(event);
 }
 
 void LEDColorTest::fit_to_screen(QPoint position) {
     setCentralWidget(container_);
-    const QSize wanted = sizeHint();
     const QScreen* screen = QGuiApplication::screenAt(position);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const std::optional<Fitted> fitted =
-        screen ? fit_height(wanted.height(), screen->availableGeometry(), kFrameTop, kFrameBottom)
+        screen ? fit_height(sizeHint().height(), screen->availableGeometry(), kFrameTop,
+                            kFrameBottom)
                : std::nullopt;
+    // A window that scrolls has its width fixed here, so every page is in it first.
+    if (fitted)
+        add_remaining_pages();
+    const QSize wanted = sizeHint();
     if (!fitted) {
-        // The window takes the size of its largest page and cannot be resized.
+        // The window takes the size of its largest page, also of one built later, and cannot
+        // be resized.
         layout()->setSizeConstraint(QLayout::SetFixedSize);
         if (screen && screen->availableGeometry().contains(position)) {
             position.setY(lifted_top(position.y(), wanted.height(), screen->availableGeometry(),
@@ -127,23 +169,21 @@ QPoint LEDColorTest::stored_position() const {
 LEDColorTest::~LEDColorTest() {
     // The pages go first, while the link they may still write to exists: a focused field
     // reports its loss of focus as the window goes.
-    frames.clear();
+    pages_.clear();
     delete takeCentralWidget();
 }
 
-void LEDColorTest::show_frame(PageKind page) {
-    const auto it = frames.find(page);
-    if (it == frames.end())
-        return;
+void LEDColorTest::show_frame(PageKind kind) {
+    QWidget* shown = page(kind);
     // A page that goes hands the focus it holds to the new page's first field, where the
     // window-wide keys would be typed. The window itself takes it instead, as at start.
     if (QWidget* focused = focusWidget(); focused && container_->isAncestorOf(focused))
         setFocus(Qt::OtherFocusReason);
-    container_->setCurrentWidget(it->second);
+    container_->setCurrentWidget(shown);
 }
 
 PageKind LEDColorTest::current_page() const {
-    for (const auto& [kind, widget] : frames) {
+    for (const auto& [kind, widget] : pages_) {
         if (widget == container_->currentWidget())
             return kind;
     }

@@ -47,7 +47,7 @@ class LEDColorTest : public QMainWindow, public colorpage::Controller {
     LEDColorTest(settings::ConfigFile& config, settings::ParamFile& params);
     ~LEDColorTest() override;
 
-    void show_frame(PageKind page) override;
+    void show_frame(PageKind kind) override;
     void cancel() override;
     // connect() and disconnect() hide QObject's members of the same names; use QObject:: for
     // signal connections.
@@ -62,12 +62,18 @@ class LEDColorTest : public QMainWindow, public colorpage::Controller {
     // The page on top.
     PageKind current_page() const;
 
-    // The pages by kind; the window's widget tree owns them.
-    std::map<PageKind, QWidget*> frames;
+    // The page of that kind; asking for one builds any page that is not built yet.
+    QWidget* page(PageKind kind);
+
+  protected:
+    // The window's first paint plans the building of the pages it did not need.
+    bool event(QEvent* event) override;
 
   private:
-    // Builds the pages into the page stack.
-    void add_pages();
+    // Builds the page of that kind into the page stack, unless it is there already.
+    void add_page(PageKind kind);
+    // Builds the pages that the first frame did not need.
+    void add_remaining_pages();
     // Fixes the window's size to its largest page and places it at position; where the screen
     // is lower than that, the pages scroll inside a window that fits.
     void fit_to_screen(QPoint position);
@@ -79,6 +85,9 @@ class LEDColorTest : public QMainWindow, public colorpage::Controller {
     // output step looks at it.
     ledlink::SerialLink link_;
     QStackedWidget* container_ = nullptr;
+    // The pages by kind; the window's widget tree owns them.
+    std::map<PageKind, QWidget*> pages_;
+    bool remaining_pages_planned_ = false;
 };
 
 }  // namespace app

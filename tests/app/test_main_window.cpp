@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/configuration_page.h"
+#include "app/help_page.h"
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
 #include "colorpage/controller_panel.h"
@@ -62,6 +64,7 @@ class MainWindowTest : public QObject {
     void start_page_compares_numbers_as_they_are();
     void window_opens_at_stored_position_with_title_and_fixed_size();
     void scene_tools_take_no_room_of_their_own();
+    void pages_the_first_frame_does_not_show_follow_it();
     void unusable_position_falls_back();
     void cancel_stores_position_and_destroys_window();
     void failed_save_keeps_window_open();
@@ -215,7 +218,7 @@ void MainWindowTest::start_page_compares_numbers_as_they_are() {
     });
     QCOMPARE(s.window->current_page(), shown);
     QComboBox* combopage = nullptr;
-    for (QComboBox* c : s.window->findChildren<QComboBox*>()) {
+    for (QComboBox* c : s.window->page(PageKind::ConfigurationPage)->findChildren<QComboBox*>()) {
         if (c->findText("LED Farbauswahl") >= 0)
             combopage = c;
     }
@@ -255,7 +258,7 @@ void MainWindowTest::scene_tools_take_no_room_of_their_own() {
     s.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.window));
     auto* page =
-        static_cast<colorpage::ColorCheckPage*>(s.window->frames.at(PageKind::ColorCheckPage));
+        static_cast<colorpage::ColorCheckPage*>(s.window->page(PageKind::ColorCheckPage));
     const QSize with_tools = page->sizeHint();
     QList<QWidget*> tools{page->panel()->finder(), page->panel()->preset()};
     for (QLabel* label : page->findChildren<QLabel*>()) {
@@ -267,6 +270,32 @@ void MainWindowTest::scene_tools_take_no_room_of_their_own() {
         tool->hide();
     QTest::qWait(100);  // each layout of the nested frames answers its own request
     QCOMPARE(page->sizeHint(), with_tools);
+    destroy(s);
+}
+
+void MainWindowTest::pages_the_first_frame_does_not_show_follow_it() {
+    // A help page wider than the color check page: although it is built after the window has
+    // shown its first frame, the window still takes the size of its largest page.
+    QFont large = QApplication::font();
+    large.setPointSize(large.pointSize() * 3);
+    QApplication::setFont(large, "app::HelpPage");
+    const auto app_font_again = qScopeGuard([] { QApplication::setFont(QApplication::font()); });
+
+    Setup s = make("late", [](settings::ConfigFile& c) { c.startpage = 1; });
+    QVERIFY(!s.window->findChild<app::ConfigurationPage*>());
+    QVERIFY(!s.window->findChild<app::HelpPage*>());
+    const int first_width = s.window->width();
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window));
+
+    // Built without being asked for, behind the page that shows.
+    QTRY_VERIFY(s.window->findChild<app::HelpPage*>());
+    QVERIFY(s.window->findChild<app::ConfigurationPage*>());
+    QCOMPARE(s.window->current_page(), PageKind::ColorCheckPage);
+    const QWidget* help = s.window->page(PageKind::HelpPage);
+    QVERIFY(help->sizeHint().width() > first_width);
+    QTRY_COMPARE(s.window->width(), help->sizeHint().width());
+    QCOMPARE(s.window->minimumSize(), s.window->maximumSize());
     destroy(s);
 }
 
@@ -370,7 +399,7 @@ void MainWindowTest::saved_start_page_shows_color_page_next_time() {
     s.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.window));
     QComboBox* start = nullptr;
-    for (QComboBox* c : s.window->findChildren<QComboBox*>()) {
+    for (QComboBox* c : s.window->page(PageKind::ConfigurationPage)->findChildren<QComboBox*>()) {
         if (c->findText("LED Farbauswahl") >= 0)
             start = c;
     }

@@ -109,9 +109,9 @@ class Window {
     ~Window() { delete window.data(); }
 
     ConfigurationPage* page() const {
-        return qobject_cast<ConfigurationPage*>(window->frames.at(PageKind::ConfigurationPage));
+        return qobject_cast<ConfigurationPage*>(window->page(PageKind::ConfigurationPage));
     }
-    QWidget* help() const { return window->frames.at(PageKind::HelpPage); }
+    QWidget* help() const { return window->page(PageKind::HelpPage); }
     ordered_json saved() const {
         return ordered_json::parse(read_file(config_path).toStdString(), nullptr, false);
     }
@@ -671,7 +671,7 @@ void PagesTest::tab_goes_down_then_right_to_left() {
 void PagesTest::fields_are_named_by_their_captions() {
     Window w;
     const auto* color =
-        static_cast<colorpage::ColorCheckPage*>(w.window->frames.at(PageKind::ColorCheckPage));
+        static_cast<colorpage::ColorCheckPage*>(w.window->page(PageKind::ColorCheckPage));
     const colorpage::ColorFields* fields = color->fields();
     const colorpage::ControllerPanel* panel = color->panel();
     const std::vector<std::pair<QWidget*, QString>> captions{

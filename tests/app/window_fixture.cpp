@@ -11,6 +11,6 @@ std::unique_ptr<Tool> make_tool(const QTemporaryDir& dir,
         adjust(*tool->config);
     tool->window = new app::LEDColorTest(*tool->config, *tool->params);
     tool->page = static_cast<colorpage::ColorCheckPage*>(
-        tool->window->frames.at(app::PageKind::ColorCheckPage));
+        tool->window->page(app::PageKind::ColorCheckPage));
     return tool;
 }
