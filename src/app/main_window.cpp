@@ -89,15 +89,15 @@ void LEDColorTest::add_page(PageKind kind) {
         return;
     QWidget* page = nullptr;
     switch (kind) {
-    case PageKind::ColorCheckPage:
-        page = new colorpage::ColorCheckPage(container_, this);
-        break;
-    case PageKind::ConfigurationPage:
-        page = new ConfigurationPage(container_, this);
-        break;
-    case PageKind::HelpPage:
-        page = new HelpPage(container_, this);
-        break;
+        case PageKind::ColorCheckPage:
+            page = new colorpage::ColorCheckPage(container_, this);
+            break;
+        case PageKind::ConfigurationPage:
+            page = new ConfigurationPage(container_, this);
+            break;
+        case PageKind::HelpPage:
+            page = new HelpPage(container_, this);
+            break;
     }
     container_->addWidget(page);
     pages_[kind] = page;
@@ -123,9 +123,9 @@ void LEDColorTest::fit_to_screen(QPoint position) {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const std::optional<Fitted> fitted =
-        screen ? fit_height(sizeHint().height(), screen->availableGeometry(), kFrameTop,
-                            kFrameBottom)
-               : std::nullopt;
+        screen
+            ? fit_height(sizeHint().height(), screen->availableGeometry(), kFrameTop, kFrameBottom)
+            : std::nullopt;
     // A window that scrolls has its width fixed here, so every page is in it first.
     if (fitted)
         add_remaining_pages();

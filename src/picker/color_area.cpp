@@ -267,9 +267,9 @@ Offsets offsets_from(double centre, int count, qreal dpr) {
     o.distinct.erase(std::unique(o.distinct.begin(), o.distinct.end()), o.distinct.end());
     o.index.resize(count);
     for (int i = 0; i < count; ++i) {
-        o.index[i] = int(std::lower_bound(o.distinct.begin(), o.distinct.end(),
-                                          std::abs(o.signed_offset[i])) -
-                         o.distinct.begin());
+        o.index[i] = int(
+            std::lower_bound(o.distinct.begin(), o.distinct.end(), std::abs(o.signed_offset[i])) -
+            o.distinct.begin());
     }
     return o;
 }

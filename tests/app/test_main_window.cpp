@@ -257,8 +257,7 @@ void MainWindowTest::scene_tools_take_no_room_of_their_own() {
     Setup s = make("tools", [](settings::ConfigFile& c) { c.startpage = 1; });
     s.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.window));
-    auto* page =
-        static_cast<colorpage::ColorCheckPage*>(s.window->page(PageKind::ColorCheckPage));
+    auto* page = static_cast<colorpage::ColorCheckPage*>(s.window->page(PageKind::ColorCheckPage));
     const QSize with_tools = page->sizeHint();
     QList<QWidget*> tools{page->panel()->finder(), page->panel()->preset()};
     for (QLabel* label : page->findChildren<QLabel*>()) {

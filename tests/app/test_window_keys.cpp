@@ -217,8 +217,8 @@ void WindowKeysTest::page_switch_leaves_no_field_with_the_focus() {
     });
     t->show_active();
     connect_to(*t, host);
-    auto* config_page = static_cast<app::ConfigurationPage*>(
-        t->window->page(app::PageKind::ConfigurationPage));
+    auto* config_page =
+        static_cast<app::ConfigurationPage*>(t->window->page(app::PageKind::ConfigurationPage));
     QWidget* help_page = t->window->page(app::PageKind::HelpPage);
     const QMap<QChar, picker::Spinbox*> stepped{
         {u'+', t->page->panel()->s_led()},      {u'-', t->page->panel()->s_led()},

@@ -10,7 +10,7 @@ std::unique_ptr<Tool> make_tool(const QTemporaryDir& dir,
     if (adjust)
         adjust(*tool->config);
     tool->window = new app::LEDColorTest(*tool->config, *tool->params);
-    tool->page = static_cast<colorpage::ColorCheckPage*>(
-        tool->window->page(app::PageKind::ColorCheckPage));
+    tool->page =
+        static_cast<colorpage::ColorCheckPage*>(tool->window->page(app::PageKind::ColorCheckPage));
     return tool;
 }

@@ -196,8 +196,7 @@ QPushButton* button_of(QWidget& window, const QString& text) {
 }
 
 colorpage::ColorCheckPage& color_page(app::LEDColorTest& window) {
-    return *static_cast<colorpage::ColorCheckPage*>(
-        window.page(app::PageKind::ColorCheckPage));
+    return *static_cast<colorpage::ColorCheckPage*>(window.page(app::PageKind::ColorCheckPage));
 }
 
 // Escape ends the program: the board has received expected and then the all-off, nothing
