@@ -72,7 +72,8 @@ namespace {
 // layout asks, and laying out this long text is the dearest part of building the pages,
 // although the help page is not shown at start. Until then it asks for no height, neither
 // as a size hint nor for its width (the layout around it would else lay the text out to
-// size the window); the page stays lower than the color check page either way.
+// size the window). Where the text is taller than the color check page (fonts that run
+// larger, as under Wine), the window grows to it when the page first shows.
 class WrappedText : public QLabel {
   public:
     WrappedText(const QString& text, const QFont& font, int width, QWidget* parent)

@@ -96,7 +96,7 @@ QString rgb_to_hexa(int r, int g, int b, int alpha) {
 }
 
 bool is_hex_color(QStringView text, int digits) {
-    if (text.size() != digits + 1 || text.isEmpty() || text[0] != u'#')
+    if (text.size() != digits + 1 || text[0] != u'#')
         return false;
     return std::all_of(text.begin() + 1, text.end(), [](QChar c) { return hex_digit(c) >= 0; });
 }
