@@ -19,6 +19,7 @@
 #include "common/text.h"
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
+#include "picker/wheel_focus.h"
 #include "settings/config_file.h"
 #include "settings/json_values.h"
 
@@ -215,6 +216,7 @@ QComboBox* editable_combo(const QStringList& entries, const ComboStart& start) {
     // so a name that starts like an entry is stored as the user wrote it.
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
+    picker::wheel_only_with_focus(box);
     box->addItems(entries);
     box->setCurrentIndex(start.index);
     if (start.index < 0)

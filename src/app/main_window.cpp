@@ -180,6 +180,11 @@ void LEDColorTest::show_frame(PageKind kind) {
     if (QWidget* focused = focusWidget(); focused && container_->isAncestorOf(focused))
         setFocus(Qt::OtherFocusReason);
     container_->setCurrentWidget(shown);
+    // A page opens at its top-left, wherever the page before it was scrolled to.
+    if (auto* scroll = qobject_cast<QScrollArea*>(centralWidget())) {
+        scroll->verticalScrollBar()->setValue(0);
+        scroll->horizontalScrollBar()->setValue(0);
+    }
 }
 
 PageKind LEDColorTest::current_page() const {

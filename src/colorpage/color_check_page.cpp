@@ -279,6 +279,9 @@ void ColorCheckPage::_update_preview() {
     if (!swatch.isValid())
         throw ColorError("unknown color name \"" + hex_text.toStdString() + "\"");
     color_preview_->set_color(swatch);
+    // The fields the command is made of show what it carries.
+    fields_->show_rgb_in_force();
+    panel_->show_leds_in_force();
 
     const int count = panel_->led_count();
     const Rgb rgb = fields_->rgb();
@@ -369,14 +372,22 @@ void ColorCheckPage::store_state() {
     config.lastLedCount = panel_->led_count();
     config.use_led_correction = s_ledcorvar();
     store_correction_texts();
-    config.old_color = fields_->hex_text().toStdString();
+    config.old_color = hex_to_store().toStdString();
+}
+
+QString ColorCheckPage::hex_to_store() const {
+    const QString text = fields_->hex_text();
+    if (picker::is_hex_color(text))
+        return text;
+    // Half typed: the edit counts as abandoned, the color last shown and sent is stored.
+    return hex_of(shown_rgb_);
 }
 
 void ColorCheckPage::write_back_params() {
     settings::ParamFile& params = controller_->params();
     if (!params.fileexists)
         return;
-    params.color = fields_->hex_text().toStdString();
+    params.color = hex_to_store().toStdString();
     params.cor_color = hex_of(shown_rgb_).toUpper().toStdString();
     params.Lednum = panel_->led_address();
     params.LedCount = panel_->led_count();
@@ -402,6 +413,7 @@ void ColorCheckPage::show_color(Rgb rgb, Hsv hsv, const QString& hex, unsigned w
 void ColorCheckPage::_update_color_hsv(Spinbox* source) {
     if (unchanged(source))
         return;
+    fields_->show_hsv_in_force();
     const Hsv hsv = fields_->hsv();
     const Rgb rgb = picker::hsv_to_rgb(hsv.h, hsv.s, hsv.v);
     show_color(rgb, hsv, hex_of(rgb), RgbFields | Area | Bar);
@@ -538,6 +550,7 @@ void ColorCheckPage::_palette_cmd(PaletteCell* cell) {
 void ColorCheckPage::_update_ct(Spinbox* source) {
     if (unchanged(source))
         return;
+    fields_->show_kelvin_in_force();
     const Rgb rgb = panel_->correction().apply(_convert_K_to_RGB(fields_->kelvin()));
     show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), hex_of(rgb),
                RgbFields | HsvFields | Area | Bar);

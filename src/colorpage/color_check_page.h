@@ -154,6 +154,9 @@ class ColorCheckPage : public QFrame {
     void all_off();
     void store_state();
     void write_back_params();
+    // The hex field's text when it is a color, else the hex text of the color last shown and
+    // sent: what is stored is a color, never an unfinished edit.
+    QString hex_to_store() const;
 
     Controller* controller_;
     picker::Rgb _old_color;

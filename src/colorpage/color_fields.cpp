@@ -107,6 +107,21 @@ void ColorFields::set_hsv(picker::Hsv hsv) {
 
 void ColorFields::set_kelvin(int kelvin) {
     s_ct_->variable()->set(kelvin);
+    show_kelvin_in_force();
+}
+
+void ColorFields::show_rgb_in_force() {
+    for (Spinbox* s : {s_red_, s_green_, s_blue_})
+        s->variable()->show_value_in_force();
+}
+
+void ColorFields::show_hsv_in_force() {
+    for (Spinbox* s : {s_h_, s_s_, s_v_})
+        s->variable()->show_value_in_force();
+}
+
+void ColorFields::show_kelvin_in_force() {
+    s_ct_->variable()->show_value_in_force();
 }
 
 QString ColorFields::hex_text() const {

@@ -26,10 +26,16 @@ class ColorFields : public QWidget {
     picker::Rgb rgb() const;
     picker::Hsv hsv() const;
     int kelvin() const;  // 1000 to 20000
-    // Shows the values without running any handler.
+    // Shows the values without running any handler; a kelvin value outside the field's range
+    // shows as the value in force.
     void set_rgb(picker::Rgb rgb);
     void set_hsv(picker::Hsv hsv);
     void set_kelvin(int kelvin);
+    // Where the values are used: a field of the group whose text stands for another value than
+    // the one in force (out of range, a fraction, no number) shows the value in force.
+    void show_rgb_in_force();
+    void show_hsv_in_force();
+    void show_kelvin_in_force();
 
     QString hex_text() const;
     void set_hex_text(const QString& text);

@@ -17,6 +17,7 @@
 #include "common/text.h"
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
+#include "picker/wheel_focus.h"
 #include "settings/config_file.h"
 #include "settings/json_values.h"
 
@@ -179,11 +180,13 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
 QComboBox* ControllerPanel::build_preset_box() {
     auto* box = new QComboBox;
     box->setAccessibleName(_(QStringLiteral("Vorgabe")));
+    picker::wheel_only_with_focus(box);
     for (const Preset& preset : PRESETS)
         box->addItem(_(QString::fromUtf8(preset.name)));
     box->addItem(_(QString::fromUtf8(OWN_PRESET)));
-    // Every change of the entry is a choice, however it is made: mouse, keys, wheel or
-    // assistive technology. Showing the fields' preset changes it quietly (show_preset).
+    // Every change of the entry is a choice, however it is made: mouse, keys, wheel (while the
+    // box has the focus) or assistive technology. Showing the fields' preset changes it quietly
+    // (show_preset).
     connect(box, &QComboBox::currentIndexChanged, this, &ControllerPanel::apply_preset);
     // A screen reader selects an entry in the closed list, which by itself leaves the box as
     // it was: the box takes that entry. The open list follows the pointer; its choice comes
@@ -230,6 +233,11 @@ int ControllerPanel::led_address() const {
 
 int ControllerPanel::led_count() const {
     return s_ledcount_->variable()->get();
+}
+
+void ControllerPanel::show_leds_in_force() {
+    s_led_->variable()->show_value_in_force();
+    s_ledcount_->variable()->show_value_in_force();
 }
 
 bool ControllerPanel::correction_on() const {

@@ -32,6 +32,9 @@ class ControllerPanel : public QFrame {
 
     int led_address() const;  // 0 to 255
     int led_count() const;    // 1 to 256
+    // Where the LEDs are used: the address and count fields show the values in force when
+    // their texts stand for others (out of range, a fraction, no number).
+    void show_leds_in_force();
     bool correction_on() const;
     // Whether only the chosen LEDs are to be lit (the lamp finder); off at start.
     bool finder_on() const;

@@ -47,6 +47,7 @@ LimitVar::LimitVar(int lower, int upper)
 void LimitVar::set(int value) {
     text_ = QString::number(value);
     last_valid_ = std::clamp(value, lower_, upper_);
+    text_in_force_ = last_valid_ == value;
     if (spinbox_)
         spinbox_->show_variable_text();
 }
@@ -61,12 +62,19 @@ int LimitVar::get() const {
     return last_valid_;
 }
 
+void LimitVar::show_value_in_force() {
+    if (!text_in_force_)
+        set(last_valid_);
+}
+
 void LimitVar::assign_text(const QString& text) {
     text_ = text;
-    if (const auto value = parse_decimal(text)) {
+    const auto value = parse_decimal(text);
+    if (value) {
         const double clamped = std::clamp(std::trunc(*value), double(lower_), double(upper_));
         last_valid_ = static_cast<int>(clamped);
     }
+    text_in_force_ = value && *value == double(last_valid_);
 }
 
 }  // namespace picker

@@ -28,6 +28,11 @@ class LimitVar {
     // The text as it stands.
     QString text() const { return text_; }
 
+    // Where a value is used: when the text stands for another number than get() (one out of
+    // the bounds, a fraction, no number at all), it becomes get(), shown as set() shows it. A
+    // text that stands for get() ("007", "+7") stays as typed.
+    void show_value_in_force();
+
     int lower() const { return lower_; }
     int upper() const { return upper_; }
 
@@ -40,6 +45,7 @@ class LimitVar {
     QString text_;
     QPointer<Spinbox> spinbox_;  // null once the spin box is gone
     int last_valid_;
+    bool text_in_force_ = false;  // the text stands for last_valid_
 };
 
 }  // namespace picker

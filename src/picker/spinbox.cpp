@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "picker/limit_var.h"
+#include "picker/wheel_focus.h"
 
 namespace picker {
 
@@ -25,6 +26,7 @@ Spinbox::Spinbox(QWidget* parent, int lower, int upper, int width_chars, const Q
     variable_->spinbox_ = this;
     setObjectName(name);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    wheel_only_with_focus(this);
     connect(lineEdit(), &QLineEdit::textChanged, this, &Spinbox::on_edited);
     show_variable_text();
 }

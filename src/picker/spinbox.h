@@ -1,6 +1,7 @@
 #pragma once
 // A spin box bound to a LimitVar. The text is free (a typed value outside the bounds stays as
-// typed); the arrows step within the bounds and then run the command.
+// typed); the arrows step within the bounds and then run the command. The mouse wheel steps it
+// only while it has the keyboard focus (see wheel_focus.h).
 
 #include <QAbstractSpinBox>
 #include <QString>

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QtTest>
 #include <atomic>
+#include <map>
 
 #include "colorpage/color_math.h"
 #include "ledsim/pty_host.h"
@@ -64,6 +65,8 @@ class ColorPageTest : public QObject {
     void connect_shows_first_40_characters_of_reply();
     void status_label_follows_the_link();
     void exit_writes_back_the_parameter_file();
+    void exit_stores_a_color_never_a_half_typed_hex_data();
+    void exit_stores_a_color_never_a_half_typed_hex();
 
     // Editing and keys.
     void hex_field_return_data();
@@ -73,6 +76,8 @@ class ColorPageTest : public QObject {
     void hex_field_keeps_hex_characters_and_passes_other_keys();
     void leaving_unchanged_spin_box_sends_nothing();
     void typed_led_address_takes_effect_with_next_change();
+    void field_shows_the_value_in_force_data();
+    void field_shows_the_value_in_force();
     void drag_sends_one_command_per_motion();
     void fast_drag_ends_on_the_pointers_color();
     void link_lost_while_a_command_waits_shows_not_connected();
@@ -465,6 +470,38 @@ void ColorPageTest::exit_writes_back_the_parameter_file() {
                 .contains("\"old_color\": \"#adcef0\""));
 }
 
+void ColorPageTest::exit_stores_a_color_never_a_half_typed_hex_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("stored");
+    // Not a color: the edit counts as abandoned, the color shown and sent is stored.
+    QTest::newRow("#12 half typed") << "#12" << QByteArray("#00ff00");
+    QTest::newRow("one digit too many") << "#00ff001" << QByteArray("#00ff00");
+    // A color, not yet entered: stored as it stands, as before.
+    QTest::newRow("#123456 typed") << "#123456" << QByteArray("#123456");
+}
+
+void ColorPageTest::exit_stores_a_color_never_a_half_typed_hex() {
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, stored);
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_, {}, R"({"color": "#00ff00"})");
+    t->show_active();
+    connect_to(*t, host);
+    t->page->fields()->hexa()->setFocus();
+    t->page->fields()->hexa()->selectAll();
+    t->type_text(typed);
+    QCOMPARE(t->page->fields()->hexa()->text(), typed);
+    t->type(Qt::Key_Escape);
+    QTRY_VERIFY(t->window.isNull());
+    // Nothing but the all-off went out: the typed text was never sent.
+    QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n"));
+    const QByteArray param = read_file(dir_.filePath("CorviluxTest_param.json"));
+    QVERIFY2(param.contains("\"color\": \"" + stored + "\","), param.constData());
+    QVERIFY2(param.contains("\"cor_color\": \"#00FF00\","), param.constData());
+    const QByteArray config = read_file(dir_.filePath("CorviluxTest_config.json"));
+    QVERIFY2(config.contains("\"old_color\": \"" + stored + "\","), config.constData());
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void ColorPageTest::hex_field_return_data() {
@@ -636,6 +673,106 @@ void ColorPageTest::typed_led_address_takes_effect_with_next_change() {
     t->window->setFocus();
     t->type_text("b");
     QCOMPARE(after_begin(host), QByteArray("#L2a ff ff fe 01\n"));
+}
+
+void ColorPageTest::field_shows_the_value_in_force_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    // How the value comes to be used: Return, the loss of the focus, or (for the LEDs, which
+    // are used by the next output step) a step of blue; or a click on a palette cell.
+    QTest::addColumn<QString>("used_by");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("hue -1, Return") << "hue"
+                                    << "-1"
+                                    << "return"
+                                    << "0";
+    QTest::newRow("saturation 150, focus lost") << "saturation"
+                                                << "150"
+                                                << "focus"
+                                                << "100";
+    QTest::newRow("red 300, Return") << "red"
+                                     << "300"
+                                     << "return"
+                                     << "255";
+    QTest::newRow("green 12.7, focus lost") << "green"
+                                            << "12.7"
+                                            << "focus"
+                                            << "12";
+    QTest::newRow("kelvin 40000, Return") << "kelvin"
+                                          << "40000"
+                                          << "return"
+                                          << "20000";
+    QTest::newRow("kelvin of a palette entry of 30000K") << "kelvin"
+                                                         << ""
+                                                         << "palette"
+                                                         << "20000";
+    QTest::newRow("LED address 300, next output step") << "address"
+                                                       << "300"
+                                                       << "b"
+                                                       << "255";
+    QTest::newRow("LED count 0, next output step") << "count"
+                                                   << "0"
+                                                   << "b"
+                                                   << "1";
+    QTest::newRow("LED count x, next output step") << "count"
+                                                   << "x"
+                                                   << "b"
+                                                   << "1";
+    // A text that stands for the value in force stays as typed.
+    QTest::newRow("red 007 stays") << "red"
+                                   << "007"
+                                   << "return"
+                                   << "007";
+    QTest::newRow("LED address 07 stays") << "address"
+                                          << "07"
+                                          << "b"
+                                          << "07";
+    // The settings store the correction's texts as typed.
+    QTest::newRow("correction 150 stays") << "correction"
+                                          << "150"
+                                          << "b"
+                                          << "150";
+}
+
+void ColorPageTest::field_shows_the_value_in_force() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, used_by);
+    QFETCH(QString, shown);
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+        c.palette = ordered_json::parse(R"(["Heiss \n 30000K"])");
+    });
+    t->show_active();
+    connect_to(*t, host);
+    auto* p = t->page;
+    const std::map<QString, picker::Spinbox*> fields{
+        {"hue", p->fields()->s_h()},         {"saturation", p->fields()->s_s()},
+        {"red", p->fields()->s_red()},       {"green", p->fields()->s_green()},
+        {"kelvin", p->fields()->s_ct()},     {"address", p->panel()->s_led()},
+        {"count", p->panel()->s_ledcount()}, {"correction", p->panel()->cs_red()}};
+    picker::Spinbox* spin = fields.at(field);
+    if (!typed.isEmpty()) {
+        spin->setFocus();
+        spin->select_all_text();
+        t->type_text(typed);
+    }
+    if (used_by == "return") {
+        t->type(Qt::Key_Return);
+    } else if (used_by == "palette") {
+        QTest::mouseClick(p->palette()->cells()[0]->label(), Qt::LeftButton);
+    } else {
+        t->window->setFocus();
+        if (used_by == "b")
+            t->type_text("b");
+    }
+    // As the user reads it, in the field itself.
+    QTRY_COMPARE(spin->findChild<QLineEdit*>()->text(), shown);
+    // What was sent is what the fields show.
+    const picker::Rgb rgb = p->fields()->rgb();
+    const QByteArray last = ledlink::led_command(p->panel()->led_address(), rgb.r, rgb.g, rgb.b,
+                                                 p->panel()->led_count());
+    QVERIFY2(after_begin(host).endsWith(last), after_begin(host).constData());
 }
 
 void ColorPageTest::drag_sends_one_command_per_motion() {

@@ -119,12 +119,12 @@ void PageToolsTest::lamp_finder_switches_off_what_leaves_the_selection_data() {
         << 5 << 1 << true << "-" << QByteArray("#L05 00 00 00 01\n#L04 ff ff ff 01\n");
     QTest::newRow("+ with five lamps: the lowest goes off")
         << 0 << 5 << true << "+" << QByteArray("#L00 00 00 00 01\n#L01 ff ff ff 05\n");
-    QTest::newRow("A widens: nothing goes off") << 0 << 1 << true << "A"
-                                                << QByteArray("#L00 ff ff ff 02\n");
+    QTest::newRow("A widens: nothing goes off")
+        << 0 << 1 << true << "A" << QByteArray("#L00 ff ff ff 02\n");
     QTest::newRow("a narrows: the top lamp goes off")
         << 0 << 3 << true << "a" << QByteArray("#L02 00 00 00 01\n#L00 ff ff ff 02\n");
-    QTest::newRow("+ at the top address: the same lamp") << 255 << 1 << true << "+"
-                                                         << QByteArray("#Lff ff ff ff 01\n");
+    QTest::newRow("+ at the top address: the same lamp")
+        << 255 << 1 << true << "+" << QByteArray("#Lff ff ff ff 01\n");
     QTest::newRow("finder off: the lamp behind stays lit")
         << 0 << 1 << false << "+" << QByteArray("#L01 ff ff ff 01\n");
 }
@@ -150,8 +150,9 @@ void PageToolsTest::lamp_finder_switches_off_what_leaves_the_selection() {
     QCOMPARE(box->text(), QString("Nur Auswahl leuchtet"));
     QVERIFY(!box->isChecked());
     if (finder) {
-        const QByteArray on = sent_by(
-            host, [&] { QTest::mouseClick(box, Qt::LeftButton, {}, {6, box->height() / 2}); });
+        const QByteArray on = sent_by(host, [&] {
+            QTest::mouseClick(box, Qt::LeftButton, {}, {6, box->height() / 2});
+        });
         QVERIFY(box->isChecked());
         QCOMPARE(on, QByteArray());  // switching it on sends nothing
     }
@@ -196,19 +197,32 @@ void PageToolsTest::history_moves_data() {
     // [ and ] enclose a drag. The result lists what each move gave, - for nothing.
     QTest::addColumn<QString>("moves");
     QTest::addColumn<QString>("results");
-    QTest::newRow("back and forward") << "1 2 3 < < > >" << "2 1 2 3";
-    QTest::newRow("nothing before the first") << "1 <" << "-";
-    QTest::newRow("nothing after the last") << "1 2 >" << "-";
-    QTest::newRow("the same color twice is one entry") << "1 2 2 2 <" << "1";
-    QTest::newRow("a new color forgets what was gone back over") << "1 2 < 3 > <" << "1 - 1";
-    QTest::newRow("flip, flip back, flip again") << "1 2 3 f f f" << "2 3 2";
-    QTest::newRow("a move ends the flip") << "1 2 3 f < f" << "2 1 -";
-    QTest::newRow("flip with one color") << "1 f" << "-";
-    QTest::newRow("flip after going back") << "1 2 3 < f f" << "2 1 2";
-    QTest::newRow("a drag is one entry, its last color") << "1 [ 2 3 4 ] < >" << "1 4";
-    QTest::newRow("a drag back to its start leaves none") << "1 2 [ 3 2 ] <" << "1";
-    QTest::newRow("two drags") << "1 [ 2 3 ] [ 4 5 ] < <" << "3 1";
-    QTest::newRow("a drag after going back") << "1 2 < [ 5 6 ] < >" << "1 1 6";
+    QTest::newRow("back and forward") << "1 2 3 < < > >"
+                                      << "2 1 2 3";
+    QTest::newRow("nothing before the first") << "1 <"
+                                              << "-";
+    QTest::newRow("nothing after the last") << "1 2 >"
+                                            << "-";
+    QTest::newRow("the same color twice is one entry") << "1 2 2 2 <"
+                                                       << "1";
+    QTest::newRow("a new color forgets what was gone back over") << "1 2 < 3 > <"
+                                                                 << "1 - 1";
+    QTest::newRow("flip, flip back, flip again") << "1 2 3 f f f"
+                                                 << "2 3 2";
+    QTest::newRow("a move ends the flip") << "1 2 3 f < f"
+                                          << "2 1 -";
+    QTest::newRow("flip with one color") << "1 f"
+                                         << "-";
+    QTest::newRow("flip after going back") << "1 2 3 < f f"
+                                           << "2 1 2";
+    QTest::newRow("a drag is one entry, its last color") << "1 [ 2 3 4 ] < >"
+                                                         << "1 4";
+    QTest::newRow("a drag back to its start leaves none") << "1 2 [ 3 2 ] <"
+                                                          << "1";
+    QTest::newRow("two drags") << "1 [ 2 3 ] [ 4 5 ] < <"
+                               << "3 1";
+    QTest::newRow("a drag after going back") << "1 2 < [ 5 6 ] < >"
+                                             << "1 1 6";
     QString many, results;
     for (int i = 1; i <= 150; ++i)
         many += QString::number(i) + ' ';
@@ -431,7 +445,7 @@ void PageToolsTest::correction_preset_acts_once_however_chosen_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("mouse") << "mouse";
     QTest::newRow("down key") << "key";
-    QTest::newRow("wheel") << "wheel";
+    QTest::newRow("wheel on the focused box") << "wheel";
     // A screen reader's action on the entry in the list.
     QTest::newRow("accessibility") << "accessible";
 }
@@ -453,6 +467,8 @@ void PageToolsTest::correction_preset_acts_once_however_chosen() {
             preset->setFocus();
             QTest::keyClick(preset, Qt::Key_Down);
         } else if (how == "wheel") {
+            // The wheel chooses only in a box that has the focus (clicked or tabbed into).
+            preset->setFocus();
             QWheelEvent wheel(QPointF(5, 5), preset->mapToGlobal(QPointF(5, 5)), {}, {0, -120},
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(preset, &wheel);

@@ -112,25 +112,39 @@ void SpinboxTest::limit_var_brings_any_text_into_range_data() {
     QTest::addColumn<int>("upper");
     QTest::addColumn<QStringList>("texts");  // set one after the other
     QTest::addColumn<int>("expected");
-    QTest::newRow("in range") << 0 << 255 << QStringList{"42"} << 42;
-    QTest::newRow("above clamps") << 0 << 100 << QStringList{"150"} << 100;
-    QTest::newRow("below clamps") << 1 << 256 << QStringList{"0"} << 1;
-    QTest::newRow("negative clamps") << 0 << 100 << QStringList{"-5"} << 0;
-    QTest::newRow("kelvin above") << 1000 << 20000 << QStringList{"40000"} << 20000;
-    QTest::newRow("decimal truncates") << 0 << 100 << QStringList{"12.7"} << 12;
-    QTest::newRow("negative decimal truncates to zero") << -10 << 10 << QStringList{"-3.9"} << -3;
-    QTest::newRow("blanks around") << 0 << 255 << QStringList{" 42 "} << 42;
-    QTest::newRow("plus sign") << 0 << 255 << QStringList{"+7"} << 7;
-    QTest::newRow("too long for int") << 0 << 255 << QStringList{"99999999999999999999999"} << 255;
-    QTest::newRow("too long negative") << 0 << 255 << QStringList{"-99999999999999999999999"} << 0;
-    QTest::newRow("empty before any number") << 5 << 10 << QStringList{""} << 5;
-    QTest::newRow("letters before any number") << 1000 << 20000 << QStringList{"abc"} << 1000;
-    QTest::newRow("letters keep the last number") << 0 << 255 << QStringList{"30", "3x"} << 30;
+    QTest::addColumn<QString>("in_force");  // the text once the value in force is shown
+    QTest::newRow("in range") << 0 << 255 << QStringList{"42"} << 42 << QString("42");
+    QTest::newRow("above clamps") << 0 << 100 << QStringList{"150"} << 100 << QString("100");
+    QTest::newRow("below clamps") << 1 << 256 << QStringList{"0"} << 1 << QString("1");
+    QTest::newRow("negative clamps") << 0 << 100 << QStringList{"-5"} << 0 << QString("0");
+    QTest::newRow("kelvin above") << 1000 << 20000 << QStringList{"40000"} << 20000
+                                  << QString("20000");
+    QTest::newRow("decimal truncates") << 0 << 100 << QStringList{"12.7"} << 12 << QString("12");
+    QTest::newRow("negative decimal truncates to zero")
+        << -10 << 10 << QStringList{"-3.9"} << -3 << QString("-3");
+    QTest::newRow("blanks around") << 0 << 255 << QStringList{" 42 "} << 42 << QString(" 42 ");
+    QTest::newRow("plus sign") << 0 << 255 << QStringList{"+7"} << 7 << QString("+7");
+    QTest::newRow("too long for int")
+        << 0 << 255 << QStringList{"99999999999999999999999"} << 255 << QString("255");
+    QTest::newRow("too long negative")
+        << 0 << 255 << QStringList{"-99999999999999999999999"} << 0 << QString("0");
+    QTest::newRow("empty before any number") << 5 << 10 << QStringList{""} << 5 << QString("5");
+    QTest::newRow("letters before any number")
+        << 1000 << 20000 << QStringList{"abc"} << 1000 << QString("1000");
+    QTest::newRow("letters keep the last number")
+        << 0 << 255 << QStringList{"30", "3x"} << 30 << QString("30");
     QTest::newRow("empty keeps the last number, clamped")
-        << 0 << 100 << QStringList{"150", ""} << 100;
-    QTest::newRow("exponent is no number") << 0 << 255 << QStringList{"7", "1e2"} << 7;
-    QTest::newRow("comma is no decimal point") << 0 << 255 << QStringList{"7", "1,5"} << 7;
-    QTest::newRow("bounds given the wrong way round") << 10 << 0 << QStringList{"50"} << 10;
+        << 0 << 100 << QStringList{"150", ""} << 100 << QString("100");
+    QTest::newRow("exponent is no number")
+        << 0 << 255 << QStringList{"7", "1e2"} << 7 << QString("7");
+    QTest::newRow("comma is no decimal point")
+        << 0 << 255 << QStringList{"7", "1,5"} << 7 << QString("7");
+    QTest::newRow("leading zeros stand for the value")
+        << 0 << 255 << QStringList{"007"} << 7 << QString("007");
+    QTest::newRow("a zero fraction stands for the value")
+        << 0 << 255 << QStringList{"7.0"} << 7 << QString("7.0");
+    QTest::newRow("bounds given the wrong way round")
+        << 10 << 0 << QStringList{"50"} << 10 << QString("10");
 }
 
 void SpinboxTest::limit_var_brings_any_text_into_range() {
@@ -138,11 +152,16 @@ void SpinboxTest::limit_var_brings_any_text_into_range() {
     QFETCH(int, upper);
     QFETCH(QStringList, texts);
     QFETCH(int, expected);
+    QFETCH(QString, in_force);
     LimitVar var(lower, upper);
     for (const QString& text : texts)
         var.set(text);
     QCOMPARE(var.get(), expected);
-    QCOMPARE(var.text(), texts.last());  // the text itself is never rewritten
+    QCOMPARE(var.text(), texts.last());  // getting the value never rewrites the text
+    // Where the value is used, a text that stands for another shows the value in force.
+    var.show_value_in_force();
+    QCOMPARE(var.text(), in_force);
+    QCOMPARE(var.get(), expected);
 }
 
 void SpinboxTest::limit_var_set_number_keeps_it_as_given() {
@@ -153,6 +172,11 @@ void SpinboxTest::limit_var_set_number_keeps_it_as_given() {
     ct.set(-3);
     QCOMPARE(ct.text(), QStringLiteral("-3"));
     QCOMPARE(ct.get(), 1000);
+    ct.show_value_in_force();
+    QCOMPARE(ct.text(), QStringLiteral("1000"));
+    ct.set(1500);
+    ct.show_value_in_force();
+    QCOMPARE(ct.text(), QStringLiteral("1500"));
 }
 
 void SpinboxTest::variable_set_shows_text_without_running_command() {
