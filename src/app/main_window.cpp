@@ -230,7 +230,7 @@ bool LEDColorTest::connect() {
         settings::json_text(config_.serportname).value_or(QStringLiteral("NO DEVICE"));
     // The board drives its whole strip after every command; the link paces commands by it.
     link_.set_strip_leds(settings::strip_leds(config_));
-    // The exchange blocks for up to 4 seconds: a busy cursor meanwhile, not over the box.
+    // The exchange blocks for up to 10 seconds: a busy cursor meanwhile, not over the box.
     BusyCursor busy;
     // The link reports a failure while the port it opened is still held; it drops the link
     // and sets its message after the box has closed (timers run while the box is open).

@@ -1,17 +1,25 @@
 #include "link/exchanges.h"
 
+#include <algorithm>
+
 namespace ledlink {
 
 StartReply read_start_reply(PortIo& io, const std::function<QString()>& send_again) {
+    const QDeadlineTimer exchange_end(START_EXCHANGE_LIMIT_MS);
     StartReply reply;
     for (;;) {
         char byte = 0;
-        switch (io.read_byte(QDeadlineTimer(READ_TIMEOUT_MS), byte)) {
+        const QDeadlineTimer byte_end = std::min(QDeadlineTimer(READ_TIMEOUT_MS), exchange_end);
+        switch (io.read_byte(byte_end, byte)) {
             case ReadOutcome::Failed:
                 reply.outcome = StartReply::Outcome::Failed;
                 reply.text = io.failure();
                 return reply;
             case ReadOutcome::TimedOut:
+                if (exchange_end.hasExpired()) {
+                    reply.outcome = StartReply::Outcome::Unended;
+                    return reply;
+                }
                 if (reply.text.isEmpty() && !reply.sent_twice) {
                     reply.sent_twice = true;
                     if (const QString failure = send_again(); !failure.isEmpty()) {

@@ -23,6 +23,14 @@ QString overlong_reply_line(const QString& port_name, int bytes) {
         .arg(bytes);
 }
 
+QString unended_reply_line(const QString& port_name, int bytes, int seconds) {
+    return QStringLiteral(
+               "ARDUINO start reply on %1 refused: %2 bytes and no line feed within %3 seconds")
+        .arg(port_name)
+        .arg(bytes)
+        .arg(seconds);
+}
+
 std::string lost_text(const QString& port_name, const char* what, const QString& reason) {
     return QStringLiteral("Serial link to ARDUINO lost: %1 on %2 failed (%3); the link is closed")
         .arg(QLatin1String(what), port_name, reason)

@@ -24,6 +24,8 @@ QString open_failure_line(const QString& port_name, const QString& reason);
 
 // For standard error: a start reply that reached MAX_START_REPLY bytes without a line feed.
 QString overlong_reply_line(const QString& port_name, int bytes);
+// For standard error: a start reply that had no line feed when the exchange's time was up.
+QString unended_reply_line(const QString& port_name, int bytes, int seconds);
 
 // "Serial link to ARDUINO lost: <what> on <port> failed (<reason>); the link is closed".
 std::string lost_text(const QString& port_name, const char* what, const QString& reason);

@@ -11,6 +11,9 @@ namespace ledlink {
 inline constexpr char BEGIN_COMMAND[] = "#BEGIN\n";
 inline constexpr char ALL_OFF_COMMAND[] = "#L00 00 00 00 FF\n";
 inline constexpr char END_COMMAND[] = "#END\n";
+// The all-off command's count is one byte: it reaches addresses 0 to 254. On a strip of 256
+// LEDs the last one needs a command of its own.
+inline constexpr int ALL_OFF_REACHES = 255;
 
 // "#L" address, red, green, blue and count, each in lower-case hex with at least two digits,
 // separated by one blank, ending in a line feed: address 0 to 255, channels 0 to 255, count 1

@@ -19,4 +19,10 @@ QString escaped_reply(const QByteArray& reply);
 // "ARDUINO Feedback: " followed by escaped_reply(reply).
 QString feedback_line(const QByteArray& reply);
 
+// "Feedback from ARDUINO: " and the start reply as it came, its CR LF end included, but for
+// the control characters (below 0x20 but CR and LF, 0x7f, and 0x80 to 0x9f, which a terminal
+// may take as controls too): each as "\x" and two lower-case hex digits, so that what a board
+// or another device on the port sends cannot drive the user's terminal.
+QString start_feedback_line(const QByteArray& reply);
+
 }  // namespace ledlink

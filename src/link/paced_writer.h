@@ -34,6 +34,7 @@ class PacedWriter {
 
     // The LEDs of the board's strip; counts from the next command on.
     void set_strip_leds(int leds) { pacer_.set_strip_leds(leds); }
+    int strip_leds() const { return pacer_.strip_leds(); }
     bool waiting() const { return pacer_.waiting(); }
     qint64 replaced_count() const { return pacer_.replaced_count(); }
 

@@ -64,7 +64,7 @@ bool SerialLink::connect(const QString& port_name, const FailureReport& report) 
     const StartReply reply = read_start_reply(*io_, [this] { return send_begin(); });
     switch (reply.outcome) {
         case StartReply::Outcome::Line:
-            common::diag_line(QStringLiteral("Feedback from ARDUINO: ") + reply.text);
+            common::diag_line(start_feedback_line(reply.text.toLatin1()));
             message_ = reply.text;
             if (reply.sent_twice)
                 stray_start_reply_ = reply.text.toLatin1();
@@ -74,6 +74,10 @@ bool SerialLink::connect(const QString& port_name, const FailureReport& report) 
         case StartReply::Outcome::Overlong:
             // The box can only say that no answer came; the log says what came instead.
             common::error_line(overlong_reply_line(port_name, MAX_START_REPLY));
+            break;
+        case StartReply::Outcome::Unended:
+            common::error_line(unended_reply_line(port_name, int(reply.text.size()),
+                                                  START_EXCHANGE_LIMIT_MS / 1000));
             break;
         case StartReply::Outcome::Silent:
             break;
@@ -161,6 +165,10 @@ void SerialLink::all_off_exchange() {
     if (reply.failed)
         throw LinkError(lose("a read", io_->failure()));
     common::diag_line(feedback_line(reply.bytes));
+    if (writer_.strip_leds() > ALL_OFF_REACHES) {
+        check_write(writer_.write_settled(
+            led_command(ALL_OFF_REACHES, 0, 0, 0, writer_.strip_leds() - ALL_OFF_REACHES)));
+    }
 }
 
 void SerialLink::write_command(const QByteArray& command) {

@@ -66,8 +66,10 @@ class SerialLink : public QObject {
     // "NO DEVICE" opens the port, sends "#BEGIN\n" and reads the reply line byte by byte.
     // When not one byte has come within 2 seconds it sends "#BEGIN\n" once more (with its
     // log line) and waits 2 seconds again: a board that restarts when its port opens misses
-    // the first. Failures go to report (when given), a failed open's reason also to standard
-    // error; they leave no link. True when the reply line arrived.
+    // the first. The exchange ends after 10 seconds in all, also while bytes keep coming. The
+    // reply is logged with its control characters escaped. Failures go to report (when given),
+    // a failed open's reason also to standard error; they leave no link. True when the reply
+    // line arrived.
     bool connect(const QString& port_name, const FailureReport& report = {});
 
     // Logs "disconnect"; with a link held sends the waiting LED commands, then "#END\n", and
@@ -87,7 +89,9 @@ class SerialLink : public QObject {
 
     // The all-off exchange: sends the waiting LED commands first, each once the board can
     // take it, then writes "#L00 00 00 00 FF\n", reads one line within 2 s and logs
-    // "ARDUINO Feedback: " with it. Does nothing without a link. Throws LinkError as above.
+    // "ARDUINO Feedback: " with it. On a strip longer than the all-off command reaches (256
+    // LEDs) the last LED is then switched off by an LED command of its own, once the board can
+    // take it. Does nothing without a link. Throws LinkError as above.
     void all_off_exchange();
 
     // Drops the link without sending a new command: only the rest of one already logged as

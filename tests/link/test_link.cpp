@@ -6,11 +6,15 @@
 #include <unistd.h>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <functional>
+#include <thread>
 
 #include "ledsim/engine.h"
 #include "ledsim/pty_host.h"
@@ -141,6 +145,7 @@ class LinkTest : public QObject {
     void start_reply_becomes_the_message_data();
     void start_reply_becomes_the_message();
     void start_reply_without_line_feed_is_cut_off();
+    void trickling_device_is_given_up_after_ten_seconds();
     void silence_means_not_answering_data();
     void silence_means_not_answering();
     void disconnect_during_error_box_leaves_no_port_behind();
@@ -185,6 +190,8 @@ class LinkTest : public QObject {
     void drag_ends_on_the_shown_color_with_nothing_garbled();
     void lamp_finder_pair_both_arrive();
     void all_off_after_a_burst_is_answered();
+    void all_off_darkens_the_whole_strip_data();
+    void all_off_darkens_the_whole_strip();
     void short_strip_keeps_the_pace_of_the_line();
     void slow_board_second_start_answer_is_no_reply();
 };
@@ -255,24 +262,34 @@ void LinkTest::start_reply_becomes_the_message_data() {
     QTest::addColumn<QByteArray>("sent_before");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("message");
+    // What standard output shows after "Feedback from ARDUINO: "; empty: the message itself.
+    QTest::addColumn<QString>("logged");
     QTest::newRow("CR LF kept") << QByteArray() << QByteArray("ready\r\n")
-                                << QStringLiteral("ready\r\n");
-    QTest::newRow("line feed alone") << QByteArray() << QByteArray("\n") << QStringLiteral("\n");
-    QTest::newRow("byte e4 is U+00E4")
-        << QByteArray() << QByteArray("Gr\xe4n\r\n") << QStringLiteral("Gr\u00e4n\r\n");
-    QTest::newRow("control and high bytes pass")
-        << QByteArray() << QByteArray("\x01\xff\n", 3) << QStringLiteral("\u0001\u00ff\n");
+                                << QStringLiteral("ready\r\n") << QString();
+    QTest::newRow("line feed alone")
+        << QByteArray() << QByteArray("\n") << QStringLiteral("\n") << QString();
+    QTest::newRow("byte e4 is U+00E4") << QByteArray() << QByteArray("Gr\xe4n\r\n")
+                                       << QStringLiteral("Gr\u00e4n\r\n") << QString();
+    // The message keeps every byte; the terminal gets no control character.
+    QTest::newRow("control and high bytes: message whole, control escaped in the log")
+        << QByteArray() << QByteArray("\x01\xff\n", 3) << QStringLiteral("\u0001\u00ff\n")
+        << QStringLiteral("\\x01\u00ff\n");
+    QTest::newRow("escape sequence and NUL escaped in the log")
+        << QByteArray() << QByteArray("\x1b[2J\x00ok\x7f\x9b\\\r\n", 12)
+        << QString::fromLatin1("\x1b[2J\x00ok\x7f\x9b\\\r\n", 12)
+        << QStringLiteral("\\x1b[2J\\x00ok\\x7f\\x9b\\\r\n");
     QTest::newRow("bytes sent before the start command count")
-        << QByteArray("boot\r\n") << READY << QStringLiteral("boot\r\n");
+        << QByteArray("boot\r\n") << READY << QStringLiteral("boot\r\n") << QString();
     QTest::newRow("longest line within the bound")
         << QByteArray() << QByteArray(ledlink::MAX_START_REPLY - 1, 'x') + '\n'
-        << QString(ledlink::MAX_START_REPLY - 1, u'x') + u'\n';
+        << QString(ledlink::MAX_START_REPLY - 1, u'x') + u'\n' << QString();
 }
 
 void LinkTest::start_reply_becomes_the_message() {
     QFETCH(QByteArray, sent_before);
     QFETCH(QByteArray, reply);
     QFETCH(QString, message);
+    QFETCH(QString, logged);
     PtyHost host(replies(reply));
     if (!sent_before.isEmpty()) {
         host.send(sent_before);
@@ -287,8 +304,8 @@ void LinkTest::start_reply_becomes_the_message() {
     QVERIFY(link.held());
     QVERIFY(reports.failures.isEmpty());
     QCOMPARE(link.ARDUINO_message(), message);
-    QCOMPARE(log,
-             start_lines(host.slave_path()) + "Feedback from ARDUINO: " + message.toUtf8() + "\n");
+    QCOMPARE(log, start_lines(host.slave_path()) + "Feedback from ARDUINO: " +
+                      (logged.isEmpty() ? message : logged).toUtf8() + "\n");
 }
 
 void LinkTest::start_reply_without_line_feed_is_cut_off() {
@@ -307,6 +324,43 @@ void LinkTest::start_reply_without_line_feed_is_cut_off() {
     QCOMPARE(reports.failures[0].text, NOT_ANSWERING);
     QCOMPARE(reports.failures[0].informative, QString());
     QCOMPARE(link.ARDUINO_message(), NOT_ANSWERING);
+}
+
+void LinkTest::trickling_device_is_given_up_after_ten_seconds() {
+    // One byte a second, never a line feed: each byte comes within its 2 seconds, and the
+    // exchange as a whole ends all the same.
+    PtyHost host;
+    host.set_engine_options(replies(""));
+    std::atomic<bool> stop = false;
+    std::thread trickle([&] {
+        while (!stop) {
+            host.send("x");
+            for (int i = 0; i < 10 && !stop; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const auto stop_trickle = qScopeGuard([&] {
+        stop = true;
+        trickle.join();
+    });
+    SerialLink link(port_io());
+    Reports reports;
+    QElapsedTimer clock;
+    clock.start();
+    bool connected = true;
+    const QByteArray err = capture_stderr([&] {
+        capture_stdout([&] { connected = link.connect(host.slave_path(), reports.report()); });
+    });
+    const qint64 waited = clock.elapsed();
+    QVERIFY(!connected);
+    QVERIFY(!link.held());
+    QVERIFY2(waited >= ledlink::START_EXCHANGE_LIMIT_MS - 50 &&
+                 waited < ledlink::START_EXCHANGE_LIMIT_MS + 1500,
+             qPrintable(QString::number(waited)));
+    QCOMPARE(reports.failures.size(), 1);
+    QCOMPARE(reports.failures[0].text, NOT_ANSWERING);
+    QCOMPARE(link.ARDUINO_message(), NOT_ANSWERING);
+    QVERIFY2(err.contains("no line feed within 10 seconds"), err.constData());
 }
 
 void LinkTest::silence_means_not_answering_data() {
@@ -1302,11 +1356,43 @@ void LinkTest::all_off_after_a_burst_is_answered() {
         link.write_command(ledlink::led_command(20, 1, 2, 3, 1));  // waits behind
         link.all_off_exchange();
     });
-    QVERIFY2(log.endsWith("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"),
+    QVERIFY2(log.endsWith("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"
+                          "Message send to ARDUINO:  #Lff 00 00 00 01\n\n"),
              log.constData());
+    QTRY_COMPARE(host.last_command(), QByteArray("#Lff 00 00 00 01"));
     expect_nothing_garbled(host);
-    QCOMPARE(host.last_command(), QByteArray("#L00 00 00 00 FF"));
     QCOMPARE(host.leds()[20], ledsim::Rgb{});
+}
+
+void LinkTest::all_off_darkens_the_whole_strip_data() {
+    QTest::addColumn<int>("strip");
+    QTest::addColumn<QByteArray>("after_all_off");
+    // The all-off command reaches LEDs 0 to 254: on a strip of 256 the last one follows.
+    QTest::newRow("256 LEDs") << 256 << QByteArray("#L00 00 00 00 FF\n#Lff 00 00 00 01\n");
+    QTest::newRow("255 LEDs") << 255 << QByteArray("#L00 00 00 00 FF\n");
+    QTest::newRow("10 LEDs") << 10 << QByteArray("#L00 00 00 00 FF\n");
+}
+
+void LinkTest::all_off_darkens_the_whole_strip() {
+    QFETCH(int, strip);
+    QFETCH(QByteArray, after_all_off);
+    PtyHost host = strip_host(strip);
+    SerialLink link(port_io());
+    connect_to_strip(link, host);
+    capture_stdout([&] {
+        link.write_command(ledlink::led_command(0, 9, 9, 9, 256));
+        link.all_off_exchange();
+        link.disconnect();
+    });
+    const QByteArray wire = "#BEGIN\n#L00 09 09 09 100\n" + after_all_off + "#END\n";
+    QVERIFY(host.wait_for_received(wire.size()));
+    QCOMPARE(host.received(), wire);
+    expect_nothing_garbled(host);
+    const auto leds = host.leds();
+    const int lit = int(std::count_if(leds.begin(), leds.end(),
+                                      [](const ledsim::Rgb& c) { return c != ledsim::Rgb{}; }));
+    // A shorter strip has no LED 255: the simulator's 256th stays as it was.
+    QCOMPARE(lit, strip == 256 ? 0 : 1);
 }
 
 void LinkTest::short_strip_keeps_the_pace_of_the_line() {
