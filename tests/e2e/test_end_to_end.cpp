@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -20,12 +21,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
 #include "colorpage/color_fields.h"
+#include "colorpage/color_math.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/page_widgets.h"
 #include "ledsim/pty_host.h"
@@ -199,6 +203,29 @@ colorpage::ColorCheckPage& color_page(app::LEDColorTest& window) {
     return *static_cast<colorpage::ColorCheckPage*>(window.page(app::PageKind::ColorCheckPage));
 }
 
+// A point near the left end of a spin box's text: a click there gives it the focus and
+// steps nothing.
+QPoint text_of_spin_box(const QWidget* spin, const QWidget* window) {
+    return spin->mapTo(window, QPoint(8, spin->height() / 2));
+}
+
+// Scrolls the twin's page to the top or to the end, where the window scrolls.
+void scroll_twin(app::LEDColorTest& twin, bool to_end) {
+    if (auto* scroll = twin.findChild<QScrollArea*>()) {
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(to_end ? bar->maximum() : 0);
+        QApplication::processEvents();
+    }
+}
+
+// Notches of the mouse wheel where the pointer is: 4 up, 5 down.
+void wheel_notches(const char* button, int notches) {
+    for (int i = 0; i < notches; ++i) {
+        xdo({"click", button});
+        QTest::qWait(30);
+    }
+}
+
 // Escape ends the program: the board has received expected and then the all-off, nothing
 // more.
 void escape_ends_with_all_off(Program& program, const ledsim::PtyHost& host,
@@ -228,6 +255,11 @@ class EndToEndTest : public QObject {
     void failed_save_shows_a_box_and_keeps_the_window();
     void every_control_can_be_reached_on_the_screen();
     void scene_tools_make_the_window_no_larger();
+    void wheel_scrolls_the_page_and_steps_only_a_clicked_field();
+    void a_page_opens_at_its_top();
+    void kelvin_beyond_the_range_shows_the_value_sent();
+    void all_off_darkens_a_strip_of_256_leds();
+    void trickling_device_releases_the_window_within_ten_seconds();
 };
 
 void EndToEndTest::initTestCase() {
@@ -301,9 +333,10 @@ void EndToEndTest::keys_before_any_click_step_values_and_type_nothing() {
 void EndToEndTest::lamp_finder_flip_and_copy_through_the_real_program() {
     Program program(tool_);
     ledsim::PtyHost host;
-    QVERIFY(write_file(program.param_path(), "{\"color\": \"#ff8000\", \"Lednum\": 3, "
-                                             "\"LedCount\": 1, \"comport\": \"" +
-                                                 host.slave_path().toUtf8() + "\"}"));
+    QVERIFY(write_file(program.param_path(),
+                       "{\"color\": \"#ff8000\", \"Lednum\": 3, "
+                       "\"LedCount\": 1, \"comport\": \"" +
+                           host.slave_path().toUtf8() + "\"}"));
     QVERIFY(write_file(program.config_path(), "{\"startpage\": 1}"));
     QPoint connect_at, finder_at;
     with_twin(program, [&](app::LEDColorTest& twin) {
@@ -503,6 +536,181 @@ void EndToEndTest::scene_tools_make_the_window_no_larger() {
         QCOMPARE(page.sizeHint(), with_tools);
         qInfo("the color check page asks for %dx%d", with_tools.width(), with_tools.height());
     });
+}
+
+void EndToEndTest::wheel_scrolls_the_page_and_steps_only_a_clicked_field() {
+    // Connected, with LED 20 and a correction of the user's own: notches over the LED count and
+    // over the correction presets scroll the page (where it scrolls) and change nothing.
+    Program program(tool_);
+    ledsim::PtyHost host;
+    const QByteArray config = "{\"startpage\": 1, \"serportname\": \"" +
+                              host.slave_path().toUtf8() +
+                              "\", \"lastLed\": 20, \"use_led_correction\": 1, "
+                              "\"led_correction_r\": \"90\", \"led_correction_g\": \"55\", "
+                              "\"led_correction_b\": \"80\"}";
+    QVERIFY(write_file(program.config_path(), config));
+    QPoint connect_at, count_at, preset_at;
+    with_twin(program, [&](app::LEDColorTest& twin) {
+        connect_at = center_in(button_of(twin, "Verbinden"), &twin);
+        count_at = text_of_spin_box(color_page(twin).panel()->s_ledcount(), &twin);
+        preset_at = center_in(color_page(twin).panel()->preset(), &twin);
+    });
+    const QString window = program.start();
+    QVERIFY(!window.isEmpty());
+    program.click(connect_at);
+    QVERIFY(program.output_contains("Feedback from ARDUINO"));
+    QTest::qWait(300);
+    const qsizetype connected = host.received().size();
+
+    for (const QPoint& at : {count_at, preset_at}) {
+        xdo({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y())});
+        wheel_notches("5", 5);
+        wheel_notches("4", 5);  // back at the top, the control under the pointer again
+    }
+    QTest::qWait(500);
+    QCOMPARE(host.received().mid(connected), QByteArray());
+
+    // Clicked, the LED count takes the wheel: one notch up lights a second LED.
+    program.click(count_at);
+    QTest::qWait(200);
+    wheel_notches("4", 1);
+    const QByteArray stepped = ledlink::led_command(20, 255, 255, 255, 2);
+    QVERIFY(host.wait_for_received(connected + stepped.size(), 5000));
+    QTest::qWait(300);
+    QCOMPARE(host.received().mid(connected), stepped);
+
+    escape_ends_with_all_off(program, host, host.received());
+    const QByteArray stored = read_file(program.config_path());
+    QVERIFY2(stored.contains("\"led_correction_r\": \"90\",") &&
+                 stored.contains("\"led_correction_g\": \"55\",") &&
+                 stored.contains("\"led_correction_b\": \"80\"") &&
+                 stored.contains("\"lastLedCount\": 2,"),
+             stored.constData());
+}
+
+void EndToEndTest::a_page_opens_at_its_top() {
+    // Hilfe from the end of the scrolled color page: the help page shows from its top, its
+    // buttons where they stand at the top; so does the configuration page it leads to.
+    Program program(tool_);
+    QVERIFY(write_file(program.config_path(), "{\"startpage\": 1}"));
+    QPoint help_at, to_settings_at, quit_at;
+    with_twin(program, [&](app::LEDColorTest& twin) {
+        scroll_twin(twin, true);
+        help_at = center_in(button_of(color_page(twin), "Hilfe"), &twin);
+        twin.show_frame(app::PageKind::HelpPage);
+        scroll_twin(twin, false);
+        to_settings_at =
+            center_in(button_of(twin, QString::fromUtf8("zurück zu Einstellungen")), &twin);
+        twin.show_frame(app::PageKind::ConfigurationPage);
+        scroll_twin(twin, false);
+        quit_at = center_in(button_of(twin, "Beenden"), &twin);
+    });
+    const QString window = program.start();
+    QVERIFY(!window.isEmpty());
+    xdo({"mousemove", "--window", window, "250", "200"});  // over the color area
+    wheel_notches("5", 10);
+    program.click(help_at);
+    QTest::qWait(300);
+    program.click(to_settings_at);
+    QTest::qWait(300);
+    program.click(quit_at);
+    QVERIFY2(program.finished(), "a button was not where a page at its top shows it");
+    QVERIFY(QFile::exists(program.config_path()));
+}
+
+void EndToEndTest::kelvin_beyond_the_range_shows_the_value_sent() {
+    Program program(tool_);
+    ledsim::PtyHost host;
+    QVERIFY(write_file(program.config_path(), "{\"startpage\": 1, \"serportname\": \"" +
+                                                  host.slave_path().toUtf8() + "\"}"));
+    QPoint connect_at, kelvin_at;
+    with_twin(program, [&](app::LEDColorTest& twin) {
+        connect_at = center_in(button_of(twin, "Verbinden"), &twin);
+        kelvin_at = text_of_spin_box(color_page(twin).fields()->s_ct(), &twin);
+    });
+    QVERIFY(!program.start().isEmpty());
+    program.click(connect_at);
+    QVERIFY(program.output_contains("Feedback from ARDUINO"));
+    program.click(kelvin_at);
+    program.keys({"ctrl+a", "4", "0", "0", "0", "0", "Return"});
+    const picker::Rgb hottest = colorpage::_convert_K_to_RGB(20000);
+    const QByteArray sent = ledlink::led_command(0, hottest.r, hottest.g, hottest.b, 1);
+    QVERIFY(host.wait_for_received(7 + sent.size(), 5000));
+    // The field's text, copied as a user copies it (Control-c also switches the LEDs off).
+    program.keys({"ctrl+a", "ctrl+c"});
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QString("20000"), 5000);
+    escape_ends_with_all_off(program, host, "#BEGIN\n" + sent + "#L00 00 00 00 FF\n");
+}
+
+void EndToEndTest::all_off_darkens_a_strip_of_256_leds() {
+    Program program(tool_);
+    ledsim::HostOptions strip;
+    strip.baud = 115200;
+    strip.leds = 256;
+    ledsim::PtyHost host({}, strip);
+    QVERIFY(write_file(program.config_path(),
+                       "{\"startpage\": 1, \"maxLEDcount\": 256, \"lastLedCount\": 256, "
+                       "\"serportname\": \"" +
+                           host.slave_path().toUtf8() + "\"}"));
+    QPoint connect_at;
+    with_twin(program, [&](app::LEDColorTest& twin) {
+        connect_at = center_in(button_of(twin, "Verbinden"), &twin);
+    });
+    QVERIFY(!program.start().isEmpty());
+    program.click(connect_at);
+    QVERIFY(program.output_contains("Feedback from ARDUINO"));
+    const auto dark = [&host] {
+        const auto leds = host.leds();
+        return std::all_of(leds.begin(), leds.end(),
+                           [](const ledsim::Rgb& c) { return c == ledsim::Rgb{}; });
+    };
+    const QByteArray last_off = "#L00 00 00 00 FF\n#Lff 00 00 00 01\n";
+    // Every LED lit, then Control-c; the exit switches them off the same way.
+    for (const QString& off_key : {QString("ctrl+c"), QString("Escape")}) {
+        program.keys({"b"});
+        QTRY_VERIFY_WITH_TIMEOUT(host.leds()[255] != ledsim::Rgb{}, 5000);
+        program.keys({off_key});
+        QTRY_VERIFY_WITH_TIMEOUT(host.received().endsWith(last_off), 5000);
+        QVERIFY(dark());
+    }
+    QVERIFY(program.finished());
+    QCOMPARE(host.garbled_count(), 0);
+}
+
+void EndToEndTest::trickling_device_releases_the_window_within_ten_seconds() {
+    // A device on the port that sends a byte a second and never a line feed.
+    Program program(tool_);
+    ledsim::EngineOptions silent;
+    silent.silent = true;
+    ledsim::PtyHost host(silent);
+    QVERIFY(write_file(program.config_path(), "{\"startpage\": 1, \"serportname\": \"" +
+                                                  host.slave_path().toUtf8() + "\"}"));
+    QPoint connect_at;
+    with_twin(program, [&](app::LEDColorTest& twin) {
+        connect_at = center_in(button_of(twin, "Verbinden"), &twin);
+    });
+    QVERIFY(!program.start().isEmpty());
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&host] { host.send("x"); });
+    QElapsedTimer clock;
+    program.click(connect_at);
+    clock.start();
+    trickle.start(1000);
+    const QString box = find_window("^Error$", 15000);
+    const qint64 waited = clock.elapsed();
+    trickle.stop();
+    QVERIFY2(!box.isEmpty(), "no error box");
+    QVERIFY2(waited >= 9000 && waited < 11500, qPrintable(QString::number(waited)));
+    QVERIFY(program.output_contains("Message send to ARDUINO:  #BEGIN"));
+    xdo({"windowactivate", "--sync", box});
+    xdo({"key", "Return"});
+    QTest::qWait(300);
+    const QByteArray error = program.standard_error();
+    QVERIFY2(error.contains("no line feed within 10 seconds"), error.constData());
+    // The window answers again.
+    xdo({"windowactivate", "--sync", program.window()});
+    program.keys({"Escape"});
+    QVERIFY(program.finished());
 }
 
 QTEST_MAIN(EndToEndTest)
