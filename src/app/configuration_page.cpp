@@ -10,27 +10,25 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "colorpage/failure_box.h"
 #include "colorpage/page_layout.h"
+#include "common/defaults.h"
 #include "common/guard.h"
 #include "common/text.h"
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
 #include "picker/wheel_focus.h"
 #include "settings/config_file.h"
-#include "settings/json_values.h"
+#include "settings/readers.h"
 
 namespace app {
 
-using nlohmann::ordered_json;
-
 const QStringList& fixed_port_entries() {
     static const QStringList entries{
-        QStringLiteral("NO DEVICE"), QStringLiteral("COM1"), QStringLiteral("COM2"),
-        QStringLiteral("COM3"),      QStringLiteral("COM4"), QStringLiteral("COM5"),
+        QLatin1String(common::NO_DEVICE), QStringLiteral("COM1"), QStringLiteral("COM2"),
+        QStringLiteral("COM3"),           QStringLiteral("COM4"), QStringLiteral("COM5"),
         QStringLiteral("COM6"),
     };
     return entries;
@@ -134,54 +132,18 @@ QStringList found_port_names() {
     return names_past_the_fixed(found_ports());
 }
 
-namespace {
-
-// A stored index: only a whole number counts; a text such as "3" or a fraction such as 1.5 is
-// no index (the window, too, reads only the number 1 as the color check page).
-std::optional<int> stored_index(const ordered_json& value) {
-    const std::optional<double> number = settings::json_number(value);
-    if (!number || *number != std::trunc(*number))
-        return std::nullopt;
-    return settings::json_whole(value);
-}
-
-}  // namespace
-
-ComboStart port_start(const QStringList& entries, const ordered_json& serportnumber,
-                      const ordered_json& serportname) {
-    const std::optional<QString> name = settings::json_text(serportname);
+ComboStart port_start(const QStringList& entries, std::optional<int> index, const QString& name) {
     const int fixed = int(fixed_port_entries().size());
-    if (const std::optional<int> index = stored_index(serportnumber)) {
+    if (index) {
         if (*index >= 0 && *index < fixed && *index < entries.size())
             return {*index, entries[*index]};
-        if (*index >= fixed && name) {
-            const int found = int(entries.indexOf(*name, fixed));
+        if (*index >= fixed) {
+            const int found = int(entries.indexOf(name, fixed));
             if (found >= 0)
                 return {found, entries[found]};
         }
     }
-    if (name)
-        return {-1, *name};
-    return {0, entries.value(0)};
-}
-
-ComboStart list_start(const QStringList& entries, const ordered_json& stored, int fallback) {
-    const std::optional<int> index = stored_index(stored);
-    if (index && *index >= 0 && *index < entries.size())
-        return {*index, entries[*index]};
-    return {fallback, entries.value(fallback)};
-}
-
-QString max_led_count_text(const ordered_json& stored) {
-    if (const std::optional<QString> text = settings::json_text(stored))
-        return *text;
-    if (stored.is_number_integer())
-        return QString::number(stored.get<long long>());
-    if (stored.is_number_unsigned())
-        return QString::number(stored.get<unsigned long long>());
-    if (stored.is_number_float())
-        return QString::fromStdString(stored.dump());
-    return QStringLiteral("255");
+    return {-1, name};
 }
 
 namespace {
@@ -207,6 +169,11 @@ QFrame* caption_section(QWidget* parent, QLabel* caption, QWidget* control,
     caption->setBuddy(control);
     control->setAccessibleName(caption->text());
     return frame;
+}
+
+// The entry at index of a list the settings always name one of.
+ComboStart list_entry(const QStringList& entries, int index) {
+    return {index, entries.at(index)};
 }
 
 QComboBox* editable_combo(const QStringList& entries, const ComboStart& start) {
@@ -244,7 +211,8 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     // building all pages): until then the box holds the fixed entries, and a stored port that
     // is none of them shows as its name.
     const QStringList ports = port_entries({});
-    combo = editable_combo(ports, port_start(ports, config.serportnumber, config.serportname));
+    combo = editable_combo(
+        ports, port_start(ports, settings::port_index(config), settings::port_name(config)));
     // Room for a device name such as /dev/ttyUSB0 before the found ports are in the list.
     combo->setMinimumContentsLength(14);
     port_info = new QLabel;
@@ -258,23 +226,23 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
                             [this] { update_port_info(); });
 
     // Color view.
-    comboview =
-        editable_combo(color_view_entries(), list_start(color_view_entries(), config.colorview, 1));
+    comboview = editable_combo(color_view_entries(),
+                               list_entry(color_view_entries(), int(settings::color_view(config))));
     QFrame* view_section = caption_section(
         this, new QLabel(QString::fromUtf8("Farbauswahlansicht (Neustart notwendig):")), comboview);
 
     // Start page.
-    combopage =
-        editable_combo(start_page_entries(), list_start(start_page_entries(), config.startpage));
+    combopage = editable_combo(start_page_entries(),
+                               list_entry(start_page_entries(), int(settings::start_page(config))));
     QFrame* page_section =
         caption_section(this, new QLabel(QStringLiteral("Startseite:")), combopage);
 
     // Maximum LED count: the variable holds a whole number, the spin box shows the stored
     // value in the form it was stored (a text stays a text).
     s_ledmaxcount = new picker::Spinbox(nullptr, 1, 256, 5, QStringLiteral("spinbox"), nullptr);
-    s_ledmaxcount->variable()->set(settings::json_whole_or(config.maxLEDcount, 255));
+    s_ledmaxcount->variable()->set(settings::strip_leds(config));
     s_ledmaxcount->delete_text();
-    s_ledmaxcount->insert(0, max_led_count_text(config.maxLEDcount));
+    s_ledmaxcount->insert(0, settings::max_led_count_text(config));
     QFrame* count_section = caption_section(
         this, new QLabel(common::_(QStringLiteral("Maximale LED Anzahl"))), s_ledmaxcount);
 

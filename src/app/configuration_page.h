@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "colorpage/controller.h"
@@ -63,19 +62,8 @@ struct ComboStart {
 
 // The port box: the entry at the stored index among the fixed entries. Past them the stored
 // name picks the found port, since ports may be found in another order on the next start. A
-// stored index without an entry (or not a number) shows the stored name when it is a text.
-ComboStart port_start(const QStringList& entries, const nlohmann::ordered_json& serportnumber,
-                      const nlohmann::ordered_json& serportname);
-// The color view and start page boxes: the entry at the stored index, else the entry at
-// fallback: the one that the stored value stands for elsewhere (any color view other than 0
-// is the wheel, any start page other than 1 the configuration page), so that saving without a
-// change keeps what the user sees.
-ComboStart list_start(const QStringList& entries, const nlohmann::ordered_json& stored_index,
-                      int fallback = 0);
-
-// The text the LED count spin box starts with: a stored text as it stands, a whole number in
-// decimal, anything else the default 255.
-QString max_led_count_text(const nlohmann::ordered_json& stored);
+// stored index without an entry (or none) shows the stored name.
+ComboStart port_start(const QStringList& entries, std::optional<int> index, const QString& name);
 
 class ConfigurationPage : public QFrame {
     Q_OBJECT

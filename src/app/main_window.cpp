@@ -14,10 +14,11 @@
 #include "app/help_page.h"
 #include "colorpage/color_check_page.h"
 #include "colorpage/failure_box.h"
+#include "common/defaults.h"
 #include "common/guard.h"
 #include "settings/config_file.h"
-#include "settings/json_values.h"
 #include "settings/param_file.h"
+#include "settings/readers.h"
 
 namespace app {
 
@@ -35,7 +36,7 @@ constexpr int kFrameBottom = 8;
 QPoint window_position(int pos_x, int pos_y, const QRect& desktop) {
     if (pos_x < desktop.x() + desktop.width() && pos_y < desktop.y() + desktop.height())
         return {pos_x, pos_y};
-    return {100, 100};
+    return {common::DEFAULT_POS_X, common::DEFAULT_POS_Y};
 }
 
 std::optional<Fitted> fit_height(int wanted_height, const QRect& available, int frame_top,
@@ -58,12 +59,11 @@ LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& pa
 
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRect desktop = primary ? primary->virtualGeometry() : QRect();
-    // A position of another type than a number cannot be used: the default takes its place.
-    const QPoint position = window_position(settings::json_whole_or(config_.pos_x, 100),
-                                            settings::json_whole_or(config_.pos_y, 100), desktop);
+    const QPoint stored = settings::stored_position(config_);
+    const QPoint position = window_position(stored.x(), stored.y(), desktop);
 
     setWindowTitle(QStringLiteral("CorviluxLib"));
-    const PageKind start = settings::json_number(config_.startpage) == 1.0
+    const PageKind start = settings::start_page(config_) == settings::StartPage::ColorCheck
                                ? PageKind::ColorCheckPage
                                : PageKind::ConfigurationPage;
     // The color check page is the largest and so sets the window's size; the start page shows
@@ -225,9 +225,7 @@ class BusyCursor {
 }  // namespace
 
 bool LEDColorTest::connect() {
-    // A port name of another type than a text cannot be opened: it counts as no device.
-    const QString port =
-        settings::json_text(config_.serportname).value_or(QStringLiteral("NO DEVICE"));
+    const QString port = settings::port_name(config_);
     // The board drives its whole strip after every command; the link paces commands by it.
     link_.set_strip_leds(settings::strip_leds(config_));
     // The exchange blocks for up to 10 seconds: a busy cursor meanwhile, not over the box.

@@ -22,7 +22,7 @@ namespace app {
 using colorpage::PageKind;
 
 // Where the window opens: the stored position when it lies left of the desktop's right edge
-// and above its bottom edge (negative values pass), else (100, 100). The desktop is the
+// and above its bottom edge (negative values pass), else the default position. The desktop is the
 // bounding rectangle of all screens, so a window left on a second monitor reopens there.
 QPoint window_position(int pos_x, int pos_y, const QRect& desktop);
 

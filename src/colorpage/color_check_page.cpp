@@ -17,6 +17,7 @@
 #include "colorpage/page_layout.h"
 #include "colorpage/page_widgets.h"
 #include "colorpage/palette_well.h"
+#include "common/defaults.h"
 #include "common/diag.h"
 #include "common/guard.h"
 #include "common/text.h"
@@ -26,8 +27,8 @@
 #include "picker/gradient_bar.h"
 #include "picker/spinbox.h"
 #include "settings/config_file.h"
-#include "settings/json_values.h"
 #include "settings/param_file.h"
+#include "settings/readers.h"
 
 namespace colorpage {
 
@@ -81,7 +82,7 @@ void ColorCheckPage::on(const Sender* sender, Signal signal, Fn fn) {
 ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
     : QFrame(parent), controller_(controller) {
     const settings::ConfigFile& config = controller_->config();
-    const StartColor start = start_color(config.old_color);
+    const settings::StartColor start = settings::start_color(config);
     _old_color = start.rgb;
     start_hex_ = start.hex;
     const Hsv start_hsv = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
@@ -151,7 +152,7 @@ QWidget* ColorCheckPage::build_color_view() {
     QFrame* bar_frame = groove();
     QFrame* square_frame = groove();
     // The hue bar and square for the number 0 only; any other value is the wheel.
-    if (settings::json_number(controller_->config().colorview) == 0.0) {
+    if (settings::color_view(controller_->config()) == settings::ColorView::HueSquare) {
         const int h = picker::col2hue(_old_color.r, _old_color.g, _old_color.b);
         bar_ = new picker::GradientBar(bar_frame, h, 200);
         square_ = new picker::ColorSquare(square_frame, h, 200, 200, start);
@@ -191,7 +192,7 @@ QWidget* ColorCheckPage::build_preview_area() {
     place(grid, preview_frame_, 0, 0, pad(0, 2), Qt::AlignTop | Qt::AlignLeft);
     on(old_preview_, &ClickLabel::pressed, [this] { _reset_preview(); });
 
-    palette_ = new PaletteWell(controller_->config().palette);
+    palette_ = new PaletteWell(settings::palette_entries(controller_->config()));
     grid->addWidget(palette_, 0, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
     on(palette_, &PaletteWell::picked, [this](PaletteCell* cell) { _palette_cmd(cell); });
     return area;
@@ -326,7 +327,7 @@ void ColorCheckPage::connect() {
         // The attempt has closed the link held before it: the label must not claim one.
         show_not_connected();
     }
-    panel_->show_values(controller_->link().ARDUINO_message().left(40));
+    panel_->show_values(controller_->link().ARDUINO_message().left(common::MESSAGE_WIDTH));
 }
 
 void ColorCheckPage::disconnect() {

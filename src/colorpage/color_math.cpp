@@ -67,35 +67,4 @@ QString values_text(int r, int g, int b) {
     return QStringLiteral("(%1,%2,%3)  %4").arg(r).arg(g).arg(b).arg(picker::rgb_to_hexa(r, g, b));
 }
 
-StartColor start_color(const nlohmann::ordered_json& stored) {
-    const auto from_rgb = [](picker::Rgb rgb) {
-        return StartColor{rgb, picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
-    };
-    const auto from_hex = [](const QString& text) {
-        const std::vector<int> v = picker::hexa_to_rgb(text);
-        return picker::Rgb{v[0], v[1], v[2]};
-    };
-
-    if (const auto text = settings::json_text(stored)) {
-        // Hex digits of either case, kept as stored.
-        if (picker::is_hex_color(*text, 8))
-            return {from_hex(*text), text->left(7)};
-        if (picker::is_hex_color(*text, 6))
-            return {from_hex(*text), *text};
-        if (const QColor color(*text); color.isValid())
-            return from_rgb(picker::rgb_of(color));
-        return {};
-    }
-    if (stored.is_array() && stored.size() == 3) {
-        const auto r = settings::json_whole(stored[0]);
-        const auto g = settings::json_whole(stored[1]);
-        const auto b = settings::json_whole(stored[2]);
-        if (r && g && b && !stored[0].is_string() && !stored[1].is_string() &&
-            !stored[2].is_string())
-            return from_rgb(
-                {std::clamp(*r, 0, 255), std::clamp(*g, 0, 255), std::clamp(*b, 0, 255)});
-    }
-    return {};
-}
-
 }  // namespace colorpage

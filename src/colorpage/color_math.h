@@ -1,10 +1,8 @@
 #pragma once
 // Color temperature arithmetic (in double precision with truncation toward zero), and the texts
-// of the color page: correction fields, palette entries, the values label and the stored start
-// color.
+// of the color page: correction fields, palette entries and the values label.
 
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "picker/color.h"
@@ -24,16 +22,5 @@ std::optional<int> palette_kelvin(const QString& entry);
 
 // "(r,g,b)  #rrggbb" with lower-case hex digits.
 QString values_text(int r, int g, int b);
-
-// The color a page starts with, and the hex text its swatches and hex field start from.
-struct StartColor {
-    picker::Rgb rgb{255, 255, 255};
-    QString hex = QStringLiteral("#ffffff");
-};
-// Reads a stored start color: "#" and eight hex digits (the last two ignored), "#" and six
-// (either case, kept as stored), a color name or notation the toolkit knows, or an array of
-// three numbers (each brought into 0..255). Anything else, an empty or half-typed text among
-// them, starts with white.
-StartColor start_color(const nlohmann::ordered_json& stored);
 
 }  // namespace colorpage

@@ -14,12 +14,13 @@
 #include "colorpage/color_math.h"
 #include "colorpage/page_layout.h"
 #include "colorpage/page_widgets.h"
+#include "common/defaults.h"
 #include "common/text.h"
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
 #include "picker/wheel_focus.h"
 #include "settings/config_file.h"
-#include "settings/json_values.h"
+#include "settings/readers.h"
 
 namespace colorpage {
 
@@ -28,15 +29,6 @@ using picker::Spinbox;
 
 namespace {
 
-// A stored correction percentage as the field shows it: a text as it stands, a number in
-// decimal, anything else the default.
-void show_stored(Spinbox* spin, const settings::ordered_json& stored, int def) {
-    if (stored.is_string())
-        spin->variable()->set(QString::fromStdString(stored.get<std::string>()));
-    else
-        spin->variable()->set(settings::json_whole(stored).value_or(def));
-}
-
 // The correction presets: typical strips and single LEDs, and none. Their names say their
 // percentages, so that they can be copied into the configuration program.
 struct Preset {
@@ -44,7 +36,7 @@ struct Preset {
     std::array<int, 3> percent;
 };
 constexpr std::array<Preset, 3> PRESETS{{
-    {"LED-Streifen 100/69/94", {100, 69, 94}},
+    {"LED-Streifen 100/69/94", common::DEFAULT_CORRECTION},
     {"8-mm-LED 100/88/55", {100, 88, 55}},
     {"Neutral 100/100/100", {100, 100, 100}},
 }};
@@ -107,9 +99,8 @@ QFrame* ControllerPanel::build_led_frame(const settings::ConfigFile& config) {
     QGridLayout* grid = framed_grid(frame);
     s_led_ = add_spin_row(grid, 0, 0, {QStringLiteral("LED Adresse [+/-]"), 0, 255});
     s_ledcount_ = add_spin_row(grid, 1, 0, {QStringLiteral("LED Anzahl [A/a]"), 1, 256});
-    s_led_->variable()->set(std::clamp(settings::json_whole_or(config.lastLed, 0), 0, 255));
-    s_ledcount_->variable()->set(
-        std::clamp(settings::json_whole_or(config.lastLedCount, 1), 1, 256));
+    s_led_->variable()->set(settings::led_address(config));
+    s_ledcount_->variable()->set(settings::led_count(config));
     connect(s_led_, &Spinbox::stepped, this, &ControllerPanel::led_address_stepped);
     connect(s_ledcount_, &Spinbox::stepped, this, &ControllerPanel::led_count_stepped);
     return frame;
@@ -120,7 +111,7 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     QGridLayout* grid = framed_grid(frame);
 
     s_ledcor_ = new QCheckBox(_(QStringLiteral("LED Farbstichkorrektur")));
-    s_ledcor_->setChecked(settings::json_flag(config.use_led_correction).value_or(false));
+    s_ledcor_->setChecked(settings::correction_on(config));
     // Toggled, not clicked: the mouse, the keyboard and assistive technology all toggle, and
     // the state and the stored value must never disagree. Connected after the start state is
     // set, so that the start runs nothing.
@@ -141,17 +132,19 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     QFrame* values_frame = ridge();
     QGridLayout* values_grid = framed_grid(values_frame);
     place(values_grid, new QLabel(_(QStringLiteral("Farbkorrektur (%)"))), 0, 0, pad(4, 4));
+    // A stored percentage shows in the form it was stored.
+    const std::array<QString, 3> stored = settings::correction_texts(config);
     const auto add_cor = [this, values_grid](int column, const QString& caption, int caption_pad,
-                                             const settings::ordered_json& stored, int def) {
+                                             const QString& text) {
         Spinbox* spin =
             add_spin_row(values_grid, 0, column, {caption, 0, 100, 1, Qt::AlignRight, caption_pad});
-        show_stored(spin, stored, def);
+        spin->variable()->set(text);
         connect(spin, &Spinbox::stepped, this, &ControllerPanel::correction_stepped);
         return spin;
     };
-    cs_red_ = add_cor(1, QStringLiteral("Rot"), 4, config.led_correction_r, 100);
-    cs_green_ = add_cor(3, QStringLiteral("Grün"), 0, config.led_correction_g, 69);
-    cs_blue_ = add_cor(5, QStringLiteral("Blau"), 4, config.led_correction_b, 94);
+    cs_red_ = add_cor(1, QStringLiteral("Rot"), 4, stored[0]);
+    cs_green_ = add_cor(3, QStringLiteral("Grün"), 0, stored[1]);
+    cs_blue_ = add_cor(5, QStringLiteral("Blau"), 4, stored[2]);
     for (Spinbox* spin : {cs_red_, cs_green_, cs_blue_})
         connect(spin, &Spinbox::text_changed, this, &ControllerPanel::show_preset);
     show_preset();
@@ -164,12 +157,12 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     connect(s_ledcorvalue_, &QLabel::customContextMenuRequested, this, [this](const QPoint& at) {
         emit values_menu_requested(s_ledcorvalue_->mapToGlobal(at));
     });
-    // A fixed size, room for the 40 characters of a connect message and for the longest values
-    // text: the output step changes the text on every pointer motion, and a label of fixed
-    // size does not make the window lay out anew.
+    // A fixed size, room for a connect message and for the longest values text: the output
+    // step changes the text on every pointer motion, and a label of fixed size does not make
+    // the window lay out anew.
     const QFontMetrics metrics = s_ledcorvalue_->fontMetrics();
     s_ledcorvalue_->setFixedSize(
-        std::max(metrics.horizontalAdvance(QString(40, QLatin1Char('n'))),
+        std::max(metrics.horizontalAdvance(QString(common::MESSAGE_WIDTH, QLatin1Char('n'))),
                  metrics.horizontalAdvance(QStringLiteral("(888,888,888)  #DDDDDD"))) +
             8,
         metrics.height() + 4);

@@ -5,7 +5,6 @@
 #include "colorpage/color_math.h"
 #include "colorpage/page_layout.h"
 #include "colorpage/page_widgets.h"
-#include "settings/json_values.h"
 
 namespace colorpage {
 
@@ -43,22 +42,17 @@ void PaletteCell::focusOutEvent(QFocusEvent* event) {
     setFrameShadow(QFrame::Raised);
 }
 
-PaletteWell::PaletteWell(const nlohmann::ordered_json& entries, QWidget* parent) : QWidget(parent) {
+PaletteWell::PaletteWell(const QStringList& entries, QWidget* parent) : QWidget(parent) {
     QGridLayout* grid = grid_of(this);
-    if (!entries.is_array())
-        return;
     int i = 0;
-    for (const auto& entry : entries) {
-        const auto text = settings::json_text(entry);
-        if (!text)
-            continue;  // only texts can name a light source
-        const std::optional<int> kelvin = palette_kelvin(*text);
+    for (const QString& text : entries) {
+        const std::optional<int> kelvin = palette_kelvin(text);
         QString hex;
         if (kelvin) {
             const picker::Rgb rgb = _convert_K_to_RGB(*kelvin);
             hex = picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b);
         }
-        auto* cell = new PaletteCell(*text, hex, kelvin);
+        auto* cell = new PaletteCell(text, hex, kelvin);
         cells_.push_back(cell);
         place(grid, cell, i % 4, i / 4, pad(2, 2));
         connect(cell->label(), &ClickLabel::pressed, this, [this, cell] { emit picked(cell); });

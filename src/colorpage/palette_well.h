@@ -5,7 +5,7 @@
 
 #include <QFrame>
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -40,9 +40,8 @@ class PaletteCell : public QFrame {
 class PaletteWell : public QWidget {
     Q_OBJECT
   public:
-    // entries: the stored palette, an array of texts such as "Kerze \n 1500K"; elements that
-    // are no text are left out, anything but an array gives no cells.
-    explicit PaletteWell(const nlohmann::ordered_json& entries, QWidget* parent = nullptr);
+    // entries: the palette's texts, such as "Kerze \n 1500K", one cell each, in order.
+    explicit PaletteWell(const QStringList& entries, QWidget* parent = nullptr);
 
     const std::vector<PaletteCell*>& cells() const { return cells_; }
 

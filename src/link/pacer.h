@@ -12,6 +12,8 @@
 #include <chrono>
 #include <vector>
 
+#include "common/defaults.h"
+
 namespace ledlink {
 
 // The port's rate; a byte takes 10 bits on the line (start bit, 8 data bits, stop bit).
@@ -22,8 +24,6 @@ inline constexpr std::chrono::microseconds DRIVE_TIME_PER_LED{30};
 // serial converter passes bytes on in frames of 1 ms, so two commands may come nearer by that
 // much on the line than they were written; the rest is for the scheduling of the system.
 inline constexpr std::chrono::microseconds BOARD_MARGIN{2000};
-// The strip length assumed when none is known (the setting's default).
-inline constexpr int DEFAULT_STRIP_LEDS = 255;
 
 // How long bytes take on the line at BAUD: 18 bytes (the longest LED command) 1.5625 ms.
 constexpr std::chrono::nanoseconds line_time(qsizetype bytes) {
@@ -69,7 +69,7 @@ class Pacer {
     std::vector<QByteArray> waiting_;  // oldest first
     Clock::time_point line_free_at_{};
     Clock::time_point board_free_at_{};
-    int strip_leds_ = DEFAULT_STRIP_LEDS;
+    int strip_leds_ = common::DEFAULT_STRIP_LEDS;
     qint64 replaced_ = 0;
 };
 

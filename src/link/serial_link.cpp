@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "common/defaults.h"
 #include "common/diag.h"
 #include "common/guard.h"
 #include "link/failure_text.h"
@@ -11,8 +12,6 @@
 namespace ledlink {
 
 namespace {
-
-const QString NO_DEVICE = QStringLiteral("NO DEVICE");
 
 // Marks the link as inside one of its own calls while it lives; the port's own error reports
 // wait until the call is over (the call deals with a failure itself).
@@ -46,7 +45,7 @@ bool SerialLink::connect(const QString& port_name, const FailureReport& report) 
     common::diag_line(QStringLiteral("connect"));
     drop();
     message_.clear();
-    if (port_name == NO_DEVICE)
+    if (port_name == QLatin1String(common::NO_DEVICE))
         return false;
     const InCall in_call(in_call_);
     if (!open_port(port_name, report))

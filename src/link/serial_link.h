@@ -63,7 +63,7 @@ class SerialLink : public QObject {
     void set_strip_leds(int leds) { writer_.set_strip_leds(leds); }
 
     // Logs "connect", drops a held link without the end command, and unless port_name is
-    // "NO DEVICE" opens the port, sends "#BEGIN\n" and reads the reply line byte by byte.
+    // common::NO_DEVICE opens the port, sends "#BEGIN\n" and reads the reply line byte by byte.
     // When not one byte has come within 2 seconds it sends "#BEGIN\n" once more (with its
     // log line) and waits 2 seconds again: a board that restarts when its port opens misses
     // the first. The exchange ends after 10 seconds in all, also while bytes keep coming. The

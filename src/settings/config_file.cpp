@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 #include <array>
 
+#include "common/defaults.h"
 #include "settings/json_values.h"
 #include "settings/member_table.h"
 
@@ -56,10 +57,6 @@ ConfigLocation config_location(const QString& program_dir, const QString& user_d
     return {seed ? beside : user, user};
 }
 
-int strip_leds(const ConfigFile& config) {
-    return std::clamp(json_whole_or(config.maxLEDcount, 255), 1, 256);
-}
-
 QString user_config_dir() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
@@ -93,17 +90,17 @@ ConfigFile::ConfigFile(const ConfigLocation& location) : filepath(location.write
 
 void ConfigFile::set_defaults() {
     serportnumber = 0;
-    serportname = "NO DEVICE";
-    maxLEDcount = 255;
+    serportname = common::NO_DEVICE;
+    maxLEDcount = common::DEFAULT_STRIP_LEDS;
     lastLedCount = 1;
     lastLed = 0;
-    pos_x = 100;
-    pos_y = 100;
+    pos_x = common::DEFAULT_POS_X;
+    pos_y = common::DEFAULT_POS_Y;
     colorview = 1;
     startpage = 0;
-    led_correction_r = 100;
-    led_correction_g = 69;
-    led_correction_b = 94;
+    led_correction_r = common::DEFAULT_CORRECTION[0];
+    led_correction_g = common::DEFAULT_CORRECTION[1];
+    led_correction_b = common::DEFAULT_CORRECTION[2];
     use_led_correction = false;
     old_color = ordered_json::array({255, 255, 255});
     palette = ordered_json::array();

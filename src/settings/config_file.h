@@ -32,11 +32,6 @@ ConfigLocation config_location(const QString& program_dir, const QString& user_d
 // and organisation names set.
 QString user_config_dir();
 
-class ConfigFile;
-// The LEDs on the user's strip, which the board drives after every command: the maximum LED
-// count, 1 to 256 (255 when it is not a number).
-int strip_leds(const ConfigFile& config);
-
 class ConfigFile {
   public:
     // Sets the defaults and loads the settings from config_location(program_dir(),
@@ -58,8 +53,8 @@ class ConfigFile {
     // The full path of the file that save() writes, computed at construction.
     QString filepath;
 
-    // Each field holds the JSON value of its member, whatever its type (see json_values.h for
-    // the readers that fall back to a default).
+    // Each field holds the JSON value of its member, whatever its type; readers.h reads each
+    // as the program uses it.
     ordered_json serportnumber;
     ordered_json serportname;
     ordered_json maxLEDcount;

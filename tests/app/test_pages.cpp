@@ -27,6 +27,7 @@
 #include "picker/spinbox.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
+#include "settings/readers.h"
 #include "support/page_window.h"
 #include "support/test_support.h"
 
@@ -398,7 +399,11 @@ void PagesTest::found_ports_follow_the_fixed_entries() {
     QCOMPARE(entries.size(), 9);
     QCOMPARE(entries.mid(6), QStringList({"COM6", "/dev/ttyUSB0", "/dev/ttyACM0"}));
 
-    const app::ComboStart start = app::port_start(entries, serportnumber, serportname);
+    settings::ConfigFile config(QString{});
+    config.serportnumber = serportnumber;
+    config.serportname = serportname;
+    const app::ComboStart start =
+        app::port_start(entries, settings::port_index(config), settings::port_name(config));
     QCOMPARE(start.index, index);
     QCOMPARE(start.text, text);
 }

@@ -4,7 +4,7 @@
 
 #include "colorpage/color_check_page.h"
 #include "colorpage/failure_box.h"
-#include "settings/json_values.h"
+#include "settings/readers.h"
 
 namespace test_support {
 
@@ -61,12 +61,11 @@ void PageWindow::cancel() {
 }
 
 bool PageWindow::connect() {
-    const QString port =
-        settings::json_text(config_.serportname).value_or(QStringLiteral("NO DEVICE"));
     link_.set_strip_leds(settings::strip_leds(config_));
-    return link_.connect(port, [this](const ledlink::ConnectFailure& failure) {
-        colorpage::show_connect_failure(this, failure);
-    });
+    return link_.connect(settings::port_name(config_),
+                         [this](const ledlink::ConnectFailure& failure) {
+                             colorpage::show_connect_failure(this, failure);
+                         });
 }
 
 void PageWindow::disconnect() {

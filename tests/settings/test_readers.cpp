@@ -1,0 +1,175 @@
+// Each setting's reader: the forms it takes, and its default for every other value. The
+// members keep what the file held; only the readers interpret it.
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "settings/config_file.h"
+#include "settings/readers.h"
+
+using settings::ConfigFile;
+using settings::ordered_json;
+
+namespace {
+
+// What a reader makes of the settings, as one text for the table.
+QString read(const QString& reader, const ConfigFile& c) {
+    if (reader == "port_name")
+        return settings::port_name(c);
+    if (reader == "port_index") {
+        const auto index = settings::port_index(c);
+        return index ? QString::number(*index) : QStringLiteral("none");
+    }
+    if (reader == "strip_leds")
+        return QString::number(settings::strip_leds(c));
+    if (reader == "max_led_count_text")
+        return settings::max_led_count_text(c);
+    if (reader == "led_address")
+        return QString::number(settings::led_address(c));
+    if (reader == "led_count")
+        return QString::number(settings::led_count(c));
+    if (reader == "stored_position") {
+        const QPoint p = settings::stored_position(c);
+        return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+    }
+    if (reader == "color_view")
+        return QString::number(int(settings::color_view(c)));
+    if (reader == "start_page")
+        return QString::number(int(settings::start_page(c)));
+    if (reader == "correction_on")
+        return settings::correction_on(c) ? QStringLiteral("on") : QStringLiteral("off");
+    if (reader == "correction_texts") {
+        const std::array<QString, 3> texts = settings::correction_texts(c);
+        return QStringList(texts.begin(), texts.end()).join(u'/');
+    }
+    if (reader == "start_color") {
+        const settings::StartColor s = settings::start_color(c);
+        return QStringLiteral("%1,%2,%3 %4").arg(s.rgb.r).arg(s.rgb.g).arg(s.rgb.b).arg(s.hex);
+    }
+    if (reader == "palette_entries")
+        return settings::palette_entries(c).join(u'|');
+    return QStringLiteral("unknown reader");
+}
+
+}  // namespace
+
+class ReadersTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void each_setting_reads_as_the_program_uses_it_data();
+    void each_setting_reads_as_the_program_uses_it();
+};
+
+void ReadersTest::each_setting_reads_as_the_program_uses_it_data() {
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QByteArray>("stored");  // JSON; empty: the member's default
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("reading");
+
+    QTest::newRow("port default") << "serportname" << QByteArray() << "port_name"
+                                  << "NO DEVICE";
+    QTest::newRow("port text") << "serportname" << QByteArray("\"/dev/ttyACM0\"") << "port_name"
+                               << "/dev/ttyACM0";
+    QTest::newRow("port of no text") << "serportname" << QByteArray("5") << "port_name"
+                                     << "NO DEVICE";
+    QTest::newRow("port index") << "serportnumber" << QByteArray("3") << "port_index"
+                                << "3";
+    QTest::newRow("port index as text") << "serportnumber" << QByteArray("\"3\"") << "port_index"
+                                        << "none";
+    QTest::newRow("port index fraction") << "serportnumber" << QByteArray("1.5") << "port_index"
+                                         << "none";
+    QTest::newRow("strip default") << "maxLEDcount" << QByteArray() << "strip_leds"
+                                   << "255";
+    QTest::newRow("strip text") << "maxLEDcount" << QByteArray("\"256\"") << "strip_leds"
+                                << "256";
+    QTest::newRow("strip clamped") << "maxLEDcount" << QByteArray("9999") << "strip_leds"
+                                   << "256";
+    QTest::newRow("strip of null") << "maxLEDcount" << QByteArray("null") << "strip_leds"
+                                   << "255";
+    QTest::newRow("strip field text as stored")
+        << "maxLEDcount" << QByteArray("\"0300\"") << "max_led_count_text"
+        << "0300";
+    QTest::newRow("strip field float") << "maxLEDcount" << QByteArray("2.5") << "max_led_count_text"
+                                       << "2.5";
+    QTest::newRow("strip field of null")
+        << "maxLEDcount" << QByteArray("null") << "max_led_count_text"
+        << "255";
+    QTest::newRow("address clamped") << "lastLed" << QByteArray("300") << "led_address"
+                                     << "255";
+    QTest::newRow("address of a word") << "lastLed" << QByteArray("\"x\"") << "led_address"
+                                       << "0";
+    QTest::newRow("count clamped") << "lastLedCount" << QByteArray("0") << "led_count"
+                                   << "1";
+    QTest::newRow("position default") << "pos_x" << QByteArray() << "stored_position"
+                                      << "100,100";
+    QTest::newRow("position of no number") << "pos_y" << QByteArray("[1]") << "stored_position"
+                                           << "100,100";
+    QTest::newRow("position negative") << "pos_x" << QByteArray("-20") << "stored_position"
+                                       << "-20,100";
+    QTest::newRow("view 0 is the square") << "colorview" << QByteArray("0") << "color_view"
+                                          << "0";
+    QTest::newRow("view text 0 is the wheel") << "colorview" << QByteArray("\"0\"") << "color_view"
+                                              << "1";
+    QTest::newRow("view 0.5 is the wheel") << "colorview" << QByteArray("0.5") << "color_view"
+                                           << "1";
+    QTest::newRow("start page 1") << "startpage" << QByteArray("1") << "start_page"
+                                  << "1";
+    QTest::newRow("start page 1.0") << "startpage" << QByteArray("1.0") << "start_page"
+                                    << "1";
+    QTest::newRow("start page 2") << "startpage" << QByteArray("2") << "start_page"
+                                  << "0";
+    QTest::newRow("correction default") << "use_led_correction" << QByteArray() << "correction_on"
+                                        << "off";
+    QTest::newRow("correction 1") << "use_led_correction" << QByteArray("1") << "correction_on"
+                                  << "on";
+    QTest::newRow("correction text")
+        << "use_led_correction" << QByteArray("\"1\"") << "correction_on"
+        << "off";
+    QTest::newRow("percentages default") << "led_correction_g" << QByteArray() << "correction_texts"
+                                         << "100/69/94";
+    QTest::newRow("percentage text as typed")
+        << "led_correction_g" << QByteArray("\" 55x\"") << "correction_texts"
+        << "100/ 55x/94";
+    QTest::newRow("percentage float")
+        << "led_correction_b" << QByteArray("80.9") << "correction_texts"
+        << "100/69/80";
+    QTest::newRow("percentage of null")
+        << "led_correction_r" << QByteArray("null") << "correction_texts"
+        << "100/69/94";
+    QTest::newRow("start color default") << "old_color" << QByteArray() << "start_color"
+                                         << "255,255,255 #ffffff";
+    QTest::newRow("start color hex kept as stored")
+        << "old_color" << QByteArray("\"#FFcc00\"") << "start_color"
+        << "255,204,0 #FFcc00";
+    QTest::newRow("start color half typed") << "old_color" << QByteArray("\"#12\"") << "start_color"
+                                            << "255,255,255 #ffffff";
+    QTest::newRow("palette default first")
+        << "palette" << QByteArray("[\"a \\n 1500K\", 3, \"b \\n 2000K\"]") << "palette_entries"
+        << "a \n 1500K|b \n 2000K";
+    QTest::newRow("palette of no array") << "palette" << QByteArray("\"x\"") << "palette_entries"
+                                         << "";
+}
+
+void ReadersTest::each_setting_reads_as_the_program_uses_it() {
+    QFETCH(QString, member);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, reader);
+    QFETCH(QString, reading);
+    // Through the loader, from a file that holds this member alone.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.json");
+    if (!stored.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"" + member.toUtf8() + "\": " + stored + "}");
+    }
+    const ConfigFile config(path);
+    const ordered_json kept = config.to_json();
+    QCOMPARE(read(reader, config), reading);
+    // Reading changes no member: a save writes back what was read.
+    QVERIFY(config.to_json() == kept);
+}
+
+QTEST_MAIN(ReadersTest)
+#include "test_readers.moc"
