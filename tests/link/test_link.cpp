@@ -1381,6 +1381,10 @@ void LinkTest::all_off_darkens_the_whole_strip() {
     connect_to_strip(link, host);
     capture_stdout([&] {
         link.write_command(ledlink::led_command(0, 9, 9, 9, 256));
+        // Every LED lit and the strip driven before the all-off goes: on a loaded machine a
+        // pseudo-terminal may hand two commands written apart to the board close together.
+        QTRY_VERIFY(host.leds()[0] == (ledsim::Rgb{9, 9, 9}));
+        QTest::qWait(20);
         link.all_off_exchange();
         link.disconnect();
     });
