@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "colorpage/failure_box.h"
-#include "colorpage/page_layout.h"
 #include "common/defaults.h"
 #include "common/guard.h"
 #include "common/text.h"
+#include "pages/failure_box.h"
+#include "pages/page_layout.h"
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
 #include "picker/wheel_focus.h"
@@ -154,7 +154,7 @@ namespace {
 // its accessible name.
 QFrame* caption_section(QWidget* parent, QLabel* caption, QWidget* control,
                         QWidget* note = nullptr) {
-    QFrame* frame = colorpage::ridge(parent);
+    QFrame* frame = pages::ridge(parent);
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(20);
@@ -193,12 +193,12 @@ QComboBox* editable_combo(const QStringList& entries, const ComboStart& start) {
 
 }  // namespace
 
-ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* controller)
+ConfigurationPage::ConfigurationPage(QWidget* parent, pages::Controller* controller)
     : QFrame(parent), controller_(controller) {
     settings::ConfigFile& config = controller_->config();
 
     // Title.
-    QFrame* title_section = colorpage::ridge(this);
+    QFrame* title_section = pages::ridge(this);
     auto* title = new QLabel(QStringLiteral("Konfiguration"), title_section);
     title->setFont(common::LARGE_FONT());
     title->setAlignment(Qt::AlignCenter);
@@ -259,15 +259,15 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
         buttons->addWidget(button);
 
     common::connect_guarded(to_color_page, &QPushButton::clicked, this, [controller](bool) {
-        controller->show_frame(colorpage::PageKind::ColorCheckPage);
+        controller->show_frame(pages::PageKind::ColorCheckPage);
     });
     common::connect_guarded(quit, &QPushButton::clicked, this, [this, controller](bool) {
-        colorpage::saving(this, [controller] { controller->cancel(); });
+        pages::saving(this, [controller] { controller->cancel(); });
     });
     common::connect_guarded(save, &QPushButton::clicked, this,
-                            [this](bool) { colorpage::saving(this, [this] { save_config(); }); });
+                            [this](bool) { pages::saving(this, [this] { save_config(); }); });
     common::connect_guarded(help, &QPushButton::clicked, this, [controller](bool) {
-        controller->show_frame(colorpage::PageKind::HelpPage);
+        controller->show_frame(pages::PageKind::HelpPage);
     });
 
     // Tab goes down the sections, then along the buttons from right to left.
@@ -283,14 +283,14 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, colorpage::Controller* con
     // no room. Each section keeps 10 pixels left and right, 4 above and 10 below, and all
     // share the width of the widest. The last row and column take what is left over, so the
     // page's contents stay at its top left when the window is larger.
-    QGridLayout* grid = colorpage::grid_of(this);
+    QGridLayout* grid = pages::grid_of(this);
     const std::pair<int, QFrame*> sections[] = {
         {1, title_section}, {2, port_section},  {5, view_section},
         {6, page_section},  {7, count_section},
     };
     for (const auto& [row, section] : sections)
-        colorpage::place(grid, section, row, 0, QMargins(10, 4, 10, 10), {}, 1, 2);
-    colorpage::place(grid, button_row, 8, 0, QMargins(10, 20, 10, 30), Qt::AlignHCenter, 1, 2);
+        pages::place(grid, section, row, 0, QMargins(10, 4, 10, 10), {}, 1, 2);
+    pages::place(grid, button_row, 8, 0, QMargins(10, 20, 10, 30), Qt::AlignHCenter, 1, 2);
     grid->setRowStretch(9, 1);
     grid->setColumnStretch(2, 1);
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "colorpage/controller.h"
+#include "pages/controller.h"
 
 class QComboBox;
 class QLabel;
@@ -68,7 +68,7 @@ ComboStart port_start(const QStringList& entries, std::optional<int> index, cons
 class ConfigurationPage : public QFrame {
     Q_OBJECT
   public:
-    ConfigurationPage(QWidget* parent, colorpage::Controller* controller);
+    ConfigurationPage(QWidget* parent, pages::Controller* controller);
 
     // Stores the window position and the page's choices into the settings and writes the
     // settings file. Throws settings::SettingsError when the file cannot be written; the
@@ -99,7 +99,7 @@ class ConfigurationPage : public QFrame {
     void show_ports(const QList<FoundPort>& found);
     void update_port_info();
 
-    colorpage::Controller* controller_;
+    pages::Controller* controller_;
     QList<FoundPort> ports_;  // as last listed
     bool ports_due_ = false;  // shown, and the ports not yet listed for this showing
 };

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "colorpage/page_layout.h"
 #include "common/guard.h"
 #include "common/text.h"
+#include "pages/page_layout.h"
 
 namespace app {
 
@@ -105,9 +105,9 @@ class WrappedText : public QLabel {
 
 }  // namespace
 
-HelpPage::HelpPage(QWidget* parent, colorpage::Controller* controller) : QFrame(parent) {
-    using colorpage::pad;
-    using colorpage::place;
+HelpPage::HelpPage(QWidget* parent, pages::Controller* controller) : QFrame(parent) {
+    using pages::pad;
+    using pages::place;
 
     auto* title = new QLabel(QStringLiteral("Hilfe Seite"), this);
     title->setFont(common::LARGE_FONT());
@@ -117,25 +117,25 @@ HelpPage::HelpPage(QWidget* parent, colorpage::Controller* controller) : QFrame(
         new QPushButton(common::_(QString::fromUtf8("zurück zu Einstellungen")), button_row);
     auto* to_color_page =
         new QPushButton(common::_(QStringLiteral("zur LED Farbtestseite")), button_row);
-    QGridLayout* buttons = colorpage::grid_of(button_row);
+    QGridLayout* buttons = pages::grid_of(button_row);
     int column = 0;
     for (QPushButton* button : {to_settings, to_color_page}) {
         // Twenty characters wide, as wide as twenty digits of the button's font.
-        button->setMinimumWidth(colorpage::chars_wide(button, 20));
+        button->setMinimumWidth(pages::chars_wide(button, 20));
         place(buttons, button, 0, column++, pad(10, 10, 4), Qt::AlignTop);
     }
     common::connect_guarded(to_settings, &QPushButton::clicked, this, [controller](bool) {
-        controller->show_frame(colorpage::PageKind::ConfigurationPage);
+        controller->show_frame(pages::PageKind::ConfigurationPage);
     });
     common::connect_guarded(to_color_page, &QPushButton::clicked, this, [controller](bool) {
-        controller->show_frame(colorpage::PageKind::ColorCheckPage);
+        controller->show_frame(pages::PageKind::ColorCheckPage);
     });
 
     auto* text = new WrappedText(help_text(), common::SMALL_FONT(), 500, this);
 
     // Three rows in column 0, each 10 pixels clear left and right, 10 above and 4 below. The
     // last row and column take what is left over, so nothing here grows.
-    QGridLayout* grid = colorpage::grid_of(this);
+    QGridLayout* grid = pages::grid_of(this);
     place(grid, title, 0, 0, pad(10, 10, 4), Qt::AlignCenter);
     place(grid, button_row, 1, 0, pad(10, 10, 4), Qt::AlignCenter);
     place(grid, text, 2, 0, pad(10, 10, 4), Qt::AlignTop | Qt::AlignRight);

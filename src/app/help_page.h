@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <QString>
 
-#include "colorpage/controller.h"
+#include "pages/controller.h"
 
 namespace app {
 
@@ -16,7 +16,7 @@ const QString& help_text();
 class HelpPage : public QFrame {
     Q_OBJECT
   public:
-    HelpPage(QWidget* parent, colorpage::Controller* controller);
+    HelpPage(QWidget* parent, pages::Controller* controller);
 };
 
 }  // namespace app

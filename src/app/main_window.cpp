@@ -13,9 +13,9 @@
 #include "app/configuration_page.h"
 #include "app/help_page.h"
 #include "colorpage/color_check_page.h"
-#include "colorpage/failure_box.h"
 #include "common/defaults.h"
 #include "common/guard.h"
+#include "pages/failure_box.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
 #include "settings/readers.h"
@@ -234,7 +234,7 @@ bool LEDColorTest::connect() {
     // and sets its message after the box has closed (timers run while the box is open).
     return link_.connect(port, [&](const ledlink::ConnectFailure& failure) {
         busy.end();
-        colorpage::show_connect_failure(this, failure);
+        pages::show_connect_failure(this, failure);
     });
 }
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <optional>
 
-#include "colorpage/controller.h"
 #include "link/serial_link.h"
+#include "pages/controller.h"
 
 class QStackedWidget;
 
@@ -19,7 +19,7 @@ class ParamFile;
 
 namespace app {
 
-using colorpage::PageKind;
+using pages::PageKind;
 
 // Where the window opens: the stored position when it lies left of the desktop's right edge
 // and above its bottom edge (negative values pass), else the default position. The desktop is the
@@ -41,7 +41,7 @@ std::optional<Fitted> fit_height(int wanted_height, const QRect& available, int 
 // the whole window shows; never lowered, and never lifted above the free area's top.
 int lifted_top(int top, int height, const QRect& available, int frame_top, int frame_bottom);
 
-class LEDColorTest : public QMainWindow, public colorpage::Controller {
+class LEDColorTest : public QMainWindow, public pages::Controller {
     Q_OBJECT
   public:
     LEDColorTest(settings::ConfigFile& config, settings::ParamFile& params);

@@ -12,9 +12,7 @@
 #include "colorpage/color_math.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/disconnect_watch.h"
-#include "colorpage/failure_box.h"
 #include "colorpage/key_bindings.h"
-#include "colorpage/page_layout.h"
 #include "colorpage/page_widgets.h"
 #include "colorpage/palette_well.h"
 #include "common/defaults.h"
@@ -23,6 +21,8 @@
 #include "common/text.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
+#include "pages/failure_box.h"
+#include "pages/page_layout.h"
 #include "picker/color_area.h"
 #include "picker/gradient_bar.h"
 #include "picker/spinbox.h"
@@ -31,6 +31,16 @@
 #include "settings/readers.h"
 
 namespace colorpage {
+
+using pages::chars_wide;
+using pages::Controller;
+using pages::grid_of;
+using pages::groove;
+using pages::pad;
+using pages::PageKind;
+using pages::place;
+using pages::saving;
+using pages::set_width_chars;
 
 using common::_;
 using picker::Hsv;

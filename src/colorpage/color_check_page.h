@@ -13,8 +13,8 @@
 #include <stdexcept>
 
 #include "colorpage/color_history.h"
-#include "colorpage/controller.h"
 #include "link/led_command.h"
+#include "pages/controller.h"
 #include "picker/color.h"
 
 class QFrame;
@@ -44,7 +44,7 @@ class ColorError : public std::runtime_error {
 class ColorCheckPage : public QFrame {
     Q_OBJECT
   public:
-    ColorCheckPage(QWidget* parent, Controller* controller);
+    ColorCheckPage(QWidget* parent, pages::Controller* controller);
     ~ColorCheckPage() override;
 
     // The output step, after every change of the color or the LEDs: shows the hex field's color
@@ -158,7 +158,7 @@ class ColorCheckPage : public QFrame {
     // sent: what is stored is a color, never an unfinished edit.
     QString hex_to_store() const;
 
-    Controller* controller_;
+    pages::Controller* controller_;
     picker::Rgb _old_color;
     QString start_hex_;  // the hex text of the start color, as stored
 

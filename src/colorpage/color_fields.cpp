@@ -3,12 +3,18 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "colorpage/page_layout.h"
 #include "colorpage/page_widgets.h"
+#include "pages/page_layout.h"
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
 
 namespace colorpage {
+
+using pages::chars_wide;
+using pages::grid_of;
+using pages::pad;
+using pages::place;
+using pages::ridge;
 
 using picker::Spinbox;
 

@@ -12,10 +12,10 @@
 #include <algorithm>
 
 #include "colorpage/color_math.h"
-#include "colorpage/page_layout.h"
 #include "colorpage/page_widgets.h"
 #include "common/defaults.h"
 #include "common/text.h"
+#include "pages/page_layout.h"
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
 #include "picker/wheel_focus.h"
@@ -23,6 +23,12 @@
 #include "settings/readers.h"
 
 namespace colorpage {
+
+using pages::grid_of;
+using pages::pad;
+using pages::place;
+using pages::ridge;
+using pages::set_width_chars;
 
 using common::_;
 using picker::Spinbox;

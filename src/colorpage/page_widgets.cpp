@@ -5,12 +5,16 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "colorpage/page_layout.h"
 #include "common/text.h"
+#include "pages/page_layout.h"
 #include "picker/marker.h"
 #include "picker/spinbox.h"
 
 namespace colorpage {
+
+using pages::grid_of;
+using pages::pad;
+using pages::place;
 
 QGridLayout* framed_grid(QFrame* frame) {
     QGridLayout* grid = grid_of(frame);

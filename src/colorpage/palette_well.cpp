@@ -3,10 +3,15 @@
 #include <QVBoxLayout>
 
 #include "colorpage/color_math.h"
-#include "colorpage/page_layout.h"
 #include "colorpage/page_widgets.h"
+#include "pages/page_layout.h"
 
 namespace colorpage {
+
+using pages::chars_wide;
+using pages::grid_of;
+using pages::pad;
+using pages::place;
 
 PaletteCell::PaletteCell(const QString& text, const QString& hex, std::optional<int> kelvin,
                          QWidget* parent)

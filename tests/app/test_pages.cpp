@@ -34,7 +34,7 @@
 using app::ConfigurationPage;
 using app::HelpPage;
 using app::LEDColorTest;
-using colorpage::PageKind;
+using pages::PageKind;
 using settings::ordered_json;
 using test_support::capture_stderr;
 using test_support::read_file;

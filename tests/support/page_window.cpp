@@ -3,18 +3,18 @@
 #include <QVBoxLayout>
 
 #include "colorpage/color_check_page.h"
-#include "colorpage/failure_box.h"
+#include "pages/failure_box.h"
 #include "settings/readers.h"
 
 namespace test_support {
 
-QString page_name(colorpage::PageKind page) {
+QString page_name(pages::PageKind page) {
     switch (page) {
-        case colorpage::PageKind::ColorCheckPage:
+        case pages::PageKind::ColorCheckPage:
             return QStringLiteral("ColorCheckPage");
-        case colorpage::PageKind::ConfigurationPage:
+        case pages::PageKind::ConfigurationPage:
             return QStringLiteral("ConfigurationPage");
-        case colorpage::PageKind::HelpPage:
+        case pages::PageKind::HelpPage:
             return QStringLiteral("HelpPage");
     }
     return {};
@@ -23,7 +23,7 @@ QString page_name(colorpage::PageKind page) {
 RecordingController::RecordingController(const QString& config_path)
     : config_(config_path), params_(QStringLiteral("/nonexistent/param.json")) {}
 
-void RecordingController::show_frame(colorpage::PageKind page) {
+void RecordingController::show_frame(pages::PageKind page) {
     calls.push_back(page_name(page));
 }
 
@@ -48,7 +48,7 @@ PageWindow::~PageWindow() {
     delete page_;
 }
 
-void PageWindow::show_frame(colorpage::PageKind page) {
+void PageWindow::show_frame(pages::PageKind page) {
     frames_asked.push_back(page_name(page));
 }
 
@@ -64,7 +64,7 @@ bool PageWindow::connect() {
     link_.set_strip_leds(settings::strip_leds(config_));
     return link_.connect(settings::port_name(config_),
                          [this](const ledlink::ConnectFailure& failure) {
-                             colorpage::show_connect_failure(this, failure);
+                             pages::show_connect_failure(this, failure);
                          });
 }
 

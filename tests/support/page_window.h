@@ -1,11 +1,11 @@
 #pragma once
-// Stand-ins for the main window, as the pages see it through colorpage::Controller.
+// Stand-ins for the main window, as the pages see it through pages::Controller.
 
 #include <QStringList>
 #include <QWidget>
 
-#include "colorpage/controller.h"
 #include "link/serial_link.h"
+#include "pages/controller.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
 
@@ -15,14 +15,14 @@ class ColorCheckPage;
 
 namespace test_support {
 
-QString page_name(colorpage::PageKind page);
+QString page_name(pages::PageKind page);
 
 // Records what a page asks of the main window and does nothing else: no page is raised, no
 // file is written, no window closes.
-class RecordingController : public colorpage::Controller {
+class RecordingController : public pages::Controller {
   public:
     explicit RecordingController(const QString& config_path);
-    void show_frame(colorpage::PageKind page) override;
+    void show_frame(pages::PageKind page) override;
     void cancel() override;
     bool connect() override { return false; }
     void disconnect() override {}
@@ -45,7 +45,7 @@ class RecordingController : public colorpage::Controller {
 // the serial link with the error box of a failed connect, and an exit that stores the
 // position, saves the settings and closes (the window deletes itself). Raising another page is
 // only recorded.
-class PageWindow : public QWidget, public colorpage::Controller {
+class PageWindow : public QWidget, public pages::Controller {
     Q_OBJECT
   public:
     PageWindow(settings::ConfigFile& config, settings::ParamFile& params);
@@ -53,7 +53,7 @@ class PageWindow : public QWidget, public colorpage::Controller {
 
     colorpage::ColorCheckPage* page() const { return page_; }
 
-    void show_frame(colorpage::PageKind page) override;
+    void show_frame(pages::PageKind page) override;
     void cancel() override;
     bool connect() override;
     void disconnect() override;

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace colorpage {
+namespace pages {
 
 // An error box (title "Error") that names the file and the system's reason.
 void show_save_failure(QWidget* parent, const std::exception& failure);
@@ -31,4 +31,4 @@ void saving(QWidget* parent, Fn&& save) {
     }
 }
 
-}  // namespace colorpage
+}  // namespace pages

@@ -1,8 +1,8 @@
-#include "colorpage/failure_box.h"
+#include "pages/failure_box.h"
 
 #include <QMessageBox>
 
-namespace colorpage {
+namespace pages {
 
 void show_save_failure(QWidget* parent, const std::exception& failure) {
     QString text = QString::fromStdString(failure.what());
@@ -18,4 +18,4 @@ void show_connect_failure(QWidget* parent, const ledlink::ConnectFailure& failur
     box.exec();
 }
 
-}  // namespace colorpage
+}  // namespace pages

@@ -1,9 +1,9 @@
-#include "colorpage/page_layout.h"
+#include "pages/page_layout.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
 
-namespace colorpage {
+namespace pages {
 
 namespace {
 QFrame* framed(QWidget* parent, QFrame::Shadow shadow) {
@@ -67,4 +67,4 @@ void set_width_chars(QWidget* w, int n) {
     w->setMinimumWidth(chars_wide(w, n) + 12);
 }
 
-}  // namespace colorpage
+}  // namespace pages

@@ -9,7 +9,7 @@ class QBoxLayout;
 class QFrame;
 class QWidget;
 
-namespace colorpage {
+namespace pages {
 
 // Space around a widget in its cell, in pixels: left, top, right, bottom.
 inline QMargins pad(int x, int y) {
@@ -39,4 +39,4 @@ int chars_wide(const QWidget* w, int n);
 // Makes w at least n characters wide, as a text field or button of that width is.
 void set_width_chars(QWidget* w, int n);
 
-}  // namespace colorpage
+}  // namespace pages

@@ -13,7 +13,7 @@ class ConfigFile;
 class ParamFile;
 }  // namespace settings
 
-namespace colorpage {
+namespace pages {
 
 enum class PageKind { ColorCheckPage, ConfigurationPage, HelpPage };
 
@@ -43,4 +43,4 @@ class Controller {
     virtual QPoint stored_position() const = 0;
 };
 
-}  // namespace colorpage
+}  // namespace pages
