@@ -1,9 +1,7 @@
 #include "colorpage/color_check_page.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFile>
-#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -15,6 +13,8 @@
 #include "colorpage/key_bindings.h"
 #include "colorpage/page_widgets.h"
 #include "colorpage/palette_well.h"
+#include "colorpage/stored_values.h"
+#include "colorpage/values_menu.h"
 #include "common/defaults.h"
 #include "common/diag.h"
 #include "common/guard.h"
@@ -46,27 +46,6 @@ using common::_;
 using picker::Hsv;
 using picker::Rgb;
 using picker::Spinbox;
-
-namespace {
-
-// The changed test of the spin box handlers: a Return or loss of focus acts only when the
-// text differs from the one before the edit; arrows and keys (no source) always act.
-bool unchanged(const Spinbox* source) {
-    return source && source->old_value() == source->get();
-}
-
-QString hex_of(Rgb rgb) {
-    return picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b);
-}
-
-// A color as the configuration program takes it: "#RRGGBB", or "R,G,B" in decimal.
-QString color_text(Rgb rgb, ColorCheckPage::CopyForm form) {
-    if (form == ColorCheckPage::CopyForm::Hex)
-        return hex_of(rgb).toUpper();
-    return QStringLiteral("%1,%2,%3").arg(rgb.r).arg(rgb.g).arg(rgb.b);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Construction
@@ -222,7 +201,7 @@ void ColorCheckPage::make_bindings() {
     on(panel_, &ControllerPanel::correction_stepped, [this] { _update_cor_rgb(); });
     on(panel_, &ControllerPanel::correction_toggled, [this] { cb(); });
     on(panel_, &ControllerPanel::values_menu_requested,
-       [this](const QPoint& global) { show_values_menu(global); });
+       [this](const QPoint& global) { show_values_menu(this, global, shown_rgb_); });
     // A link lost outside a handler (a deferred LED command that failed, a board unplugged
     // while idle) shows at once.
     on(&controller_->link(), &ledlink::SerialLink::lost, [this] { show_not_connected(); });
@@ -259,7 +238,7 @@ void ColorCheckPage::make_bindings() {
     keys.undo = handler([this] { undo_color(); });
     keys.redo = handler([this] { redo_color(); });
     keys.flip = handler([this] { flip_color(); });
-    keys.copy = handler([this] { copy_color(CopyForm::Hex); });
+    keys.copy = handler([this] { copy_color(shown_rgb_, CopyForm::Hex); });
     keys.select_all_spinbox = &ColorCheckPage::_select_all_spinbox;
     keys.select_all_entry = &ColorCheckPage::_select_all_entry;
     keys_ = std::make_unique<KeyBindings>(window, fields_->hexa(), std::move(keys));
@@ -267,94 +246,7 @@ void ColorCheckPage::make_bindings() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Output and the controller panel
-
-void ColorCheckPage::show_not_connected() {
-    // Capital V, where the panel starts with "Nicht verbunden": intended, both stay as they are.
-    panel_->set_status(_(QStringLiteral("Nicht Verbunden")), QColor(QStringLiteral("lightgray")));
-}
-
-template <typename Fn>
-void ColorCheckPage::on_link(Fn&& fn) {
-    try {
-        fn();
-    } catch (const ledlink::LinkError&) {
-        show_not_connected();
-        throw;
-    }
-}
-
-void ColorCheckPage::_update_preview() {
-    const QString hex_text = fields_->hex_text();
-    const QColor swatch(hex_text);
-    if (!swatch.isValid())
-        throw ColorError("unknown color name \"" + hex_text.toStdString() + "\"");
-    color_preview_->set_color(swatch);
-    // The fields the command is made of show what it carries.
-    fields_->show_rgb_in_force();
-    panel_->show_leds_in_force();
-
-    const int count = panel_->led_count();
-    const Rgb rgb = fields_->rgb();
-    const int address = panel_->led_address();
-    const QByteArray command = ledlink::led_command(address, rgb.r, rgb.g, rgb.b, count);
-
-    shown_rgb_ = rgb;
-    panel_->show_values(ledcorvalue().toUpper());
-    history_.record(rgb);
-
-    const ledlink::LedRange chosen{address, count};
-    ledlink::SerialLink& link = controller_->link();
-    if (link.held()) {
-        on_link([&] {
-            switch_off_left_out(chosen);
-            link.write_command(command);
-        });
-    }
-    lit_ = chosen;
-}
-
-int ColorCheckPage::s_ledcorvar() const {
-    return panel_->correction_on() ? 1 : 0;
-}
-
-QString ColorCheckPage::ledcorvalue() const {
-    return values_text(shown_rgb_.r, shown_rgb_.g, shown_rgb_.b);
-}
-
-void ColorCheckPage::switch_off_left_out(const ledlink::LedRange& chosen) {
-    if (!panel_->finder_on() || chosen == lit_)
-        return;
-    for (const ledlink::LedRange& dark : ledlink::left_out(lit_, chosen))
-        controller_->link().write_command(ledlink::led_command(dark.address, 0, 0, 0, dark.count));
-}
-
-void ColorCheckPage::connect() {
-    const bool held_before = controller_->link().held();
-    if (controller_->connect()) {
-        panel_->set_status(_(QStringLiteral("Verbunden")), QColor(QStringLiteral("green")));
-    } else if (held_before) {
-        // The attempt has closed the link held before it: the label must not claim one.
-        show_not_connected();
-    }
-    panel_->show_values(controller_->link().ARDUINO_message().left(common::MESSAGE_WIDTH));
-}
-
-void ColorCheckPage::disconnect() {
-    controller_->disconnect();
-    show_not_connected();
-}
-
-void ColorCheckPage::led_off() {
-    if (!closing_)
-        all_off();
-}
-
-void ColorCheckPage::all_off() {
-    ledlink::SerialLink& link = controller_->link();
-    if (link.held())
-        on_link([&] { link.all_off_exchange(); });
-}
+// The exit
 
 void ColorCheckPage::cancel() {
     if (closing_)
@@ -365,9 +257,10 @@ void ColorCheckPage::cancel() {
     watch_->stop();
     try {
         all_off();
-        store_state();
-        saving(this, [this] {
-            write_back_params();
+        const StoredValues values = stored_values();
+        store_in_settings(values, controller_->config());
+        saving(this, [this, &values] {
+            write_back_params(values, controller_->params());
             controller_->cancel();
         });
     } catch (...) {
@@ -377,216 +270,13 @@ void ColorCheckPage::cancel() {
     }
 }
 
-void ColorCheckPage::store_state() {
-    settings::ConfigFile& config = controller_->config();
-    config.lastLed = panel_->led_address();
-    config.lastLedCount = panel_->led_count();
-    config.use_led_correction = s_ledcorvar();
-    store_correction_texts();
-    config.old_color = hex_to_store().toStdString();
-}
-
-QString ColorCheckPage::hex_to_store() const {
-    const QString text = fields_->hex_text();
-    if (picker::is_hex_color(text))
-        return text;
-    // Half typed: the edit counts as abandoned, the color last shown and sent is stored.
-    return hex_of(shown_rgb_);
-}
-
-void ColorCheckPage::write_back_params() {
-    settings::ParamFile& params = controller_->params();
-    if (!params.fileexists)
-        return;
-    params.color = hex_to_store().toStdString();
-    params.cor_color = hex_of(shown_rgb_).toUpper().toStdString();
-    params.Lednum = panel_->led_address();
-    params.LedCount = panel_->led_count();
-    params.save();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Color editing
-
-void ColorCheckPage::show_color(Rgb rgb, Hsv hsv, const QString& hex, unsigned where) {
-    if (where & RgbFields)
-        fields_->set_rgb(rgb);
-    if (where & HsvFields)
-        fields_->set_hsv(hsv);
-    fields_->set_hex_text(hex);
-    if (where & Area)
-        square_->set_hsv(hsv);
-    if (where & Bar)
-        bar_->set(hsv.h, hsv.s, hsv.v);
-    _update_preview();
-}
-
-void ColorCheckPage::_update_color_hsv(Spinbox* source) {
-    if (unchanged(source))
-        return;
-    fields_->show_hsv_in_force();
-    const Hsv hsv = fields_->hsv();
-    const Rgb rgb = picker::hsv_to_rgb(hsv.h, hsv.s, hsv.v);
-    show_color(rgb, hsv, hex_of(rgb), RgbFields | Area | Bar);
-}
-
-void ColorCheckPage::_update_color_rgb(Spinbox* source) {
-    if (unchanged(source))
-        return;
-    const Rgb rgb = fields_->rgb();
-    const Hsv hsv = picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b);
-    show_color(rgb, hsv, hex_of(rgb), HsvFields | Area | Bar);
-}
-
-void ColorCheckPage::_update_color_hexa() {
-    const QString text = fields_->hex_text().toUpper();
-    fields_->set_hex_text(text);
-    if (picker::is_hex_color(text)) {
-        const auto v = picker::hexa_to_rgb(text);
-        const Rgb rgb{v[0], v[1], v[2]};
-        show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), text,
-                   RgbFields | HsvFields | Area | Bar);
-        return;
-    }
-    // No hex color: the fields are rebuilt from the RGB fields, and the output step runs once
-    // more. The second output step is intended: it sends the same command again.
-    _update_color_rgb();
-    _update_preview();
-}
-
-void ColorCheckPage::_change_sel_color() {
-    const picker::Pick pick = square_->get();
-    show_color(pick.rgb, pick.hsv, pick.hex.toUpper(), RgbFields | HsvFields);
-}
-
-void ColorCheckPage::_change_color() {
-    square_->set_hue(bar_->get());
-    const picker::Pick pick = square_->get();
-    show_color(pick.rgb, pick.hsv, pick.hex.toUpper(), RgbFields | HsvFields);
-}
-
-void ColorCheckPage::_reset_preview() {
-    preview_frame_->setFocus(Qt::MouseFocusReason);
-    // From the groove it starts with to a sunken relief of the same width, and so it stays.
-    preview_frame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    preview_frame_->setLineWidth(2);
-    show_color(_old_color, picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b),
-               hex_of(_old_color).toUpper(), RgbFields | HsvFields | Area | Bar);
-}
-
-void ColorCheckPage::_unfocus() {
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || focused == this)
-        return;
-    for (QWidget* w = focused; w; w = w->parentWidget()) {
-        const QString name = w->objectName();
-        if (name.contains(QLatin1String("spinbox")) || name.contains(QLatin1String("entry")))
-            return;
-    }
-    setFocus(Qt::MouseFocusReason);
-}
-
-void ColorCheckPage::_update_led_num(Spinbox* source) {
-    if (!unchanged(source))
-        _update_preview();
-}
-
-void ColorCheckPage::_update_led_count(Spinbox* source) {
-    if (!unchanged(source))
-        _update_preview();
-}
-
-void ColorCheckPage::_select_all_spinbox(Spinbox* spinbox) {
-    spinbox->select_all_text();
-}
-
-void ColorCheckPage::_select_all_entry(QWidget* widget) {
-    if (auto* spin = qobject_cast<Spinbox*>(widget))
-        spin->select_all_text();
-    else if (auto* line = qobject_cast<QLineEdit*>(widget))
-        line->selectAll();
-}
-
-// ---------------------------------------------------------------------------------------------
-// The color history and the clipboard
-
-void ColorCheckPage::show_recalled(const std::optional<Rgb>& rgb) {
-    if (!rgb)
-        return;
-    show_color(*rgb, picker::rgb_to_hsv(rgb->r, rgb->g, rgb->b), hex_of(*rgb).toUpper(),
-               RgbFields | HsvFields | Area | Bar);
-}
-
-void ColorCheckPage::undo_color() {
-    show_recalled(history_.back());
-}
-
-void ColorCheckPage::redo_color() {
-    show_recalled(history_.forward());
-}
-
-void ColorCheckPage::flip_color() {
-    show_recalled(history_.flip());
-}
-
-void ColorCheckPage::copy_color(CopyForm form) {
-    QGuiApplication::clipboard()->setText(color_text(shown_rgb_, form));
-}
-
-void ColorCheckPage::show_values_menu(const QPoint& global) {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (CopyForm form : {CopyForm::Hex, CopyForm::Decimal}) {
-        const QString text = _(QStringLiteral("%1 kopieren")).arg(color_text(shown_rgb_, form));
-        on(menu->addAction(text), &QAction::triggered, [this, form] { copy_color(form); });
-    }
-    menu->popup(global);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Color temperature, palette and correction
-
-void ColorCheckPage::_palette_cmd(PaletteCell* cell) {
-    cell->setFocus(Qt::MouseFocusReason);
-    cell->setFrameShadow(QFrame::Sunken);
-    if (!cell->kelvin())
-        return;  // an entry without a kelvin number has no color to send
-
-    fields_->set_kelvin(*cell->kelvin());
-    const Rgb rgb = panel_->correction().apply(picker::rgb_of(QColor(cell->hex())));
-    show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), hex_of(rgb).toUpper(),
-               RgbFields | HsvFields | Area | Bar);
-}
-
-void ColorCheckPage::_update_ct(Spinbox* source) {
-    if (unchanged(source))
-        return;
-    fields_->show_kelvin_in_force();
-    const Rgb rgb = panel_->correction().apply(_convert_K_to_RGB(fields_->kelvin()));
-    show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), hex_of(rgb),
-               RgbFields | HsvFields | Area | Bar);
-}
-
-void ColorCheckPage::cb() {
-    // The line "update checkbutton" before the output step's own lines: intended.
-    common::diag_line(std::string_view("update checkbutton"));
-    _update_cor_rgb();
-}
-
-void ColorCheckPage::_update_cor_rgb(Spinbox* source) {
-    if (unchanged(source))
-        return;
-    store_correction_texts();
-    _update_preview();
-    square_->set_colorcorrection(panel_->correction());
-}
-
-void ColorCheckPage::store_correction_texts() {
-    const std::array<QString, 3> texts = panel_->correction_texts();
-    settings::ConfigFile& config = controller_->config();
-    config.led_correction_r = texts[0].toStdString();
-    config.led_correction_g = texts[1].toStdString();
-    config.led_correction_b = texts[2].toStdString();
+StoredValues ColorCheckPage::stored_values() const {
+    return {panel_->led_address(),
+            panel_->led_count(),
+            panel_->correction_on(),
+            panel_->correction_texts(),
+            hex_to_store(fields_->hex_text(), shown_rgb_),
+            shown_rgb_};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "colorpage/color_history.h"
+#include "colorpage/stored_values.h"
 #include "link/led_command.h"
 #include "pages/controller.h"
 #include "picker/color.h"
@@ -85,11 +86,6 @@ class ColorCheckPage : public QFrame {
     void undo_color();
     void redo_color();
     void flip_color();
-    // The color of the last output step to the clipboard, as "#RRGGBB" or as "R,G,B".
-    enum class CopyForm { Hex, Decimal };
-    void copy_color(CopyForm form);
-    // The value label's context menu, at a global position: the two forms to copy.
-    void show_values_menu(const QPoint& global);
 
     // One check for the disconnect-request file; arms the next one.
     void onCheckDisconnectFile();
@@ -147,16 +143,10 @@ class ColorCheckPage : public QFrame {
     template <typename Fn>
     void on_link(Fn&& fn);
     void show_not_connected();
-    // The correction fields' texts into the settings.
-    void store_correction_texts();
-    // The exit's steps: the all-off exchange, the page's values into the settings, and the
-    // chosen values back to the configuration program's parameter file.
+    // The all-off exchange, while a link is held.
     void all_off();
-    void store_state();
-    void write_back_params();
-    // The hex field's text when it is a color, else the hex text of the color last shown and
-    // sent: what is stored is a color, never an unfinished edit.
-    QString hex_to_store() const;
+    // What the exit stores (stored_values.h).
+    StoredValues stored_values() const;
 
     pages::Controller* controller_;
     picker::Rgb _old_color;

@@ -14,9 +14,9 @@ class ColorHistory {
   public:
     static constexpr std::size_t LIMIT = 100;  // the oldest colors go beyond this
 
-    // A color the page has shown; the first one starts the history. Nothing happens when it is the current one; otherwise it
-    // becomes the current one, and the colors gone back over are forgotten. Within a group,
-    // only the first color makes a new entry; the others replace it.
+    // A color the page has shown; the first one starts the history. Nothing happens when it is the
+    // current one; otherwise it becomes the current one, and the colors gone back over are
+    // forgotten. Within a group, only the first color makes a new entry; the others replace it.
     void record(picker::Rgb rgb);
     // A drag from press to release is one group: one entry, its last color.
     void begin_group();

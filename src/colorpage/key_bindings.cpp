@@ -112,8 +112,8 @@ bool KeyBindings::eventFilter(QObject* watched, QEvent* event) {
 
     const bool is_escape = key->key() == Qt::Key_Escape;
     // Control-c, not Control-Shift-c (the copy key).
-    const bool is_all_off = key->key() == Qt::Key_C &&
-                            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    const bool is_all_off =
+        key->key() == Qt::Key_C && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
     const bool plain = (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
     const QString text = key->text();
     const bool step_key = plain && text.size() == 1 &&
