@@ -96,7 +96,7 @@ void drag(benchmark::State& state, int colorview, bool connected, bool with_pain
     QuietStdout quiet;
     if (connected && !tool.connect(state))
         return;
-    QWidget* area = tool.page()->square();
+    QWidget* area = tool.page()->area();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100),
                       area->mapToGlobal(QPointF(100, 100)), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -159,7 +159,7 @@ void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds)
     const ledlink::SerialLink& link = tool.link();
     const ledsim::PtyHost& host = tool.host();
     colorpage::ColorCheckPage* page = tool.page();
-    QWidget* area = page->square();
+    QWidget* area = page->area();
     const auto center = QPointF(area->width() / 2.0, area->height() / 2.0);
     const double radius = std::min(area->width(), area->height()) / 2.0 - 4;
 

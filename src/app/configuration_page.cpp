@@ -59,13 +59,6 @@ QStringList port_entries(const QStringList& found_ports) {
     return entries;
 }
 
-namespace {
-
-PortLister& port_lister() {
-    static PortLister lister;
-    return lister;
-}
-
 QList<FoundPort> system_ports() {
     QList<FoundPort> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
@@ -84,6 +77,8 @@ QList<FoundPort> system_ports() {
     }
     return ports;
 }
+
+namespace {
 
 QString hex4(quint16 value) {
     return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0'));
@@ -106,14 +101,6 @@ QString port_description(const FoundPort& port) {
     return parts.join(QStringLiteral(", "));
 }
 
-void set_port_lister(PortLister lister) {
-    port_lister() = std::move(lister);
-}
-
-QList<FoundPort> found_ports() {
-    return port_lister() ? port_lister()() : system_ports();
-}
-
 namespace {
 
 // The names of found ports that are not among the fixed entries.
@@ -127,10 +114,6 @@ QStringList names_past_the_fixed(const QList<FoundPort>& found) {
 }
 
 }  // namespace
-
-QStringList found_port_names() {
-    return names_past_the_fixed(found_ports());
-}
 
 ComboStart port_start(const QStringList& entries, std::optional<int> index, const QString& name) {
     const int fixed = int(fixed_port_entries().size());
@@ -193,8 +176,9 @@ QComboBox* editable_combo(const QStringList& entries, const ComboStart& start) {
 
 }  // namespace
 
-ConfigurationPage::ConfigurationPage(QWidget* parent, pages::Controller* controller)
-    : QFrame(parent), controller_(controller) {
+ConfigurationPage::ConfigurationPage(QWidget* parent, pages::Controller* controller,
+                                     PortLister lister)
+    : QFrame(parent), controller_(controller), lister_(std::move(lister)) {
     settings::ConfigFile& config = controller_->config();
 
     // Title.
@@ -310,7 +294,7 @@ void ConfigurationPage::paintEvent(QPaintEvent* event) {
 }
 
 void ConfigurationPage::refresh_ports() {
-    ports_ = found_ports();
+    ports_ = lister_();
     show_ports(ports_);
 }
 

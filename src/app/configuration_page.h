@@ -42,15 +42,11 @@ struct FoundPort {
 // names it) and the USB vendor and product id as hex "vvvv:pppp", the known parts joined by
 // ", ", such as "USB-SERIAL CH340, 1a86:7523". Empty when the system knows nothing of it.
 QString port_description(const FoundPort& port);
-// The serial ports found on this machine, from the page's port lister.
-QList<FoundPort> found_ports();
-// The names of the serial ports found on this machine that are not among the fixed entries,
-// as the link opens them.
-QStringList found_port_names();
-// Where found_ports() looks: QSerialPortInfo, or (for tests only) a double; an empty
-// function goes back to QSerialPortInfo.
+// The serial ports found on this machine, as QSerialPortInfo lists them.
+QList<FoundPort> system_ports();
+// Where the configuration page looks for ports: system_ports, unless the main window is handed
+// another (a test's double).
 using PortLister = std::function<QList<FoundPort>()>;
-void set_port_lister(PortLister lister);
 
 // What a combo box shows when the page is built: the entry at index, or, when index is -1, text
 // as if typed.
@@ -68,7 +64,8 @@ ComboStart port_start(const QStringList& entries, std::optional<int> index, cons
 class ConfigurationPage : public QFrame {
     Q_OBJECT
   public:
-    ConfigurationPage(QWidget* parent, pages::Controller* controller);
+    ConfigurationPage(QWidget* parent, pages::Controller* controller,
+                      PortLister lister = system_ports);
 
     // Stores the window position and the page's choices into the settings and writes the
     // settings file. Throws settings::SettingsError when the file cannot be written; the
@@ -100,6 +97,7 @@ class ConfigurationPage : public QFrame {
     void update_port_info();
 
     pages::Controller* controller_;
+    PortLister lister_;
     QList<FoundPort> ports_;  // as last listed
     bool ports_due_ = false;  // shown, and the ports not yet listed for this showing
 };

@@ -53,8 +53,9 @@ int lifted_top(int top, int height, const QRect& available, int frame_top, int f
     return std::max(lowest, available.top() + frame_top);
 }
 
-LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& params)
-    : config_(config), params_(params) {
+LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& params,
+                           PortLister lister)
+    : config_(config), params_(params), lister_(std::move(lister)) {
     setAttribute(Qt::WA_DeleteOnClose);
 
     const QScreen* primary = QGuiApplication::primaryScreen();
@@ -93,7 +94,7 @@ void LEDColorTest::add_page(PageKind kind) {
             page = new colorpage::ColorCheckPage(container_, this);
             break;
         case PageKind::ConfigurationPage:
-            page = new ConfigurationPage(container_, this);
+            page = new ConfigurationPage(container_, this, lister_);
             break;
         case PageKind::HelpPage:
             page = new HelpPage(container_, this);

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "app/configuration_page.h"
 #include "link/serial_link.h"
 #include "pages/controller.h"
 
@@ -44,7 +45,9 @@ int lifted_top(int top, int height, const QRect& available, int frame_top, int f
 class LEDColorTest : public QMainWindow, public pages::Controller {
     Q_OBJECT
   public:
-    LEDColorTest(settings::ConfigFile& config, settings::ParamFile& params);
+    // lister: where the configuration page looks for serial ports.
+    LEDColorTest(settings::ConfigFile& config, settings::ParamFile& params,
+                 PortLister lister = system_ports);
     ~LEDColorTest() override;
 
     void show_frame(PageKind kind) override;
@@ -81,6 +84,7 @@ class LEDColorTest : public QMainWindow, public pages::Controller {
 
     settings::ConfigFile& config_;
     settings::ParamFile& params_;
+    const PortLister lister_;
     // Made before any page, as no link with an empty message: the color check page's first
     // output step looks at it.
     ledlink::SerialLink link_;

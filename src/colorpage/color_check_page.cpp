@@ -78,7 +78,7 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
 
     QWidget* button_row = build_button_row();
     QWidget* bar_frame = build_color_view();
-    QWidget* square_frame = square_->parentWidget();
+    QWidget* area_frame = area_->parentWidget();
     QWidget* preview_area = build_preview_area();
     fields_ = new ColorFields(start_hsv, _old_color, start_hex_.toUpper());
     panel_ = new ControllerPanel(config);
@@ -86,7 +86,7 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
     // The page grid: rows 0 to 5, row 2 empty, nothing grows.
     QGridLayout* grid = grid_of(this);
     place(grid, bar_frame, 0, 0, pad(10, 10, 4), Qt::AlignTop);
-    place(grid, square_frame, 1, 0, pad(10, 9, 0), Qt::AlignTop);
+    place(grid, area_frame, 1, 0, pad(10, 9, 0), Qt::AlignTop);
     place(grid, fields_, 0, 1, QMargins(4, 10, 10, 4), Qt::AlignCenter, 2, 1);
     place(grid, preview_area, 3, 0, pad(10, 4, 10), {}, 1, 2);
     place(grid, panel_, 4, 0, pad(10, 0, 10), Qt::AlignCenter, 1, 2);
@@ -139,18 +139,18 @@ QWidget* ColorCheckPage::build_button_row() {
 QWidget* ColorCheckPage::build_color_view() {
     const Hsv start = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
     QFrame* bar_frame = groove();
-    QFrame* square_frame = groove();
+    QFrame* area_frame = groove();
     // The hue bar and square for the number 0 only; any other value is the wheel.
     if (settings::color_view(controller_->config()) == settings::ColorView::HueSquare) {
         const int h = picker::col2hue(_old_color.r, _old_color.g, _old_color.b);
         bar_ = new picker::GradientBar(bar_frame, h, 200);
-        square_ = new picker::ColorSquare(square_frame, h, 200, 200, start);
+        area_ = new picker::ColorSquare(area_frame, h, 200, 200, start);
     } else {
         bar_ = new picker::LightGradientBar(bar_frame, start.h, start.v, 200);
-        square_ = new picker::ColorWheel(square_frame, 200, 200, start);
+        area_ = new picker::ColorWheel(area_frame, 200, 200, start);
     }
     for (auto [frame, widget] :
-         {std::pair<QFrame*, QWidget*>{bar_frame, bar_}, {square_frame, square_}}) {
+         {std::pair<QFrame*, QWidget*>{bar_frame, bar_}, {area_frame, area_}}) {
         auto* box = new QVBoxLayout(frame);
         box->setContentsMargins(2, 2, 2, 2);
         box->addWidget(widget);
@@ -208,12 +208,12 @@ void ColorCheckPage::make_bindings() {
 
     // The area and the bar move their own marker before they report. A drag of the cross
     // is one step of the color history.
-    on(square_, &picker::ColorArea::pressed, [this] {
+    on(area_, &picker::ColorArea::pressed, [this] {
         history_.begin_group();
         _unfocus();
     });
-    on(square_, &picker::ColorArea::dragged, [this] { _change_sel_color(); });
-    on(square_, &picker::ColorArea::released, [this] {
+    on(area_, &picker::ColorArea::dragged, [this] { _change_sel_color(); });
+    on(area_, &picker::ColorArea::released, [this] {
         const auto ended = qScopeGuard([this] { history_.end_group(); });
         _change_sel_color();
     });

@@ -102,7 +102,7 @@ class ColorCheckPage : public QFrame {
     ColorFields* fields() const { return fields_; }
     ControllerPanel* panel() const { return panel_; }
     PaletteWell* palette() const { return palette_; }
-    picker::ColorArea* square() const { return square_; }
+    picker::ColorArea* area() const { return area_; }
     picker::ColorBar* bar() const { return bar_; }
     QFrame* preview_frame() const { return preview_frame_; }
     Swatch* old_preview() const { return old_preview_; }
@@ -153,7 +153,7 @@ class ColorCheckPage : public QFrame {
     QString start_hex_;  // the hex text of the start color, as stored
 
     picker::ColorBar* bar_ = nullptr;
-    picker::ColorArea* square_ = nullptr;
+    picker::ColorArea* area_ = nullptr;
     QFrame* preview_frame_ = nullptr;
     Swatch* old_preview_ = nullptr;
     Swatch* color_preview_ = nullptr;

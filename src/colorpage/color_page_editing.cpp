@@ -48,7 +48,7 @@ void ColorCheckPage::show_color(Rgb rgb, Hsv hsv, const QString& hex, unsigned w
         fields_->set_hsv(hsv);
     fields_->set_hex_text(hex);
     if (where & Area)
-        square_->set_hsv(hsv);
+        area_->set_hsv(hsv);
     if (where & Bar)
         bar_->set(hsv.h, hsv.s, hsv.v);
     _update_preview();
@@ -88,13 +88,13 @@ void ColorCheckPage::_update_color_hexa() {
 }
 
 void ColorCheckPage::_change_sel_color() {
-    const picker::Pick pick = square_->get();
+    const picker::Pick pick = area_->get();
     show_color(pick.rgb, pick.hsv, pick.hex.toUpper(), RgbFields | HsvFields);
 }
 
 void ColorCheckPage::_change_color() {
-    square_->set_hue(bar_->get());
-    const picker::Pick pick = square_->get();
+    area_->set_hue(bar_->get());
+    const picker::Pick pick = area_->get();
     show_color(pick.rgb, pick.hsv, pick.hex.toUpper(), RgbFields | HsvFields);
 }
 
@@ -197,7 +197,7 @@ void ColorCheckPage::_update_cor_rgb(Spinbox* source) {
         return;
     store_correction_texts(panel_->correction_texts(), controller_->config());
     _update_preview();
-    square_->set_colorcorrection(panel_->correction());
+    area_->set_colorcorrection(panel_->correction());
 }
 
 }  // namespace colorpage

@@ -32,6 +32,8 @@ class ColorArea : public GradientWidget {
     // the wheel takes v as its brightness.
     void set_hsv(Hsv hsv);
     // What the partner bar's get() gives: the hue for the square, the brightness for the wheel.
+    // The name is the kit's interface, which the pages share with both areas: on the wheel it
+    // sets the brightness.
     virtual void set_hue(int x) = 0;
     // The correction the area shows its colors through; none until set.
     void set_colorcorrection(const Correction& correction);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/configuration_page.h"
@@ -55,7 +56,11 @@ namespace {
 const QString kViewHsv = QString::fromUtf8("Farbton, Sättigung, Helligkei");
 
 // A test double of the system's port list: two USB serial boards as Linux describes them.
-QList<app::FoundPort> g_ports;
+// Until a test sets it, the window lists the system's ports.
+std::optional<QList<app::FoundPort>> g_ports;
+QList<app::FoundPort> listed_ports() {
+    return g_ports ? *g_ports : app::system_ports();
+}
 QList<app::FoundPort> two_boards() {
     return {
         {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("USB-SERIAL CH340"), QString(), 0x1a86,
@@ -66,7 +71,6 @@ QList<app::FoundPort> two_boards() {
 }
 void use_port_double(const QList<app::FoundPort>& ports) {
     g_ports = ports;
-    app::set_port_lister([] { return g_ports; });
 }
 
 QPushButton* button(const QWidget* root, const QString& text) {
@@ -129,7 +133,7 @@ class Window {
         config = std::make_unique<settings::ConfigFile>(config_path);
         params = std::make_unique<settings::ParamFile>(
             dir.filePath(QString::fromLatin1(settings::PARAM_FILENAME)));
-        window = new LEDColorTest(*config, *params);  // deletes itself when closed
+        window = new LEDColorTest(*config, *params, listed_ports);  // deletes itself when closed
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
@@ -145,7 +149,7 @@ class PagesTest : public QObject {
   private slots:
     void cleanup() {
         common::set_translation_table(common::EN());
-        app::set_port_lister({});
+        g_ports.reset();
     }
 
     void first_start_shows_defaults_on_configuration_page();

@@ -185,13 +185,13 @@ void ColorPageTest::color_view_follows_setting() {
         c.old_color = "#ffcc00";
     });
     const auto* p = t->page;
-    QCOMPARE(qobject_cast<picker::ColorSquare*>(p->square()) != nullptr, square_view);
+    QCOMPARE(qobject_cast<picker::ColorSquare*>(p->area()) != nullptr, square_view);
     QCOMPARE(qobject_cast<picker::GradientBar*>(p->bar()) != nullptr, square_view);
-    QCOMPARE(qobject_cast<picker::ColorWheel*>(p->square()) != nullptr, !square_view);
+    QCOMPARE(qobject_cast<picker::ColorWheel*>(p->area()) != nullptr, !square_view);
     QCOMPARE(qobject_cast<picker::LightGradientBar*>(p->bar()) != nullptr, !square_view);
-    QCOMPARE(p->square()->size(), QSize(200, 200));
+    QCOMPARE(p->area()->size(), QSize(200, 200));
     QCOMPARE(p->bar()->width(), 200);
-    QCOMPARE(p->square()->get().hsv, picker::rgb_to_hsv(255, 204, 0));
+    QCOMPARE(p->area()->get().hsv, picker::rgb_to_hsv(255, 204, 0));
 }
 
 void ColorPageTest::palette_cells_data() {
@@ -784,7 +784,7 @@ void ColorPageTest::drag_sends_one_command_per_motion() {
     });
     t->show_active();
     connect_to(*t, host);
-    QWidget* area = t->page->square();
+    QWidget* area = t->page->area();
     // A pointer reporting at 125 Hz: the line carries a command in 1.6 ms and the board drives
     // its strip in 0.3 ms, so every motion sends its own at once.
     const QByteArray out = capture_stdout([&] {
@@ -799,7 +799,7 @@ void ColorPageTest::drag_sends_one_command_per_motion() {
     // Five motion events and the release: six commands, none for the press.
     QCOMPARE(out.count("Message send to ARDUINO:  #L"), 6);
     QCOMPARE(after_begin(host).count('\n'), 6);
-    const picker::Pick pick = t->page->square()->get();
+    const picker::Pick pick = t->page->area()->get();
     QCOMPARE(fields_rgb(t->page), (QList<int>{pick.rgb.r, pick.rgb.g, pick.rgb.b}));
     QCOMPARE(t->page->fields()->hexa()->text(), pick.hex.toUpper());
     QVERIFY(
@@ -815,7 +815,7 @@ void ColorPageTest::fast_drag_ends_on_the_pointers_color() {
     auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.colorview = 1; });
     t->show_active();
     connect_to(*t, host);
-    QWidget* area = t->page->square();
+    QWidget* area = t->page->area();
     int motions = 0;
     QElapsedTimer clock;
     clock.start();
@@ -829,7 +829,7 @@ void ColorPageTest::fast_drag_ends_on_the_pointers_color() {
         settle(*t);
     });
     const qint64 elapsed = clock.elapsed();
-    const picker::Pick pick = t->page->square()->get();
+    const picker::Pick pick = t->page->area()->get();
     const QByteArray last = ledlink::led_command(0, pick.rgb.r, pick.rgb.g, pick.rgb.b, 1);
     const auto led_lines_of = [&] {
         QByteArrayList lines;
@@ -938,7 +938,7 @@ void ColorPageTest::press_on_area_keeps_spin_box_focus() {
     t->show_active();
     auto* p = t->page;
     p->fields()->s_green()->setFocus();
-    QTest::mouseClick(p->square(), Qt::LeftButton, {}, {100, 100});
+    QTest::mouseClick(p->area(), Qt::LeftButton, {}, {100, 100});
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->fields()->s_green()));
     // A palette cell that holds the focus loses it to the page and turns raised again.
     QTest::mouseClick(p->palette()->cells()[2]->label(), Qt::LeftButton);

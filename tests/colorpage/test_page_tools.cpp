@@ -325,7 +325,7 @@ void PageToolsTest::drag_is_one_step_of_the_history() {
     });
     t->show_active();
     const QList<int> start = fields_rgb(t->page);
-    QWidget* area = t->page->square();
+    QWidget* area = t->page->area();
     send_mouse(area, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton, Qt::LeftButton);
     for (int x = 30; x <= 150; x += 20)
         send_mouse(area, QEvent::MouseMove, {x, 60}, Qt::NoButton, Qt::LeftButton);
