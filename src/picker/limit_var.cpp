@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
-
-#include "picker/spinbox.h"
 
 namespace picker {
 
@@ -33,10 +32,16 @@ std::optional<double> parse_decimal(const QString& raw) {
         return std::nullopt;
     bool ok = false;
     const double value = text.toDouble(&ok);  // C locale
-    // Only a number too long for a double fails here; it lies beyond any bound.
-    if (!ok && !std::isinf(value))
-        return text.startsWith(u'-') ? -HUGE_VAL : HUGE_VAL;
-    return value;
+    if (ok)
+        return value;
+    // Beyond a double's range. A whole part with a digit other than 0 makes a number beyond any
+    // bound; without one (0.000…1 with hundreds of zeros) it is a fraction too close to zero
+    // for a double: the smallest there is stands for it, so that it truncates to 0.
+    const double sign = text.startsWith(u'-') ? -1.0 : 1.0;
+    const QStringView whole = QStringView(text).left(text.indexOf(u'.'));
+    if (std::none_of(whole.begin(), whole.end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
+        return sign * std::numeric_limits<double>::denorm_min();
+    return sign * HUGE_VAL;
 }
 
 }  // namespace
@@ -48,14 +53,17 @@ void LimitVar::set(int value) {
     text_ = QString::number(value);
     last_valid_ = std::clamp(value, lower_, upper_);
     text_in_force_ = last_valid_ == value;
-    if (spinbox_)
-        spinbox_->show_variable_text();
+    shown();
 }
 
 void LimitVar::set(const QString& text) {
-    assign_text(text);
-    if (spinbox_)
-        spinbox_->show_variable_text();
+    take_typed(text);
+    shown();
+}
+
+void LimitVar::shown() {
+    if (show_)
+        show_();
 }
 
 int LimitVar::get() const {
@@ -67,7 +75,7 @@ void LimitVar::show_value_in_force() {
         set(last_valid_);
 }
 
-void LimitVar::assign_text(const QString& text) {
+void LimitVar::take_typed(const QString& text) {
     text_ = text;
     const auto value = parse_decimal(text);
     if (value) {

@@ -1,20 +1,17 @@
 #pragma once
 // A whole-number variable with bounds, shown and edited by one Spinbox.
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
+#include <functional>
 
 namespace picker {
-
-class Spinbox;
 
 class LimitVar {
   public:
     LimitVar(int lower, int upper);
 
-    // Sets the text (a whole number or its decimal text) and shows it in the bound spin box
-    // without running the spin box's command. The text is kept as given, also outside the
+    // Sets the text (a whole number or its decimal text) and shows it (see on_set()) without
+    // running the spin box's command. The text is kept as given, also outside the
     // bounds; get() brings it into range.
     void set(int value);
     void set(const QString& text);
@@ -36,14 +33,18 @@ class LimitVar {
     int lower() const { return lower_; }
     int upper() const { return upper_; }
 
+    // A text typed into the spin box that shows the variable: taken as set() takes it, not
+    // shown again.
+    void take_typed(const QString& text);
+    // What shows the text after each set(): the bound spin box's; an empty one unbinds it.
+    void on_set(std::function<void()> show) { show_ = std::move(show); }
+
   private:
-    friend class Spinbox;
-    // Takes a new text (from set() or from typing) and remembers its number, if any.
-    void assign_text(const QString& text);
+    void shown();
 
     int lower_, upper_;
     QString text_;
-    QPointer<Spinbox> spinbox_;  // null once the spin box is gone
+    std::function<void()> show_;
     int last_valid_;
     bool text_in_force_ = false;  // the text stands for last_valid_
 };

@@ -12,18 +12,16 @@
 namespace picker {
 
 Spinbox::Spinbox(QWidget* parent, int lower, int upper, int width_chars, const QString& name,
-                 LimitVar* variable, int step)
+                 std::shared_ptr<LimitVar> variable, int step)
     : QAbstractSpinBox(parent),
+      variable_(variable
+                    ? std::move(variable)
+                    : std::make_shared<LimitVar>(std::min(lower, upper), std::max(lower, upper))),
       step_(step),
       width_chars_(std::max(width_chars, 1)),
       lower_(std::min(lower, upper)),
       upper_(std::max(lower, upper)) {
-    if (!variable) {
-        own_variable_ = std::make_unique<LimitVar>(lower_, upper_);
-        variable = own_variable_.get();
-    }
-    variable_ = variable;
-    variable_->spinbox_ = this;
+    variable_->on_set([this] { show_variable_text(); });
     setObjectName(name);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     wheel_only_with_focus(this);
@@ -31,9 +29,10 @@ Spinbox::Spinbox(QWidget* parent, int lower, int upper, int width_chars, const Q
     show_variable_text();
 }
 
-// The variable may already be gone (a page destroys its members before its child widgets),
-// so the destructor leaves it alone; the variable's QPointer forgets this spin box by itself.
-Spinbox::~Spinbox() = default;
+// The variable lives on where the caller keeps it: it must not call a spin box that is gone.
+Spinbox::~Spinbox() {
+    variable_->on_set({});
+}
 
 QString Spinbox::get() const {
     return display_pending_ ? variable_->text() : lineEdit()->text();
@@ -75,8 +74,6 @@ void Spinbox::stepBy(int steps) {
     const long long to =
         std::clamp<long long>(from + static_cast<long long>(steps) * step_, lower_, upper_);
     variable_->set(static_cast<int>(to));
-    if (variable_->spinbox_ != this)
-        show_variable_text();
     emit stepped();
 }
 
@@ -158,7 +155,7 @@ void Spinbox::flush_display() {
 
 void Spinbox::on_edited(const QString& text) {
     if (variable_->text() != text)
-        variable_->assign_text(text);
+        variable_->take_typed(text);
     emit text_changed(text);
 }
 

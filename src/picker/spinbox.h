@@ -16,10 +16,11 @@ class Spinbox : public QAbstractSpinBox {
     Q_OBJECT
   public:
     // width in characters; name is the widget name ("spinbox" on every page); step is what an
-    // arrow adds or takes away. Without a variable the spin box keeps one of its own with the
-    // same bounds.
+    // arrow adds or takes away. The variable is shared with the caller, who may keep it for a
+    // shorter or a longer time than the spin box lives; without one the spin box makes its own
+    // with the same bounds.
     Spinbox(QWidget* parent, int lower, int upper, int width_chars, const QString& name,
-            LimitVar* variable, int step = 1);
+            std::shared_ptr<LimitVar> variable = nullptr, int step = 1);
     ~Spinbox() override;
 
     QString get() const;
@@ -35,7 +36,7 @@ class Spinbox : public QAbstractSpinBox {
     void invoke_buttonup();
     void invoke_buttondown();
 
-    LimitVar* variable() const { return variable_; }
+    LimitVar* variable() const { return variable_.get(); }
 
     void stepBy(int steps) override;
     QSize sizeHint() const override;
@@ -60,13 +61,11 @@ class Spinbox : public QAbstractSpinBox {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
-    friend class LimitVar;
-    void show_variable_text();  // called by LimitVar::set
+    void show_variable_text();  // after each set() of the variable
     void flush_display();       // puts a pending variable text into the line edit
     void on_edited(const QString& text);
 
-    std::unique_ptr<LimitVar> own_variable_;
-    LimitVar* variable_;
+    const std::shared_ptr<LimitVar> variable_;
     int step_;
     int width_chars_;
     int lower_, upper_;

@@ -30,7 +30,6 @@ struct KitWindow : QWidget {
     QWidget* widget = nullptr;
     ColorArea* area = nullptr;
     picker::ColorBar* bar = nullptr;
-    picker::LimitVar var{0, 255};
     picker::Spinbox* box = nullptr;
 
     KitWindow(Kind kind, Hsv start) {
@@ -50,7 +49,7 @@ struct KitWindow : QWidget {
                 break;
         }
         widget->move(20, 20);
-        box = new picker::Spinbox(this, 0, 255, 5, "spinbox", &var);
+        box = new picker::Spinbox(this, 0, 255, 5, "spinbox");
         box->move(20, 240);
     }
 };

@@ -34,15 +34,16 @@ enum class Action {
 // A window with one bound spin box and a line edit to take the focus away; it records the
 // keys that reach it, so a key the spin box leaves alone can be seen.
 struct SpinboxWindow : QWidget {
-    LimitVar var;
+    std::shared_ptr<LimitVar> var;
     Spinbox* box;
     QLineEdit* other;
     int commands = 0;
     QList<int> keys_reaching_window;
 
-    SpinboxWindow(int lower, int upper, int step, const QString& start) : var(lower, upper) {
-        var.set(start);
-        box = new Spinbox(this, lower, upper, 5, "spinbox", &var, step);
+    SpinboxWindow(int lower, int upper, int step, const QString& start)
+        : var(std::make_shared<LimitVar>(lower, upper)) {
+        var->set(start);
+        box = new Spinbox(this, lower, upper, 5, "spinbox", var, step);
         connect(box, &Spinbox::stepped, this, [this] { ++commands; });
         other = new QLineEdit(this);
         auto* layout = new QVBoxLayout(this);
@@ -139,6 +140,14 @@ void SpinboxTest::limit_var_brings_any_text_into_range_data() {
         << 0 << 255 << QStringList{"7", "1e2"} << 7 << QString("7");
     QTest::newRow("comma is no decimal point")
         << 0 << 255 << QStringList{"7", "1,5"} << 7 << QString("7");
+    // Fractions too close to zero for a double, or nearly so, truncate to 0.
+    for (const int zeros : {320, 400}) {
+        for (const QString sign : {"", "-"}) {
+            const QString tiny = sign + "0." + QString(zeros, u'0') + "1";
+            QTest::addRow("%s1 after %d zeros", qPrintable(sign), zeros)
+                << -5 << 5 << QStringList{tiny} << 0 << QString("0");
+        }
+    }
     QTest::newRow("leading zeros stand for the value")
         << 0 << 255 << QStringList{"007"} << 7 << QString("007");
     QTest::newRow("a zero fraction stands for the value")
@@ -182,12 +191,12 @@ void SpinboxTest::limit_var_set_number_keeps_it_as_given() {
 void SpinboxTest::variable_set_shows_text_without_running_command() {
     SpinboxWindow w(0, 255, 1, "10");
     QCOMPARE(w.box->get(), QStringLiteral("10"));  // binding shows the variable's text
-    w.var.set(77);
+    w.var->set(77);
     QCOMPARE(w.box->get(), QStringLiteral("77"));
     QCOMPARE(w.box->old_value(), QStringLiteral("77"));
-    w.var.set(QStringLiteral("1.5"));
+    w.var->set(QStringLiteral("1.5"));
     QCOMPARE(w.box->get(), QStringLiteral("1.5"));
-    QCOMPARE(w.var.get(), 1);
+    QCOMPARE(w.var->get(), 1);
     QCOMPARE(w.commands, 0);
 }
 
@@ -197,16 +206,16 @@ void SpinboxTest::text_edits_reach_the_variable() {
     SpinboxWindow w(1, 256, 1, "255");
     w.box->delete_text();
     QCOMPARE(w.box->get(), QString());
-    QCOMPARE(w.var.text(), QString());
+    QCOMPARE(w.var->text(), QString());
     w.box->insert(0, "2");
     w.box->insert(99, "6");
     w.box->insert(1, "5");
     QCOMPARE(w.box->get(), QStringLiteral("256"));
-    QCOMPARE(w.var.text(), QStringLiteral("256"));
-    QCOMPARE(w.var.get(), 256);
+    QCOMPARE(w.var->text(), QStringLiteral("256"));
+    QCOMPARE(w.var->get(), 256);
     w.box->insert(-4, "x");
     QCOMPARE(w.box->get(), QStringLiteral("x256"));
-    QCOMPARE(w.var.get(), 256);  // no number: the last one stands
+    QCOMPARE(w.var->get(), 256);  // no number: the last one stands
     QCOMPARE(w.commands, 0);
 }
 
@@ -284,8 +293,8 @@ void SpinboxTest::each_step_runs_command_once() {
             break;
     }
     QCOMPARE(w.box->get(), expected);
-    QCOMPARE(w.var.text(), expected);
-    QCOMPARE(w.var.get(), expected.toInt());
+    QCOMPARE(w.var->text(), expected);
+    QCOMPARE(w.var->get(), expected.toInt());
     QCOMPARE(w.commands, 1);
     QCOMPARE(w.box->old_value(), expected);
 }
@@ -298,11 +307,11 @@ void SpinboxTest::typed_text_stays_as_typed_and_runs_nothing() {
     QTest::keyClick(w.box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(w.box, "300");
     QCOMPARE(w.box->get(), QStringLiteral("300"));
-    QCOMPARE(w.var.text(), QStringLiteral("300"));
-    QCOMPARE(w.var.get(), 255);
+    QCOMPARE(w.var->text(), QStringLiteral("300"));
+    QCOMPARE(w.var->get(), 255);
     QTest::keyClicks(w.box, "F");  // a page shortcut letter still lands in the text
     QCOMPARE(w.box->get(), QStringLiteral("300F"));
-    QCOMPARE(w.var.get(), 255);
+    QCOMPARE(w.var->get(), 255);
     QCOMPARE(w.commands, 0);
     QCOMPARE(w.box->old_value(), QStringLiteral("10"));
 }
@@ -375,9 +384,8 @@ void SpinboxTest::escape_goes_on_and_ctrl_a_ctrl_c_act_as_in_a_line_edit() {
 
 void SpinboxTest::is_named_and_sized_in_characters() {
     QWidget parent;
-    LimitVar a(0, 100), b(0, 100);
-    Spinbox five(&parent, 0, 100, 5, "spinbox", &a);
-    Spinbox ten(&parent, 0, 100, 10, "spinbox", &b);
+    Spinbox five(&parent, 0, 100, 5, "spinbox");
+    Spinbox ten(&parent, 0, 100, 10, "spinbox");
     QCOMPARE(five.objectName(), QStringLiteral("spinbox"));
     const int digit = five.fontMetrics().horizontalAdvance(QLatin1Char('0'));
     QCOMPARE(ten.sizeHint().width() - five.sizeHint().width(), 5 * digit);
@@ -394,20 +402,41 @@ void SpinboxTest::is_named_and_sized_in_characters() {
 }
 
 void SpinboxTest::survives_either_order_of_destruction() {
-    // A page keeps its variables as members, which die before its child widgets.
+    // A page that keeps its variable as a member lets it go before its child widgets die, and
+    // its focused spin box reports the loss of focus as it goes.
     struct Page : QWidget {
-        LimitVar var{0, 10};
-        Spinbox* box = new Spinbox(this, 0, 10, 5, "spinbox", &var);
+        std::shared_ptr<LimitVar> var = std::make_shared<LimitVar>(0, 10);
+        Spinbox* box = new Spinbox(this, 0, 10, 5, "spinbox", var);
+        QString seen;
+        Page() {
+            connect(box, &Spinbox::focus_lost, this, [this] { seen = box->get(); });
+            new QVBoxLayout(this);
+            layout()->addWidget(box);
+        }
     };
     auto page = std::make_unique<Page>();
-    page->var.set(3);
+    QVERIFY(show_and_activate(*page));
+    page->box->setFocus();
+    QTRY_VERIFY(page->box->hasFocus());
+    page->var->set(3);
     page.reset();
 
-    LimitVar var(0, 10);
-    auto box = std::make_unique<Spinbox>(nullptr, 0, 10, 5, "spinbox", &var);
+    // The variable dies first: the spin box keeps the value and goes on working.
+    auto var = std::make_shared<LimitVar>(0, 10);
+    auto box = std::make_unique<Spinbox>(nullptr, 0, 10, 5, "spinbox", var);
+    var->set(4);
+    var.reset();
+    box->invoke_buttonup();
+    QCOMPARE(box->get(), QStringLiteral("5"));
+    QCOMPARE(box->variable()->get(), 5);
+
+    // The spin box dies first: the variable lives on and shows nothing.
+    var = std::make_shared<LimitVar>(0, 10);
+    box = std::make_unique<Spinbox>(nullptr, 0, 10, 5, "spinbox", var);
     box.reset();
-    var.set(4);
-    QCOMPARE(var.text(), QStringLiteral("4"));
+    var->set(6);
+    QCOMPARE(var->text(), QStringLiteral("6"));
+    QCOMPARE(var->get(), 6);
 }
 
 static RegisterPickerTest<SpinboxTest> register_spinbox_test;

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "picker/color_area.h"
 #include "picker/gradient_bar.h"
@@ -51,12 +52,12 @@ class Gallery : public QWidget {
         wheel_ = new ColorWheel(this, 200, 200, {30, 70, 90});
         light_bar_->set(30, 70, 90);
 
-        hue_box_ = new Spinbox(this, 0, 360, 5, "spinbox", &hue_);
-        value_box_ = new Spinbox(this, 0, 100, 5, "spinbox", &value_);
+        hue_box_ = new Spinbox(this, 0, 360, 5, "spinbox", hue_);
+        value_box_ = new Spinbox(this, 0, 100, 5, "spinbox", value_);
         connect(hue_box_, &Spinbox::stepped, this, [this] { hue_changed(); });
         connect(value_box_, &Spinbox::stepped, this, [this] { value_changed(); });
-        hue_.set(200);
-        value_.set(90);
+        hue_->set(200);
+        value_->set(90);
         correction_ = new QCheckBox("correction 100 / 69 / 94", this);
         square_text_ = new QLabel(this);
         wheel_text_ = new QLabel(this);
@@ -82,12 +83,12 @@ class Gallery : public QWidget {
 
         connect(hue_bar_, &ColorBar::released, this, [this] {
             square_->set_hue(hue_bar_->get());
-            hue_.set(hue_bar_->get());
+            hue_->set(hue_bar_->get());
             show_picks();
         });
         connect(light_bar_, &ColorBar::released, this, [this] {
             wheel_->set_hue(light_bar_->get());
-            value_.set(light_bar_->get());
+            value_->set(light_bar_->get());
             show_picks();
         });
         for (auto signal : {&ColorArea::pressed, &ColorArea::dragged, &ColorArea::released}) {
@@ -119,14 +120,14 @@ class Gallery : public QWidget {
 
   private:
     void hue_changed() {
-        square_->set_hue(hue_.get());
-        hue_bar_->set(hue_.get(), 100, 100);
+        square_->set_hue(hue_->get());
+        hue_bar_->set(hue_->get(), 100, 100);
         show_picks();
     }
     void value_changed() {
-        wheel_->set_hue(value_.get());
+        wheel_->set_hue(value_->get());
         const Hsv hsv = wheel_->get().hsv;
-        light_bar_->set(hsv.h, hsv.s, value_.get());
+        light_bar_->set(hsv.h, hsv.s, value_->get());
         show_picks();
     }
     void show_picks() {
@@ -134,8 +135,8 @@ class Gallery : public QWidget {
         wheel_text_->setText(describe("wheel", wheel_->get()));
     }
 
-    LimitVar hue_{0, 360};
-    LimitVar value_{0, 100};
+    std::shared_ptr<LimitVar> hue_ = std::make_shared<LimitVar>(0, 360);
+    std::shared_ptr<LimitVar> value_ = std::make_shared<LimitVar>(0, 100);
     GradientBar* hue_bar_;
     ColorSquare* square_;
     LightGradientBar* light_bar_;
