@@ -179,89 +179,20 @@ QComboBox* editable_combo(const QStringList& entries, const ComboStart& start) {
 ConfigurationPage::ConfigurationPage(QWidget* parent, pages::Controller* controller,
                                      PortLister lister)
     : QFrame(parent), controller_(controller), lister_(std::move(lister)) {
-    settings::ConfigFile& config = controller_->config();
-
-    // Title.
-    QFrame* title_section = pages::ridge(this);
-    auto* title = new QLabel(QStringLiteral("Konfiguration"), title_section);
-    title->setFont(common::LARGE_FONT());
-    title->setAlignment(Qt::AlignCenter);
-    auto* title_row = new QHBoxLayout(title_section);
-    title_row->setContentsMargins(50, 10, 50, 10);
-    title_row->addWidget(title);
-
-    // Port: the box, and under it what the system says of the port in it. The ports of the
-    // machine are listed once the page has been painted (looking for them takes longer than
-    // building all pages): until then the box holds the fixed entries, and a stored port that
-    // is none of them shows as its name.
-    const QStringList ports = port_entries({});
-    combo = editable_combo(
-        ports, port_start(ports, settings::port_index(config), settings::port_name(config)));
-    // Room for a device name such as /dev/ttyUSB0 before the found ports are in the list.
-    combo->setMinimumContentsLength(14);
-    port_info = new QLabel;
-    port_info->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    port_info->setWordWrap(true);
-    port_info->setMaximumWidth(360);
-    QFrame* port_section =
-        caption_section(this, new QLabel(QStringLiteral("ARDUINO Port:")), combo, port_info);
-    show_ports(ports_);
-    common::connect_guarded(combo, &QComboBox::currentTextChanged, this,
-                            [this] { update_port_info(); });
-
-    // Color view.
-    comboview = editable_combo(color_view_entries(),
-                               list_entry(color_view_entries(), int(settings::color_view(config))));
-    QFrame* view_section = caption_section(
-        this, new QLabel(QString::fromUtf8("Farbauswahlansicht (Neustart notwendig):")), comboview);
-
-    // Start page.
-    combopage = editable_combo(start_page_entries(),
-                               list_entry(start_page_entries(), int(settings::start_page(config))));
-    QFrame* page_section =
-        caption_section(this, new QLabel(QStringLiteral("Startseite:")), combopage);
-
-    // Maximum LED count: the variable holds a whole number, the spin box shows the stored
-    // value in the form it was stored (a text stays a text).
-    s_ledmaxcount = new picker::Spinbox(nullptr, 1, 256, 5, QStringLiteral("spinbox"), nullptr);
-    s_ledmaxcount->variable()->set(settings::strip_leds(config));
-    s_ledmaxcount->delete_text();
-    s_ledmaxcount->insert(0, settings::max_led_count_text(config));
-    QFrame* count_section = caption_section(
-        this, new QLabel(common::_(QStringLiteral("Maximale LED Anzahl"))), s_ledmaxcount);
-
-    // Buttons, made from the right edge leftwards; the row reads the other way round.
-    auto* button_row = new QFrame(this);
-    auto* to_color_page = new QPushButton(QStringLiteral("Zur LED Farbauswahlseite"), button_row);
-    auto* quit = new QPushButton(QStringLiteral("Beenden"), button_row);
-    auto* save = new QPushButton(common::_(QStringLiteral("Konfiguration Speichern")), button_row);
-    auto* help = new QPushButton(common::_(QStringLiteral("Hilfe")), button_row);
-    auto* buttons = new QHBoxLayout(button_row);
-    buttons->setContentsMargins(10, 0, 10, 0);
-    buttons->setSpacing(20);
-    for (QPushButton* button : {help, save, quit, to_color_page})
-        buttons->addWidget(button);
-
-    common::connect_guarded(to_color_page, &QPushButton::clicked, this, [controller](bool) {
-        controller->show_frame(pages::PageKind::ColorCheckPage);
-    });
-    common::connect_guarded(quit, &QPushButton::clicked, this, [this, controller](bool) {
-        pages::saving(this, [controller] { controller->cancel(); });
-    });
-    common::connect_guarded(save, &QPushButton::clicked, this,
-                            [this](bool) { pages::saving(this, [this] { save_config(); }); });
-    common::connect_guarded(help, &QPushButton::clicked, this, [controller](bool) {
-        controller->show_frame(pages::PageKind::HelpPage);
-    });
+    const settings::ConfigFile& config = controller_->config();
+    QFrame* title_section = build_title();
+    QFrame* port_section = build_port_section(config);
+    QFrame* view_section = build_view_section(config);
+    QFrame* page_section = build_start_page_section(config);
+    QFrame* count_section = build_count_section(config);
+    QPushButton* first_button = nullptr;
+    QFrame* button_row = build_button_row(first_button);
 
     // Tab goes down the sections, then along the buttons from right to left.
     QWidget::setTabOrder(combo, comboview);
     QWidget::setTabOrder(comboview, combopage);
     QWidget::setTabOrder(combopage, s_ledmaxcount);
-    QWidget::setTabOrder(s_ledmaxcount, to_color_page);
-    QWidget::setTabOrder(to_color_page, quit);
-    QWidget::setTabOrder(quit, save);
-    QWidget::setTabOrder(save, help);
+    QWidget::setTabOrder(s_ledmaxcount, first_button);
 
     // The sections stand in rows 1, 2, 5, 6 and 7, the buttons in row 8; the empty rows take
     // no room. Each section keeps 10 pixels left and right, 4 above and 10 below, and all
@@ -277,6 +208,95 @@ ConfigurationPage::ConfigurationPage(QWidget* parent, pages::Controller* control
     pages::place(grid, button_row, 8, 0, QMargins(10, 20, 10, 30), Qt::AlignHCenter, 1, 2);
     grid->setRowStretch(9, 1);
     grid->setColumnStretch(2, 1);
+}
+
+QFrame* ConfigurationPage::build_title() {
+    QFrame* section = pages::ridge(this);
+    auto* title = new QLabel(QStringLiteral("Konfiguration"), section);
+    title->setFont(common::LARGE_FONT());
+    title->setAlignment(Qt::AlignCenter);
+    auto* row = new QHBoxLayout(section);
+    row->setContentsMargins(50, 10, 50, 10);
+    row->addWidget(title);
+    return section;
+}
+
+QFrame* ConfigurationPage::build_port_section(const settings::ConfigFile& config) {
+    // The box, and under it what the system says of the port in it. The ports of the machine
+    // are listed once the page has been painted (looking for them takes longer than building
+    // all pages): until then the box holds the fixed entries, and a stored port that is none
+    // of them shows as its name.
+    const QStringList ports = port_entries({});
+    combo = editable_combo(
+        ports, port_start(ports, settings::port_index(config), settings::port_name(config)));
+    // Room for a device name such as /dev/ttyUSB0 before the found ports are in the list.
+    combo->setMinimumContentsLength(14);
+    port_info = new QLabel;
+    port_info->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    port_info->setWordWrap(true);
+    port_info->setMaximumWidth(360);
+    QFrame* section =
+        caption_section(this, new QLabel(QStringLiteral("ARDUINO Port:")), combo, port_info);
+    show_ports(ports_);
+    common::connect_guarded(combo, &QComboBox::currentTextChanged, this,
+                            [this] { update_port_info(); });
+    return section;
+}
+
+QFrame* ConfigurationPage::build_view_section(const settings::ConfigFile& config) {
+    comboview = editable_combo(color_view_entries(),
+                               list_entry(color_view_entries(), int(settings::color_view(config))));
+    return caption_section(
+        this, new QLabel(QString::fromUtf8("Farbauswahlansicht (Neustart notwendig):")), comboview);
+}
+
+QFrame* ConfigurationPage::build_start_page_section(const settings::ConfigFile& config) {
+    combopage = editable_combo(start_page_entries(),
+                               list_entry(start_page_entries(), int(settings::start_page(config))));
+    return caption_section(this, new QLabel(QStringLiteral("Startseite:")), combopage);
+}
+
+QFrame* ConfigurationPage::build_count_section(const settings::ConfigFile& config) {
+    // The variable holds a whole number, the spin box shows the stored value in the form it
+    // was stored (a text stays a text).
+    s_ledmaxcount = new picker::Spinbox(nullptr, 1, 256, 5, QStringLiteral("spinbox"));
+    s_ledmaxcount->variable()->set(settings::strip_leds(config));
+    s_ledmaxcount->delete_text();
+    s_ledmaxcount->insert(0, settings::max_led_count_text(config));
+    return caption_section(this, new QLabel(common::_(QStringLiteral("Maximale LED Anzahl"))),
+                           s_ledmaxcount);
+}
+
+QFrame* ConfigurationPage::build_button_row(QPushButton*& first_in_tab_order) {
+    // Made from the right edge leftwards; the row reads the other way round.
+    auto* row = new QFrame(this);
+    auto* to_color_page = new QPushButton(QStringLiteral("Zur LED Farbauswahlseite"), row);
+    auto* quit = new QPushButton(QStringLiteral("Beenden"), row);
+    auto* save = new QPushButton(common::_(QStringLiteral("Konfiguration Speichern")), row);
+    auto* help = new QPushButton(common::_(QStringLiteral("Hilfe")), row);
+    auto* buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(10, 0, 10, 0);
+    buttons->setSpacing(20);
+    for (QPushButton* button : {help, save, quit, to_color_page})
+        buttons->addWidget(button);
+    QWidget::setTabOrder(to_color_page, quit);
+    QWidget::setTabOrder(quit, save);
+    QWidget::setTabOrder(save, help);
+    first_in_tab_order = to_color_page;
+
+    pages::Controller* controller = controller_;
+    common::connect_guarded(to_color_page, &QPushButton::clicked, this, [controller](bool) {
+        controller->show_frame(pages::PageKind::ColorCheckPage);
+    });
+    common::connect_guarded(quit, &QPushButton::clicked, this, [this, controller](bool) {
+        pages::saving(this, [controller] { controller->cancel(); });
+    });
+    common::connect_guarded(save, &QPushButton::clicked, this,
+                            [this](bool) { pages::saving(this, [this] { save_config(); }); });
+    common::connect_guarded(help, &QPushButton::clicked, this, [controller](bool) {
+        controller->show_frame(pages::PageKind::HelpPage);
+    });
+    return row;
 }
 
 void ConfigurationPage::showEvent(QShowEvent* event) {

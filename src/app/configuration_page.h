@@ -12,6 +12,11 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
+
+namespace settings {
+class ConfigFile;
+}
 
 namespace picker {
 class Spinbox;
@@ -92,6 +97,14 @@ class ConfigurationPage : public QFrame {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The page's sections from top to bottom, each with its controls.
+    QFrame* build_title();
+    QFrame* build_port_section(const settings::ConfigFile& config);
+    QFrame* build_view_section(const settings::ConfigFile& config);
+    QFrame* build_start_page_section(const settings::ConfigFile& config);
+    QFrame* build_count_section(const settings::ConfigFile& config);
+    // The buttons; first_in_tab_order: where Tab goes from the sections.
+    QFrame* build_button_row(QPushButton*& first_in_tab_order);
     // Fills the port box (keeping its text) and the tooltips from found.
     void show_ports(const QList<FoundPort>& found);
     void update_port_info();
