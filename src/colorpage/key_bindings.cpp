@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <algorithm>
 
 #include "common/guard.h"
 #include "picker/spinbox.h"
@@ -21,23 +20,49 @@ KeyBindings::~KeyBindings() {
         qApp->removeEventFilter(this);
 }
 
-bool KeyBindings::in_editable_combo(const QWidget* w) {
-    for (; w; w = w->parentWidget()) {
-        if (const auto* combo = qobject_cast<const QComboBox*>(w))
-            return combo->isEditable();
+namespace {
+
+// Where the focus is, as the key's meaning depends on it.
+KeyFocus focus_of(const QWidget* widget, const QWidget* hex_field) {
+    KeyFocus focus;
+    focus.hex_field = widget && widget == hex_field;
+    for (const QWidget* w = widget; w && focus.field == KeyFocus::Other; w = w->parentWidget()) {
+        if (qobject_cast<const picker::Spinbox*>(w))
+            focus.field = KeyFocus::Spinbox;
+        else if (qobject_cast<const QLineEdit*>(w))
+            focus.field = KeyFocus::LineEdit;
         if (w->isWindow())
             break;
     }
-    return false;
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+            focus.editable_combo = combo->isEditable();
+            break;
+        }
+        if (w->isWindow())
+            break;
+    }
+    return focus;
 }
 
-bool KeyBindings::in_hex_color(QChar c) {
-    return c == u'#' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') ||
-           (c >= u'A' && c <= u'F');
+// The spin box or line edit that widget belongs to.
+QWidget* field_of(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<picker::Spinbox*>(w) || qobject_cast<QLineEdit*>(w))
+            return w;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
 }
 
-bool KeyBindings::types_only(const QWidget* w, QChar c) const {
-    return (w && w == typing_field_ && in_hex_color(c)) || in_editable_combo(w);
+}  // namespace
+
+QString KeyBindings::step_keys() const {
+    QString keys;
+    for (const Step& step : actions_.steps)
+        keys += step.key;
+    return keys;
 }
 
 bool KeyBindings::run_step(const QString& text) {
@@ -56,22 +81,6 @@ bool KeyBindings::run_step(const QString& text) {
     return false;
 }
 
-const std::function<void()>* KeyBindings::tool_action(const QKeyEvent& key) const {
-    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
-    const Qt::KeyboardModifiers control_shift = Qt::ControlModifier | Qt::ShiftModifier;
-    if (mods == Qt::ControlModifier && key.key() == Qt::Key_Z)
-        return &actions_.undo;
-    if ((mods == control_shift && key.key() == Qt::Key_Z) ||
-        (mods == Qt::ControlModifier && key.key() == Qt::Key_Y))
-        return &actions_.redo;
-    if (mods == control_shift && key.key() == Qt::Key_C)
-        return &actions_.copy;
-    if ((mods & ~Qt::ShiftModifier) == 0 &&
-        (key.text() == QLatin1String("v") || key.text() == QLatin1String("V")))
-        return &actions_.flip;
-    return nullptr;
-}
-
 bool KeyBindings::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || delivering_)
         return false;
@@ -79,75 +88,62 @@ bool KeyBindings::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || !window_ || widget->window() != window_)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-
-    // Control-a in a field selects its text and does nothing else.
-    if (key->key() == Qt::Key_A && mods == Qt::ControlModifier) {
-        for (QWidget* w = widget; w; w = w->parentWidget()) {
-            if (auto* spin = qobject_cast<picker::Spinbox*>(w)) {
-                actions_.select_all_spinbox(spin);
-                return true;
-            }
-            if (qobject_cast<QLineEdit*>(w)) {
-                actions_.select_all_entry(w);
-                return true;
-            }
-            if (w->isWindow())
-                break;
-        }
+    const KeyMeaning meaning = key_meaning({key->key(), key->modifiers(), key->text()},
+                                           focus_of(widget, typing_field_), step_keys());
+    if (meaning.action == KeyAction::None)
         return false;
+    if (meaning.after_widget) {
+        // Let the focused widget handle the key first. The key may end the window, and these
+        // bindings with it.
+        QPointer<KeyBindings> self(this);
+        delivering_ = true;
+        QApplication::sendEvent(watched, event);
+        if (!self)
+            return true;
+        delivering_ = false;
     }
-
-    if (const std::function<void()>* action = tool_action(*key)) {
-        const bool edits_text = action != &actions_.copy;
-        if (edits_text && in_editable_combo(widget))
-            return false;  // the box's own
-        // A copy: the action may end these bindings while it runs.
-        const std::function<void()> run = *action;
-        if (run)
-            common::run_guarded(run);
-        event->accept();
-        return true;
-    }
-
-    const bool is_escape = key->key() == Qt::Key_Escape;
-    // Control-c, not Control-Shift-c (the copy key).
-    const bool is_all_off =
-        key->key() == Qt::Key_C && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-    const bool plain = (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
-    const QString text = key->text();
-    const bool step_key = plain && text.size() == 1 &&
-                          std::any_of(actions_.steps.begin(), actions_.steps.end(),
-                                      [&](const Step& s) { return s.key == text[0]; });
-    if (!is_escape && !is_all_off && !step_key)
-        return false;
-    if (step_key && types_only(widget, text[0]))
-        return false;  // the character is typed only
-    if (step_key && widget == typing_field_) {
-        // No hex color holds this character: in the hex field it is a shortcut only.
-        run_step(text);
-        event->accept();
-        return true;
-    }
-
-    // Let the focused widget handle the key first, then act. The key may end the window, and
-    // these bindings with it.
-    QPointer<KeyBindings> self(this);
-    delivering_ = true;
-    QApplication::sendEvent(watched, event);
-    if (!self)
-        return true;
-    delivering_ = false;
-
-    if (is_escape || is_all_off) {
-        // A copy: the exit may end these bindings while it runs.
-        const std::function<void()> action = is_escape ? actions_.escape : actions_.all_off;
-        common::run_guarded(action);
-    } else {
-        run_step(text);
-    }
+    act(meaning.action, widget, key->text());
     event->accept();
     return true;
+}
+
+void KeyBindings::act(KeyAction action, QWidget* widget, const QString& text) {
+    // Each action a copy: it may end these bindings while it runs.
+    const auto run = [](std::function<void()> fn) {
+        if (fn)
+            common::run_guarded(fn);
+    };
+    switch (action) {
+        case KeyAction::None:
+            break;
+        case KeyAction::SelectAllSpinbox:
+            actions_.select_all_spinbox(static_cast<picker::Spinbox*>(field_of(widget)));
+            break;
+        case KeyAction::SelectAllEntry:
+            actions_.select_all_entry(field_of(widget));
+            break;
+        case KeyAction::Undo:
+            run(actions_.undo);
+            break;
+        case KeyAction::Redo:
+            run(actions_.redo);
+            break;
+        case KeyAction::Flip:
+            run(actions_.flip);
+            break;
+        case KeyAction::Copy:
+            run(actions_.copy);
+            break;
+        case KeyAction::Escape:
+            run(actions_.escape);
+            break;
+        case KeyAction::AllOff:
+            run(actions_.all_off);
+            break;
+        case KeyAction::Step:
+            run_step(text);
+            break;
+    }
 }
 
 }  // namespace colorpage

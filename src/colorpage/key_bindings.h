@@ -20,7 +20,7 @@
 #include <functional>
 #include <vector>
 
-class QKeyEvent;
+#include "colorpage/key_meaning.h"
 
 namespace picker {
 class Spinbox;
@@ -58,15 +58,12 @@ class KeyBindings : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Carries out what a key means (key_meaning.h); widget has the focus, text is the key's.
+    void act(KeyAction action, QWidget* widget, const QString& text);
     // Runs the one-key shortcut for text; false when text is none.
     bool run_step(const QString& text);
-    // The action of a history or copy key; none for other keys.
-    const std::function<void()>* tool_action(const QKeyEvent& key) const;
-    // Whether c, typed into w, goes into w only: a character of a hex color into the hex
-    // field, any character into an editable combo box (w or one of its parts).
-    bool types_only(const QWidget* w, QChar c) const;
-    static bool in_hex_color(QChar c);
-    static bool in_editable_combo(const QWidget* w);
+    // The characters of the one-key shortcuts.
+    QString step_keys() const;
 
     QPointer<QWidget> window_;
     QPointer<QWidget> typing_field_;
