@@ -12,11 +12,24 @@ constexpr int MAX_ADDRESS = 255;
 }  // namespace
 
 QByteArray led_command(int address, int red, int green, int blue, int count) {
-    // "%02x" zero-fills to two digits and grows to three for a count of 256.
-    char text[40];
-    const int n = std::snprintf(text, sizeof text, "#L%02x %02x %02x %02x %02x\n", address, red,
-                                green, blue, count);
-    return QByteArray(text, n);
+    // Each field brought into what the protocol can name first, so that no argument can make
+    // a longer command: zero-filled to two hex digits, three for a count of 256.
+    QByteArray text = QByteArrayLiteral("#L");
+    const auto field = [&text](int value, int lowest, int highest) {
+        const QByteArray digits = QByteArray::number(std::clamp(value, lowest, highest), 16);
+        if (digits.size() < 2)
+            text += '0';
+        text += digits;
+    };
+    field(address, 0, MAX_ADDRESS);
+    for (const int channel : {red, green, blue}) {
+        text += ' ';
+        field(channel, 0, 255);
+    }
+    text += ' ';
+    field(count, 1, MAX_ADDRESS + 1);
+    text += '\n';
+    return text;
 }
 
 std::optional<LedRange> lit_by(const QByteArray& command) {

@@ -17,7 +17,8 @@ inline constexpr int ALL_OFF_REACHES = 255;
 
 // "#L" address, red, green, blue and count, each in lower-case hex with at least two digits,
 // separated by one blank, ending in a line feed: address 0 to 255, channels 0 to 255, count 1
-// to 256 (256 is written 100). Example: led_command(5, 255, 136, 0, 1) == "#L05 ff 88 00 01\n".
+// to 256 (256 is written 100); a value outside its range is brought to the nearer end. Example:
+// led_command(5, 255, 136, 0, 1) == "#L05 ff 88 00 01\n".
 QByteArray led_command(int address, int red, int green, int blue, int count);
 
 // The LEDs from address on, count of them.

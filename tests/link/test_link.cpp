@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <functional>
 #include <thread>
 
@@ -208,6 +209,11 @@ void LinkTest::led_command_fields_data() {
     QTest::newRow("last address") << 255 << 0 << 0 << 0 << 1 << QByteArray("#Lff 00 00 00 01\n");
     QTest::newRow("count 256 has three digits")
         << 10 << 171 << 205 << 239 << 256 << QByteArray("#L0a ab cd ef 100\n");
+    // Out of range, each field at the nearer end: never a longer command.
+    QTest::newRow("negative fields")
+        << -1 << -300 << INT_MIN << -1 << -5 << QByteArray("#L00 00 00 00 01\n");
+    QTest::newRow("fields too large")
+        << 256 << 300 << INT_MAX << 1000 << 100000 << QByteArray("#Lff ff ff ff 100\n");
     QTest::newRow("count 255 lower-case")
         << 0 << 0 << 0 << 0 << 255 << QByteArray("#L00 00 00 00 ff\n");
     QTest::newRow("single digits") << 1 << 2 << 3 << 4 << 15 << QByteArray("#L01 02 03 04 0f\n");
