@@ -16,6 +16,7 @@
 
 #include "ledsim/engine.h"
 #include "ledsim/led_window.h"
+#include "ledsim/open_watch.h"
 #include "ledsim/pty_host.h"
 
 namespace {
@@ -197,12 +198,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ledsim: --reset-ms takes a whole number of milliseconds\n");
         return 2;
     }
-#ifndef __linux__
-    if (host_options.reset_ms > 0) {
+    if (host_options.reset_ms > 0 && !ledsim::open_watch_supported()) {
         std::fprintf(stderr, "ledsim: --reset-ms needs Linux\n");
         return 2;
     }
-#endif
 
     std::unique_ptr<ledsim::LedWindow> window;
     const bool paced = host_options.baud > 0;

@@ -1,5 +1,7 @@
 #include "ledsim/pty_host.h"
 
+#include "ledsim/open_watch.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -7,9 +9,6 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <sys/inotify.h>
-#endif
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -80,16 +79,9 @@ PtyHost::PtyHost(EngineOptions engine, HostOptions host)
     }
     set_nonblocking(master_);
     set_nonblocking(wake_pipe_[0]);
-#ifdef __linux__
     // Before the thread starts: the program may open the terminal at once.
-    if (host_options_.reset_ms > 0) {
-        opened_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (opened_ >= 0 && inotify_add_watch(opened_, name, IN_OPEN) < 0) {
-            close(opened_);
-            opened_ = -1;
-        }
-    }
-#endif
+    if (host_options_.reset_ms > 0)
+        opened_ = watch_opens(name);
     master_open_ = true;
     thread_ = std::thread([this] { run(); });
 }
@@ -407,13 +399,8 @@ void PtyHost::run() {
             while (read(wake_pipe_[0], drain, sizeof drain) > 0) {
             }
         }
-#ifdef __linux__
         if (opened_ >= 0 && (fds[2].revents & POLLIN)) {
-            alignas(inotify_event) char events[4096];
-            bool seen = false;
-            while (read(opened_, events, sizeof events) > 0)
-                seen = true;
-            if (seen) {
+            if (opened_since(opened_)) {
                 {
                     std::lock_guard lock(mutex_);
                     reset_until_ = Clock::now() + std::chrono::milliseconds(host_options_.reset_ms);
@@ -422,7 +409,6 @@ void PtyHost::run() {
                     host_options_.on_open();
             }
         }
-#endif
         if (!room || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
 
