@@ -35,11 +35,13 @@
 
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
+#include "colorpage/color_check_page_probe.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
+#include "link/serial_link_probe.h"
 #include "picker/color_area.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
@@ -96,7 +98,7 @@ void drag(benchmark::State& state, int colorview, bool connected, bool with_pain
     QuietStdout quiet;
     if (connected && !tool.connect(state))
         return;
-    QWidget* area = tool.page()->area();
+    QWidget* area = probe(tool.page()).area();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100),
                       area->mapToGlobal(QPointF(100, 100)), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -107,8 +109,9 @@ void drag(benchmark::State& state, int colorview, bool connected, bool with_pain
         // The figure is the cost of a motion event whose command goes out: first, outside the
         // figure, until the line has carried the last one (else the link would only let the
         // newest of several wait, which costs less), as for a pointer the line keeps up with.
-        while (connected && (link.line_busy() || link.command_waiting())) {
-            if (link.command_waiting())
+        while (connected &&
+               (ledlink::probe(link).line_busy() || ledlink::probe(link).command_waiting())) {
+            if (ledlink::probe(link).command_waiting())
                 QApplication::processEvents();
             else
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -144,7 +147,7 @@ ledsim::HostOptions board(int strip_leds) {
 
 // Runs the event loop until the link has sent everything and the board is free again.
 void settle(const ledlink::SerialLink& link) {
-    while (link.line_busy() || link.command_waiting())
+    while (ledlink::probe(link).line_busy() || ledlink::probe(link).command_waiting())
         QApplication::processEvents();
 }
 
@@ -159,7 +162,7 @@ void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds)
     const ledlink::SerialLink& link = tool.link();
     const ledsim::PtyHost& host = tool.host();
     colorpage::ColorCheckPage* page = tool.page();
-    QWidget* area = page->area();
+    QWidget* area = probe(page).area();
     const auto center = QPointF(area->width() / 2.0, area->height() / 2.0);
     const double radius = std::min(area->width(), area->height()) / 2.0 - 4;
 
@@ -171,7 +174,7 @@ void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds)
         QMouseEvent press(QEvent::MouseButtonPress, center, area->mapToGlobal(center),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(area, &press);
-        const qint64 replaced_before = link.replaced_count();
+        const qint64 replaced_before = ledlink::probe(link).replaced_count();
         const std::size_t history_before = host.history().size();
 
         const int count = int(std::lround(hz * seconds));
@@ -192,9 +195,10 @@ void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds)
             QApplication::sendEvent(area, &move);
             QApplication::processEvents();
         }
-        const auto shown = page->fields()->rgb();
-        const QByteArray last = ledlink::led_command(page->panel()->led_address(), shown.r, shown.g,
-                                                     shown.b, page->panel()->led_count());
+        const auto shown = probe(page).fields()->rgb();
+        const QByteArray last =
+            ledlink::led_command(probe(page).panel()->led_address(), shown.r, shown.g, shown.b,
+                                 probe(page).panel()->led_count());
         // Until the last command has come off the line (a second at most).
         std::vector<ledsim::Command> history;
         const Clock::time_point give_up = Clock::now() + std::chrono::seconds(1);
@@ -202,7 +206,7 @@ void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds)
             QApplication::processEvents();
             history = host.history();
             if (history.size() > history_before && history.back().line + '\n' == last &&
-                !link.command_waiting())
+                !ledlink::probe(link).command_waiting())
                 break;
             if (Clock::now() > give_up) {
                 state.SkipWithError("the last command did not arrive whole");
@@ -210,7 +214,7 @@ void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds)
             }
         }
         garbled = host.garbled_count() - garbled_before;
-        const ledsim::Rgb led = host.leds()[page->panel()->led_address()];
+        const ledsim::Rgb led = host.leds()[probe(page).panel()->led_address()];
         ends_on_shown =
             led == ledsim::Rgb{std::uint8_t(shown.r), std::uint8_t(shown.g), std::uint8_t(shown.b)};
         const double lag =
@@ -222,7 +226,7 @@ void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds)
         const double span = std::chrono::duration<double>(history.back().arrived - start).count();
         lag_ms = lag * 1000;
         per_second = arrived / span;
-        dropped = double(link.replaced_count() - replaced_before);
+        dropped = double(ledlink::probe(link).replaced_count() - replaced_before);
         commands = arrived;
         motions = count;
     }
@@ -255,13 +259,13 @@ void lamp_finder_walk_strip_board(benchmark::State& state) {
     if (!tool.connect(state))
         return;
     colorpage::ColorCheckPage* page = tool.page();
-    page->panel()->finder()->setChecked(true);
+    probe(page).panel()->finder()->setChecked(true);
     const ledlink::SerialLink& link = tool.link();
     const ledsim::PtyHost& host = tool.host();
     double lit = 0, last_lit = 0, garbled = 0;
     for (auto _ : state) {
         settle(link);
-        const int first = page->panel()->led_address();
+        const int first = probe(page).panel()->led_address();
         const int garbled_before = host.garbled_count();
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < 8; ++i) {
@@ -281,7 +285,7 @@ void lamp_finder_walk_strip_board(benchmark::State& state) {
         lit = 0;
         for (const ledsim::Rgb& led : leds)
             lit += led != ledsim::Rgb{};
-        last_lit = page->panel()->led_address() == first + 8 &&
+        last_lit = probe(page).panel()->led_address() == first + 8 &&
                    leds[std::size_t(first + 8)] != ledsim::Rgb{};
         garbled = host.garbled_count() - garbled_before;
     }

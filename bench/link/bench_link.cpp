@@ -17,6 +17,7 @@
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
+#include "link/serial_link_probe.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void write_led_command(benchmark::State& state) {
     for (auto _ : state) {
         // Outside the figure: until the line has carried the last command, so that this one
         // goes out at once (the link paces commands by the line).
-        while (link.line_busy())
+        while (ledlink::probe(link).line_busy())
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         const auto start = std::chrono::steady_clock::now();
         link.write_command(ledlink::led_command(10, red, 205, 239, 256));

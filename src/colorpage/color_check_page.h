@@ -93,26 +93,18 @@ class ColorCheckPage : public QFrame {
     // True once the exit or the window's close has begun: from then on no handler acts.
     bool closing() const { return closing_; }
 
-    // What the page shows, for the main window's tests and the benchmarks.
-    picker::Rgb old_color() const { return _old_color; }
-    // The correction switch: 1 on, 0 off, as the settings store it.
-    int s_ledcorvar() const;
-    // The values text of the last output step, "(r,g,b)  #rrggbb".
-    QString ledcorvalue() const;
-    ColorFields* fields() const { return fields_; }
-    ControllerPanel* panel() const { return panel_; }
-    PaletteWell* palette() const { return palette_; }
-    picker::ColorArea* area() const { return area_; }
-    picker::ColorBar* bar() const { return bar_; }
-    QFrame* preview_frame() const { return preview_frame_; }
-    Swatch* old_preview() const { return old_preview_; }
-    Swatch* color_preview() const { return color_preview_; }
-    const DisconnectWatch& disconnect_watch() const { return *watch_; }
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The tests' and the benchmarks' one way to the page's parts (color_check_page_probe.h).
+    friend class ColorCheckPageProbe;
+
+    // The correction switch: 1 on, 0 off, as the settings store it.
+    int s_ledcorvar() const;
+    // The values text of the last output step, "(r,g,b)  #rrggbb".
+    QString ledcorvalue() const;
+
     // Where a new color is shown besides the hex field and the current-color swatch.
     enum Show : unsigned { RgbFields = 1, HsvFields = 2, Area = 4, Bar = 8 };
     // Shows a color: the fields named, the hex field's text, the color area and the bar when

@@ -98,19 +98,15 @@ class SerialLink : public QObject {
     // sent still goes out. The waiting LED commands are dropped with it.
     void drop();
 
-    // Pacing, for tests and benchmarks: whether the line or the board is still busy with
-    // what was sent, and whether commands wait.
-    bool line_busy() const { return writer_.busy(); }
-    bool command_waiting() const { return writer_.waiting(); }
-    // Commands replaced while waiting, since the link was made.
-    qint64 replaced_count() const { return writer_.replaced_count(); }
-
   signals:
     // A failure has dropped the link (a failed write or read, the deferred write, the port
     // reporting while idle that the device has gone). The reason is the text of the failure.
     void lost(const QString& reason);
 
   private:
+    // The tests' and the benchmarks' one way to the link's pacing (serial_link_probe.h).
+    friend class SerialLinkProbe;
+
     // Opens the port with the fixed settings and holds it; false when it failed (the report has
     // run and the link is dropped).
     bool open_port(const QString& port_name, const FailureReport& report);

@@ -13,6 +13,7 @@
 #include "app/help_page.h"
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
+#include "colorpage/color_check_page_probe.h"
 #include "colorpage/controller_panel.h"
 #include "common/text.h"
 #include "settings/config_file.h"
@@ -259,9 +260,9 @@ void MainWindowTest::scene_tools_take_no_room_of_their_own() {
     QVERIFY(QTest::qWaitForWindowExposed(s.window));
     auto* page = static_cast<colorpage::ColorCheckPage*>(s.window->page(PageKind::ColorCheckPage));
     const QSize with_tools = page->sizeHint();
-    QList<QWidget*> tools{page->panel()->finder(), page->panel()->preset()};
+    QList<QWidget*> tools{probe(page).panel()->finder(), probe(page).panel()->preset()};
     for (QLabel* label : page->findChildren<QLabel*>()) {
-        if (label->buddy() == page->panel()->preset())
+        if (label->buddy() == probe(page).panel()->preset())
             tools << label;
     }
     QCOMPARE(tools.size(), 3);

@@ -20,6 +20,7 @@
 #include "app/help_page.h"
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
+#include "colorpage/color_check_page_probe.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/page_widgets.h"
@@ -681,8 +682,8 @@ void PagesTest::fields_are_named_by_their_captions() {
     Window w;
     const auto* color =
         static_cast<colorpage::ColorCheckPage*>(w.window->page(PageKind::ColorCheckPage));
-    const colorpage::ColorFields* fields = color->fields();
-    const colorpage::ControllerPanel* panel = color->panel();
+    const colorpage::ColorFields* fields = probe(color).fields();
+    const colorpage::ControllerPanel* panel = probe(color).panel();
     const std::vector<std::pair<QWidget*, QString>> captions{
         {w.page()->combo, "ARDUINO Port:"},
         {w.page()->comboview, QString::fromUtf8("Farbauswahlansicht (Neustart notwendig):")},

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "app/configuration_page.h"
+#include "colorpage/color_check_page_probe.h"
 #include "colorpage/color_math.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
@@ -77,7 +78,7 @@ void WindowKeysTest::escape_on_another_page_runs_the_exit() {
 void WindowKeysTest::control_c_with_and_without_link() {
     auto t = make_tool(dir_);
     t->show_active();
-    t->page->fields()->s_green()->setFocus();
+    probe(t->page).fields()->s_green()->setFocus();
     QCOMPARE(capture_stdout([&] { t->type(Qt::Key_C, Qt::ControlModifier); }), QByteArray());
 
     ledsim::PtyHost host;
@@ -87,7 +88,7 @@ void WindowKeysTest::control_c_with_and_without_link() {
     QCOMPARE(out,
              QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"));
     QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n"));
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
 }
 
 void WindowKeysTest::shortcut_on_help_page_steps_and_sends() {
@@ -98,10 +99,10 @@ void WindowKeysTest::shortcut_on_help_page_steps_and_sends() {
     t->window->show_frame(app::PageKind::HelpPage);
     t->window->setFocus();
     t->type_text("F");
-    QCOMPARE(t->page->fields()->hsv().h, 1);
+    QCOMPARE(probe(t->page).fields()->hsv().h, 1);
     const picker::Rgb rgb = picker::hsv_to_rgb(1, 100, 100);
     QCOMPARE(fields_rgb(t->page), (QList<int>{rgb.r, rgb.g, rgb.b}));
-    QCOMPARE(t->page->fields()->hexa()->text(), picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
+    QCOMPARE(probe(t->page).fields()->hexa()->text(), picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
     QCOMPARE(after_begin(host), ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1));
 }
 
@@ -167,17 +168,22 @@ void WindowKeysTest::shortcuts_step_their_spin_boxes() {
     t->window->show_frame(app::PageKind::ConfigurationPage);
     t->window->setFocus();
     const QMap<QString, picker::Spinbox*> boxes{
-        {"s_h", t->page->fields()->s_h()},         {"s_s", t->page->fields()->s_s()},
-        {"s_v", t->page->fields()->s_v()},         {"s_red", t->page->fields()->s_red()},
-        {"s_green", t->page->fields()->s_green()}, {"s_blue", t->page->fields()->s_blue()},
-        {"s_led", t->page->panel()->s_led()},      {"s_ledcount", t->page->panel()->s_ledcount()},
-        {"s_ct", t->page->fields()->s_ct()}};
+        {"s_h", probe(t->page).fields()->s_h()},
+        {"s_s", probe(t->page).fields()->s_s()},
+        {"s_v", probe(t->page).fields()->s_v()},
+        {"s_red", probe(t->page).fields()->s_red()},
+        {"s_green", probe(t->page).fields()->s_green()},
+        {"s_blue", probe(t->page).fields()->s_blue()},
+        {"s_led", probe(t->page).panel()->s_led()},
+        {"s_ledcount", probe(t->page).panel()->s_ledcount()},
+        {"s_ct", probe(t->page).fields()->s_ct()}};
     t->type_text(key);
     QCOMPARE(boxes.value(field)->get(), expected);
     // The stepped box's command ran once: the values text follows the fields.
-    QCOMPARE(t->page->ledcorvalue(),
-             colorpage::values_text(t->page->fields()->rgb().r, t->page->fields()->rgb().g,
-                                    t->page->fields()->rgb().b));
+    QCOMPARE(
+        probe(t->page).ledcorvalue(),
+        colorpage::values_text(probe(t->page).fields()->rgb().r, probe(t->page).fields()->rgb().g,
+                               probe(t->page).fields()->rgb().b));
 }
 
 void WindowKeysTest::typing_in_port_box_steps_nothing() {
@@ -196,15 +202,15 @@ void WindowKeysTest::typing_in_port_box_steps_nothing() {
     port->setFocus();
     port->lineEdit()->selectAll();
     const QList<int> rgb_before = fields_rgb(t->page);
-    const QString address_before = t->page->panel()->s_led()->get();
+    const QString address_before = probe(t->page).panel()->s_led()->get();
     t->type_text("/dev/ttyACM0");
     QCOMPARE(port->currentText(), QString("/dev/ttyACM0"));
     // The box's own undo.
     t->type(Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(port->currentText() != QString("/dev/ttyACM0"));
     QCOMPARE(fields_rgb(t->page), rgb_before);
-    QCOMPARE(t->page->panel()->s_led()->get(), address_before);
-    QCOMPARE(t->page->panel()->s_ledcount()->get(), QString("1"));
+    QCOMPARE(probe(t->page).panel()->s_led()->get(), address_before);
+    QCOMPARE(probe(t->page).panel()->s_ledcount()->get(), QString("1"));
 }
 
 void WindowKeysTest::page_switch_leaves_no_field_with_the_focus() {
@@ -221,10 +227,10 @@ void WindowKeysTest::page_switch_leaves_no_field_with_the_focus() {
         static_cast<app::ConfigurationPage*>(t->window->page(app::PageKind::ConfigurationPage));
     QWidget* help_page = t->window->page(app::PageKind::HelpPage);
     const QMap<QChar, picker::Spinbox*> stepped{
-        {u'+', t->page->panel()->s_led()},      {u'-', t->page->panel()->s_led()},
-        {u'A', t->page->panel()->s_ledcount()}, {u'H', t->page->fields()->s_v()},
-        {u'R', t->page->fields()->s_red()},     {u'g', t->page->fields()->s_green()},
-        {u'F', t->page->fields()->s_h()}};
+        {u'+', probe(t->page).panel()->s_led()},      {u'-', probe(t->page).panel()->s_led()},
+        {u'A', probe(t->page).panel()->s_ledcount()}, {u'H', probe(t->page).fields()->s_v()},
+        {u'R', probe(t->page).fields()->s_red()},     {u'g', probe(t->page).fields()->s_green()},
+        {u'F', probe(t->page).fields()->s_h()}};
     const auto in_a_field = [](QWidget* w) {
         for (; w; w = w->parentWidget()) {
             if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
@@ -269,10 +275,10 @@ void WindowKeysTest::page_switch_leaves_no_field_with_the_focus() {
             t->type_text(key);
             settle(*t);
             QCOMPARE(spin->get().toInt(), key.isUpper() || key == u'+' ? before + 1 : before - 1);
-            const picker::Rgb rgb = t->page->fields()->rgb();
+            const picker::Rgb rgb = probe(t->page).fields()->rgb();
             QTRY_COMPARE(host.received().mid(sent_before),
-                         ledlink::led_command(t->page->panel()->led_address(), rgb.r, rgb.g, rgb.b,
-                                              t->page->panel()->led_count()));
+                         ledlink::led_command(probe(t->page).panel()->led_address(), rgb.r, rgb.g,
+                                              rgb.b, probe(t->page).panel()->led_count()));
         }
     }
     // No key was typed into any field: a port box holding "NO DEVICE++H" would be stored by
@@ -286,8 +292,9 @@ void WindowKeysTest::page_switch_leaves_no_field_with_the_focus() {
         spin->get().toInt(&number);
         QVERIFY2(number, qPrintable(spin->get()));
     }
-    const picker::Rgb rgb = t->page->fields()->rgb();
-    QCOMPARE(t->page->fields()->hexa()->text().toLower(), picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
+    const picker::Rgb rgb = probe(t->page).fields()->rgb();
+    QCOMPARE(probe(t->page).fields()->hexa()->text().toLower(),
+             picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
 }
 
 void WindowKeysTest::history_keys_act_on_every_page_data() {
@@ -310,9 +317,9 @@ void WindowKeysTest::history_keys_act_on_every_page() {
         bool redo;
         QList<int> rgb;
     };
-    for (const Step& step : {Step{"r", false, less_red}, Step{"v", false, white},
-                             Step{"V", false, less_red}, Step{"", false, white},
-                             Step{"", true, less_red}}) {
+    for (const Step& step :
+         {Step{"r", false, less_red}, Step{"v", false, white}, Step{"V", false, less_red},
+          Step{"", false, white}, Step{"", true, less_red}}) {
         if (!step.keys.isEmpty())
             t->type_text(step.keys);
         else
@@ -336,11 +343,11 @@ void WindowKeysTest::keys_before_any_click_type_into_no_field() {
     t->show_active();
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(t->window.data()));
     auto* p = t->page;
-    const int hue = p->fields()->hsv().h;
+    const int hue = probe(p).fields()->hsv().h;
     t->type_text("48F++Aa");
-    QCOMPARE(p->fields()->hsv().h, hue + 1);
-    QCOMPARE(p->panel()->led_address(), 2);
-    QCOMPARE(p->panel()->led_count(), 1);
+    QCOMPARE(probe(p).fields()->hsv().h, hue + 1);
+    QCOMPARE(probe(p).panel()->led_address(), 2);
+    QCOMPARE(probe(p).panel()->led_count(), 1);
     for (const QLineEdit* edit : t->window->findChildren<QLineEdit*>())
         QVERIFY2(!edit->text().contains("48"), qPrintable(edit->text()));
 }
@@ -355,9 +362,9 @@ void WindowKeysTest::connect_with_no_device_and_silent_board() {
     QTest::qWait(600);
     QVERIFY(!box_seen);
     QCOMPARE(out, QByteArray("connect\n"));
-    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString());
+    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(), QString());
     // No link was held, so none was dropped: the status label stays as built.
-    QLabel* status = t->page->panel()->arduino_status();
+    QLabel* status = probe(t->page).panel()->arduino_status();
     QCOMPARE(status->text(), QString("Nicht verbunden"));
 
     ledsim::EngineOptions silent;
@@ -380,7 +387,7 @@ void WindowKeysTest::connect_with_no_device_and_silent_board() {
     QCOMPARE(text, QString("ARDUINO is not answering"));
     QVERIFY(!busy_cursor_over_box);
     QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString("ARDUINO is not answering"));
+    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(), QString("ARDUINO is not answering"));
     QCOMPARE(status->text(), QString("Nicht verbunden"));
     QVERIFY(!t->window->link().held());
 
@@ -393,7 +400,7 @@ void WindowKeysTest::connect_with_no_device_and_silent_board() {
     QVERIFY(!t->window->link().held());
     QCOMPARE(status->text(), QString("Nicht Verbunden"));
     QCOMPARE(background(status), QColor("lightgray"));
-    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString());
+    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(), QString());
 }
 
 void WindowKeysTest::busy_cursor_while_connecting() {
@@ -415,7 +422,7 @@ void WindowKeysTest::busy_cursor_while_connecting() {
     capture_stdout([&] { connect_to(*t, host); });
     QCOMPARE(shape.load(), int(Qt::WaitCursor));
     QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
 }
 
 QTEST_MAIN(WindowKeysTest)

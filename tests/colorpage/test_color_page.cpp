@@ -13,10 +13,12 @@
 #include <atomic>
 #include <map>
 
+#include "colorpage/color_check_page_probe.h"
 #include "colorpage/color_math.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
+#include "link/serial_link_probe.h"
 #include "page_fixture.h"
 #include "picker/color_area.h"
 #include "picker/gradient_bar.h"
@@ -154,15 +156,16 @@ void ColorPageTest::start_color() {
         c.old_color = ordered_json::parse(stored.toStdString());
     });
     const auto* p = t->page;
-    QCOMPARE((QList<int>{p->old_color().r, p->old_color().g, p->old_color().b}), old_color);
-    QCOMPARE(background(p->old_preview()), QColor(swatch));
+    QCOMPARE((QList<int>{probe(p).old_color().r, probe(p).old_color().g, probe(p).old_color().b}),
+             old_color);
+    QCOMPARE(background(probe(p).old_preview()), QColor(swatch));
     // The last construction step rewrote the fields from the whole-number HSV of the color.
     const picker::Hsv hsv = picker::rgb_to_hsv(old_color[0], old_color[1], old_color[2]);
     const picker::Rgb back = picker::hsv_to_rgb(hsv.h, hsv.s, hsv.v);
     QCOMPARE(fields_hsv(p), (QList<int>{hsv.h, hsv.s, hsv.v}));
     QCOMPARE(fields_rgb(p), (QList<int>{back.r, back.g, back.b}));
-    QCOMPARE(p->fields()->hexa()->text(), picker::rgb_to_hexa(back.r, back.g, back.b));
-    QCOMPARE(background(p->color_preview()), QColor(p->fields()->hexa()->text()));
+    QCOMPARE(probe(p).fields()->hexa()->text(), picker::rgb_to_hexa(back.r, back.g, back.b));
+    QCOMPARE(background(probe(p).color_preview()), QColor(probe(p).fields()->hexa()->text()));
 }
 
 void ColorPageTest::color_view_follows_setting_data() {
@@ -185,13 +188,13 @@ void ColorPageTest::color_view_follows_setting() {
         c.old_color = "#ffcc00";
     });
     const auto* p = t->page;
-    QCOMPARE(qobject_cast<picker::ColorSquare*>(p->area()) != nullptr, square_view);
-    QCOMPARE(qobject_cast<picker::GradientBar*>(p->bar()) != nullptr, square_view);
-    QCOMPARE(qobject_cast<picker::ColorWheel*>(p->area()) != nullptr, !square_view);
-    QCOMPARE(qobject_cast<picker::LightGradientBar*>(p->bar()) != nullptr, !square_view);
-    QCOMPARE(p->area()->size(), QSize(200, 200));
-    QCOMPARE(p->bar()->width(), 200);
-    QCOMPARE(p->area()->get().hsv, picker::rgb_to_hsv(255, 204, 0));
+    QCOMPARE(qobject_cast<picker::ColorSquare*>(probe(p).area()) != nullptr, square_view);
+    QCOMPARE(qobject_cast<picker::GradientBar*>(probe(p).bar()) != nullptr, square_view);
+    QCOMPARE(qobject_cast<picker::ColorWheel*>(probe(p).area()) != nullptr, !square_view);
+    QCOMPARE(qobject_cast<picker::LightGradientBar*>(probe(p).bar()) != nullptr, !square_view);
+    QCOMPARE(probe(p).area()->size(), QSize(200, 200));
+    QCOMPARE(probe(p).bar()->width(), 200);
+    QCOMPARE(probe(p).area()->get().hsv, picker::rgb_to_hsv(255, 204, 0));
 }
 
 void ColorPageTest::palette_cells_data() {
@@ -221,7 +224,7 @@ void ColorPageTest::palette_cells() {
             c.palette = ordered_json::parse(palette.toStdString());
     });
     t->show_active();
-    const auto& cells = t->page->palette()->cells();
+    const auto& cells = probe(t->page).palette()->cells();
     QCOMPARE(int(cells.size()), int(colors.size()));
     for (int i = 0; i < int(cells.size()); ++i) {
         const QColor c = background(cells[i]->label());
@@ -254,17 +257,17 @@ void ColorPageTest::start_state_of_labels_and_fields() {
         c.startpage = 0;
     });
     const auto* p = t->page;
-    QCOMPARE(p->panel()->s_ledcorvalue()->text(), QString("(255,255,255)  #FFFFFF"));
-    QCOMPARE(p->ledcorvalue(), QString("(255,255,255)  #ffffff"));
-    QCOMPARE(p->panel()->arduino_status()->text(), QString("Nicht verbunden"));
-    QCOMPARE(background(p->panel()->arduino_status()), QColor("lightgray"));
-    QCOMPARE(p->fields()->s_ct()->get(), QString("1000"));
-    QCOMPARE(p->panel()->s_led()->get(), QString("7"));
-    QCOMPARE(p->panel()->s_ledcount()->get(), QString("256"));
-    QCOMPARE(p->panel()->cs_green()->get(), QString("55"));
-    QCOMPARE(p->panel()->cs_blue()->get(), QString("94"));
-    QVERIFY(p->panel()->s_ledcor()->isChecked());
-    QCOMPARE(p->s_ledcorvar(), 1);
+    QCOMPARE(probe(p).panel()->s_ledcorvalue()->text(), QString("(255,255,255)  #FFFFFF"));
+    QCOMPARE(probe(p).ledcorvalue(), QString("(255,255,255)  #ffffff"));
+    QCOMPARE(probe(p).panel()->arduino_status()->text(), QString("Nicht verbunden"));
+    QCOMPARE(background(probe(p).panel()->arduino_status()), QColor("lightgray"));
+    QCOMPARE(probe(p).fields()->s_ct()->get(), QString("1000"));
+    QCOMPARE(probe(p).panel()->s_led()->get(), QString("7"));
+    QCOMPARE(probe(p).panel()->s_ledcount()->get(), QString("256"));
+    QCOMPARE(probe(p).panel()->cs_green()->get(), QString("55"));
+    QCOMPARE(probe(p).panel()->cs_blue()->get(), QString("94"));
+    QVERIFY(probe(p).panel()->s_ledcor()->isChecked());
+    QCOMPARE(probe(p).s_ledcorvar(), 1);
 }
 
 void ColorPageTest::controls_are_found_by_their_texts() {
@@ -278,16 +281,17 @@ void ColorPageTest::controls_are_found_by_their_texts() {
         if (l->buddy())
             buddies.insert(l->text(), l->buddy());
     }
-    QCOMPARE(buddies.value("Farbton [F/f]"), t->page->fields()->s_h());
-    QCOMPARE(buddies.value(QString::fromUtf8("Grün (LED2) [G/g]")), t->page->fields()->s_green());
-    QCOMPARE(buddies.value("HTML"), t->page->fields()->hexa());
-    QCOMPARE(buddies.value("LED Anzahl [A/a]"), t->page->panel()->s_ledcount());
-    QCOMPARE(buddies.value("Farbtemperature (K) [T/t]"), t->page->fields()->s_ct());
-    QCOMPARE(buddies.value("Blau"), t->page->panel()->cs_blue());
-    QCOMPARE(t->page->panel()->s_ledcor()->text(), QString("LED Farbstichkorrektur"));
+    QCOMPARE(buddies.value("Farbton [F/f]"), probe(t->page).fields()->s_h());
+    QCOMPARE(buddies.value(QString::fromUtf8("Grün (LED2) [G/g]")),
+             probe(t->page).fields()->s_green());
+    QCOMPARE(buddies.value("HTML"), probe(t->page).fields()->hexa());
+    QCOMPARE(buddies.value("LED Anzahl [A/a]"), probe(t->page).panel()->s_ledcount());
+    QCOMPARE(buddies.value("Farbtemperature (K) [T/t]"), probe(t->page).fields()->s_ct());
+    QCOMPARE(buddies.value("Blau"), probe(t->page).panel()->cs_blue());
+    QCOMPARE(probe(t->page).panel()->s_ledcor()->text(), QString("LED Farbstichkorrektur"));
     for (auto* s : t->page->findChildren<picker::Spinbox*>())
         QCOMPARE(s->objectName(), QString("spinbox"));
-    QCOMPARE(t->page->fields()->hexa()->objectName(), QString("entry"));
+    QCOMPARE(probe(t->page).fields()->hexa()->objectName(), QString("entry"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,23 +301,23 @@ void ColorPageTest::led_command_for_address_color_and_count() {
     auto t = make_tool(dir_);
     t->show_active();
     connect_to(*t, host);
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
     auto* p = t->page;
-    p->panel()->s_led()->setFocus();
-    p->panel()->s_led()->select_all_text();
+    probe(p).panel()->s_led()->setFocus();
+    probe(p).panel()->s_led()->select_all_text();
     t->type_text("10");
-    p->panel()->s_ledcount()->setFocus();
-    p->panel()->s_ledcount()->select_all_text();
+    probe(p).panel()->s_ledcount()->setFocus();
+    probe(p).panel()->s_ledcount()->select_all_text();
     t->type_text("256");
-    p->fields()->hexa()->setFocus();
-    p->fields()->hexa()->selectAll();
+    probe(p).fields()->hexa()->setFocus();
+    probe(p).fields()->hexa()->selectAll();
     const QByteArray out = capture_stdout([&] {
         t->type_text("#abcdef");
         t->type(Qt::Key_Return);
     });
     QCOMPARE(after_begin(host), QByteArray("#L0a ab cd ef 100\n"));
     QCOMPARE(out, QByteArray("Message send to ARDUINO:  #L0a ab cd ef 100\n\n"));
-    QCOMPARE(p->panel()->s_ledcorvalue()->text(), QString("(171,205,239)  #ABCDEF"));
+    QCOMPARE(probe(p).panel()->s_ledcorvalue()->text(), QString("(171,205,239)  #ABCDEF"));
 }
 
 void ColorPageTest::nothing_is_written_without_a_link() {
@@ -325,7 +329,7 @@ void ColorPageTest::nothing_is_written_without_a_link() {
         t->type_text("R");
     });
     QCOMPARE(out, QByteArray());
-    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString("(255,255,255)  #FFFFFF"));
+    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(), QString("(255,255,255)  #FFFFFF"));
 }
 
 void ColorPageTest::restarting_board_connects_on_one_press() {
@@ -339,8 +343,8 @@ void ColorPageTest::restarting_board_connects_on_one_press() {
     test_support::ModalBoxWatch boxes;
     const QByteArray out = capture_stdout([&] { connect_to(*t, host); });
     QVERIFY(boxes.boxes().isEmpty());
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
-    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(),
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(),
              QString("LED controller simulator ready\r\n"));
     QCOMPARE(out.count("Message send to ARDUINO:  #BEGIN\n"), 2);
     QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
@@ -363,8 +367,8 @@ void ColorPageTest::failed_open_box_says_why() {
     QCOMPARE(err, "Serial Interface to ARDUINO could not be opened: " + missing.toUtf8() +
                       ": No such file or directory\n");
     // No link was held before: the status label stays as built.
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht verbunden"));
-    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(),
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Nicht verbunden"));
+    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(),
              QString("ERROR! Connection could not be opened"));
 }
 
@@ -373,7 +377,7 @@ void ColorPageTest::board_closed_while_idle_shows_not_connected() {
     auto t = make_tool(dir_);
     t->show_active();
     capture_stdout([&] { connect_to(*t, host); });
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
     const qsizetype sent = host.received().size();
     QElapsedTimer clock;
     QByteArray out;
@@ -381,12 +385,12 @@ void ColorPageTest::board_closed_while_idle_shows_not_connected() {
         out = capture_stdout([&] {
             host.close_master();  // the board is unplugged; nothing is being sent
             clock.start();
-            QTRY_COMPARE_WITH_TIMEOUT(t->page->panel()->arduino_status()->text(),
+            QTRY_COMPARE_WITH_TIMEOUT(probe(t->page).panel()->arduino_status()->text(),
                                       QString("Nicht Verbunden"), 1000);
         });
     });
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(background(t->page->panel()->arduino_status()), QColor("lightgray"));
+    QCOMPARE(background(probe(t->page).panel()->arduino_status()), QColor("lightgray"));
     QVERIFY(!t->window->link().held());
     QVERIFY(out.isEmpty());
     QCOMPARE(host.received().size(), sent);
@@ -403,21 +407,21 @@ void ColorPageTest::connect_shows_first_40_characters_of_reply() {
     auto t = make_tool(dir_);
     t->show_active();
     connect_to(*t, host);
-    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(),
+    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(),
              QString("0123456789abcdefghijklmnopqrstuvwxyzABCD"));
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Verbunden"));
-    QCOMPARE(background(t->page->panel()->arduino_status()), QColor("green"));
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(background(probe(t->page).panel()->arduino_status()), QColor("green"));
     // The next output step replaces it with the values text.
     t->window->setFocus();
     t->type_text("r");
-    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(), QString("(254,255,255)  #FEFFFF"));
+    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(), QString("(254,255,255)  #FEFFFF"));
 }
 
 void ColorPageTest::status_label_follows_the_link() {
     ledsim::PtyHost host;
     auto t = make_tool(dir_);
     t->show_active();
-    auto* status = t->page->panel()->arduino_status();
+    auto* status = probe(t->page).panel()->arduino_status();
     connect_to(*t, host);
     QCOMPARE(status->text(), QString("Verbunden"));
 
@@ -427,7 +431,7 @@ void ColorPageTest::status_label_follows_the_link() {
     QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
     QCOMPARE(status->text(), QString("Nicht Verbunden"));
     QCOMPARE(background(status), QColor("lightgray"));
-    QCOMPARE(t->page->panel()->s_ledcorvalue()->text(),
+    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(),
              QString("ERROR! Connection could not be opened"));
 
     connect_to(*t, host);
@@ -453,7 +457,7 @@ void ColorPageTest::status_label_follows_the_link() {
 void ColorPageTest::exit_writes_back_the_parameter_file() {
     ledsim::PtyHost host;
     auto t = make_tool(dir_, {}, R"({"color": "#abcdef", "Lednum": 4, "comport": "COM3", "x": 1})");
-    QCOMPARE(t->page->old_color(), (picker::Rgb{171, 205, 239}));
+    QCOMPARE(probe(t->page).old_color(), (picker::Rgb{171, 205, 239}));
     t->show_active();
     connect_to(*t, host);
     t->type(Qt::Key_Escape);
@@ -487,10 +491,10 @@ void ColorPageTest::exit_stores_a_color_never_a_half_typed_hex() {
     auto t = make_tool(dir_, {}, R"({"color": "#00ff00"})");
     t->show_active();
     connect_to(*t, host);
-    t->page->fields()->hexa()->setFocus();
-    t->page->fields()->hexa()->selectAll();
+    probe(t->page).fields()->hexa()->setFocus();
+    probe(t->page).fields()->hexa()->selectAll();
     t->type_text(typed);
-    QCOMPARE(t->page->fields()->hexa()->text(), typed);
+    QCOMPARE(probe(t->page).fields()->hexa()->text(), typed);
     t->type(Qt::Key_Escape);
     QTRY_VERIFY(t->window.isNull());
     // Nothing but the all-off went out: the typed text was never sent.
@@ -525,11 +529,11 @@ void ColorPageTest::hex_field_return() {
     t->show_active();
     connect_to(*t, host);
     auto* p = t->page;
-    p->fields()->hexa()->setFocus();
-    p->fields()->hexa()->selectAll();
+    probe(p).fields()->hexa()->setFocus();
+    probe(p).fields()->hexa()->selectAll();
     t->type_text(typed);
     t->type(Qt::Key_Return);
-    QCOMPARE(p->fields()->hexa()->text(), shown);
+    QCOMPARE(probe(p).fields()->hexa()->text(), shown);
     QCOMPARE(fields_rgb(p), rgb);
     const picker::Hsv hsv = picker::rgb_to_hsv(rgb[0], rgb[1], rgb[2]);
     QCOMPARE(fields_hsv(p), (QList<int>{hsv.h, hsv.s, hsv.v}));
@@ -542,16 +546,16 @@ void ColorPageTest::typing_hex_letters_gives_that_color() {
     auto t = make_tool(dir_);
     t->show_active();
     auto* p = t->page;
-    p->fields()->hexa()->setFocus();
-    p->fields()->hexa()->selectAll();
+    probe(p).fields()->hexa()->setFocus();
+    probe(p).fields()->hexa()->selectAll();
     t->type_text("#abcdef");
-    QCOMPARE(p->fields()->hexa()->text(), QString("#abcdef"));
-    QCOMPARE(p->panel()->s_ledcount()->get(), QString("1"));
-    QCOMPARE(p->fields()->s_ct()->get(), QString("1000"));
+    QCOMPARE(probe(p).fields()->hexa()->text(), QString("#abcdef"));
+    QCOMPARE(probe(p).panel()->s_ledcount()->get(), QString("1"));
+    QCOMPARE(probe(p).fields()->s_ct()->get(), QString("1000"));
     t->type(Qt::Key_Return);
-    QCOMPARE(p->fields()->hexa()->text(), QString("#ABCDEF"));
+    QCOMPARE(probe(p).fields()->hexa()->text(), QString("#ABCDEF"));
     QCOMPARE(fields_rgb(p), (QList<int>{171, 205, 239}));
-    QCOMPARE(background(p->color_preview()), QColor("#abcdef"));
+    QCOMPARE(background(probe(p).color_preview()), QColor("#abcdef"));
 }
 
 void ColorPageTest::hex_field_keeps_hex_characters_and_passes_other_keys_data() {
@@ -618,7 +622,7 @@ void ColorPageTest::hex_field_keeps_hex_characters_and_passes_other_keys() {
     t->show_active();
     connect_to(*t, host);
     auto* p = t->page;
-    QLineEdit* field = p->fields()->hexa();
+    QLineEdit* field = probe(p).fields()->hexa();
     field->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
     field->selectAll();
@@ -633,7 +637,7 @@ void ColorPageTest::hex_field_keeps_hex_characters_and_passes_other_keys() {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
     QCOMPARE(field->text(), hex);
     QCOMPARE(fields_rgb(p), rgb);
-    QCOMPARE((QList<int>{p->panel()->led_address(), p->panel()->led_count()}), led);
+    QCOMPARE((QList<int>{probe(p).panel()->led_address(), probe(p).panel()->led_count()}), led);
     settle(*t);
     QTest::qWait(150);
     QCOMPARE(host.received().mid(before), sent);
@@ -644,14 +648,14 @@ void ColorPageTest::leaving_unchanged_spin_box_sends_nothing() {
     auto t = make_tool(dir_);
     t->show_active();
     connect_to(*t, host);
-    t->page->fields()->s_s()->setFocus();
+    probe(t->page).fields()->s_s()->setFocus();
     const QByteArray out = capture_stdout([&] {
         t->type(Qt::Key_Return);
-        t->page->fields()->s_v()->setFocus();  // the saturation box loses the focus unchanged
+        probe(t->page).fields()->s_v()->setFocus();  // the saturation box loses the focus unchanged
     });
     QCOMPARE(out, QByteArray());
     // A changed text is acted upon at Return.
-    t->page->fields()->s_v()->select_all_text();
+    probe(t->page).fields()->s_v()->select_all_text();
     t->type_text("40");
     t->type(Qt::Key_Return);
     const picker::Rgb rgb = picker::hsv_to_rgb(0, 0, 40);
@@ -663,8 +667,8 @@ void ColorPageTest::typed_led_address_takes_effect_with_next_change() {
     auto t = make_tool(dir_);
     t->show_active();
     connect_to(*t, host);
-    t->page->panel()->s_led()->setFocus();
-    t->page->panel()->s_led()->select_all_text();
+    probe(t->page).panel()->s_led()->setFocus();
+    probe(t->page).panel()->s_led()->select_all_text();
     const QByteArray out = capture_stdout([&] {
         t->type_text("42");
         t->type(Qt::Key_Return);
@@ -747,10 +751,10 @@ void ColorPageTest::field_shows_the_value_in_force() {
     connect_to(*t, host);
     auto* p = t->page;
     const std::map<QString, picker::Spinbox*> fields{
-        {"hue", p->fields()->s_h()},         {"saturation", p->fields()->s_s()},
-        {"red", p->fields()->s_red()},       {"green", p->fields()->s_green()},
-        {"kelvin", p->fields()->s_ct()},     {"address", p->panel()->s_led()},
-        {"count", p->panel()->s_ledcount()}, {"correction", p->panel()->cs_red()}};
+        {"hue", probe(p).fields()->s_h()},         {"saturation", probe(p).fields()->s_s()},
+        {"red", probe(p).fields()->s_red()},       {"green", probe(p).fields()->s_green()},
+        {"kelvin", probe(p).fields()->s_ct()},     {"address", probe(p).panel()->s_led()},
+        {"count", probe(p).panel()->s_ledcount()}, {"correction", probe(p).panel()->cs_red()}};
     picker::Spinbox* spin = fields.at(field);
     if (!typed.isEmpty()) {
         spin->setFocus();
@@ -760,7 +764,7 @@ void ColorPageTest::field_shows_the_value_in_force() {
     if (used_by == "return") {
         t->type(Qt::Key_Return);
     } else if (used_by == "palette") {
-        QTest::mouseClick(p->palette()->cells()[0]->label(), Qt::LeftButton);
+        QTest::mouseClick(probe(p).palette()->cells()[0]->label(), Qt::LeftButton);
     } else {
         t->window->setFocus();
         if (used_by == "b")
@@ -769,9 +773,9 @@ void ColorPageTest::field_shows_the_value_in_force() {
     // As the user reads it, in the field itself.
     QTRY_COMPARE(spin->findChild<QLineEdit*>()->text(), shown);
     // What was sent is what the fields show.
-    const picker::Rgb rgb = p->fields()->rgb();
-    const QByteArray last = ledlink::led_command(p->panel()->led_address(), rgb.r, rgb.g, rgb.b,
-                                                 p->panel()->led_count());
+    const picker::Rgb rgb = probe(p).fields()->rgb();
+    const QByteArray last = ledlink::led_command(probe(p).panel()->led_address(), rgb.r, rgb.g,
+                                                 rgb.b, probe(p).panel()->led_count());
     QVERIFY2(after_begin(host).endsWith(last), after_begin(host).constData());
 }
 
@@ -784,7 +788,7 @@ void ColorPageTest::drag_sends_one_command_per_motion() {
     });
     t->show_active();
     connect_to(*t, host);
-    QWidget* area = t->page->area();
+    QWidget* area = probe(t->page).area();
     // A pointer reporting at 125 Hz: the line carries a command in 1.6 ms and the board drives
     // its strip in 0.3 ms, so every motion sends its own at once.
     const QByteArray out = capture_stdout([&] {
@@ -799,9 +803,9 @@ void ColorPageTest::drag_sends_one_command_per_motion() {
     // Five motion events and the release: six commands, none for the press.
     QCOMPARE(out.count("Message send to ARDUINO:  #L"), 6);
     QCOMPARE(after_begin(host).count('\n'), 6);
-    const picker::Pick pick = t->page->area()->get();
+    const picker::Pick pick = probe(t->page).area()->get();
     QCOMPARE(fields_rgb(t->page), (QList<int>{pick.rgb.r, pick.rgb.g, pick.rgb.b}));
-    QCOMPARE(t->page->fields()->hexa()->text(), pick.hex.toUpper());
+    QCOMPARE(probe(t->page).fields()->hexa()->text(), pick.hex.toUpper());
     QVERIFY(
         after_begin(host).endsWith(ledlink::led_command(0, pick.rgb.r, pick.rgb.g, pick.rgb.b, 1)));
 }
@@ -815,7 +819,7 @@ void ColorPageTest::fast_drag_ends_on_the_pointers_color() {
     auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.colorview = 1; });
     t->show_active();
     connect_to(*t, host);
-    QWidget* area = t->page->area();
+    QWidget* area = probe(t->page).area();
     int motions = 0;
     QElapsedTimer clock;
     clock.start();
@@ -829,7 +833,7 @@ void ColorPageTest::fast_drag_ends_on_the_pointers_color() {
         settle(*t);
     });
     const qint64 elapsed = clock.elapsed();
-    const picker::Pick pick = t->page->area()->get();
+    const picker::Pick pick = probe(t->page).area()->get();
     const QByteArray last = ledlink::led_command(0, pick.rgb.r, pick.rgb.g, pick.rgb.b, 1);
     const auto led_lines_of = [&] {
         QByteArrayList lines;
@@ -858,20 +862,20 @@ void ColorPageTest::link_lost_while_a_command_waits_shows_not_connected() {
     connect_to(*t, host);
     t->window->setFocus();
     capture_stdout([&] {
-        for (int i = 0; i < 1000 && !t->window->link().command_waiting(); ++i)
+        for (int i = 0; i < 1000 && !ledlink::probe(t->window->link()).command_waiting(); ++i)
             t->type_text("r");
     });
-    QVERIFY(t->window->link().command_waiting());
+    QVERIFY(ledlink::probe(t->window->link()).command_waiting());
     host.close_master();
     const QByteArray err = capture_stderr([&] {
-        QTRY_COMPARE_WITH_TIMEOUT(t->page->panel()->arduino_status()->text(),
+        QTRY_COMPARE_WITH_TIMEOUT(probe(t->page).panel()->arduino_status()->text(),
                                   QString("Nicht Verbunden"), 1000);
     });
     // The timer's write or the port's own report of the hang-up, whichever comes first.
     QVERIFY2(err.startsWith("Serial link to ARDUINO lost: "), err.constData());
     QCOMPARE(err.count('\n'), 1);
     QVERIFY(!t->window->link().held());
-    QCOMPARE(background(t->page->panel()->arduino_status()), QColor("lightgray"));
+    QCOMPARE(background(probe(t->page).panel()->arduino_status()), QColor("lightgray"));
     QVERIFY(t->window->isVisible());
 }
 
@@ -883,7 +887,7 @@ void ColorPageTest::bar_release_sends_once() {
     });
     t->show_active();
     connect_to(*t, host);
-    QWidget* bar = t->page->bar();
+    QWidget* bar = probe(t->page).bar();
     const int y = bar->height() / 2;
     const QByteArray out = capture_stdout([&] {
         send_mouse(bar, QEvent::MouseButtonPress, {10, y}, Qt::LeftButton, Qt::LeftButton);
@@ -892,8 +896,8 @@ void ColorPageTest::bar_release_sends_once() {
         send_mouse(bar, QEvent::MouseButtonRelease, {100, y}, Qt::LeftButton, Qt::NoButton);
     });
     QCOMPARE(out.count("Message send to ARDUINO:  #L"), 1);
-    QCOMPARE(t->page->fields()->hsv().h, t->page->bar()->get());
-    QVERIFY(t->page->fields()->hsv().h > 100 && t->page->fields()->hsv().h < 260);
+    QCOMPARE(probe(t->page).fields()->hsv().h, probe(t->page).bar()->get());
+    QVERIFY(probe(t->page).fields()->hsv().h > 100 && probe(t->page).fields()->hsv().h < 260);
 }
 
 void ColorPageTest::old_swatch_restores_stored_color() {
@@ -907,45 +911,45 @@ void ColorPageTest::old_swatch_restores_stored_color() {
     QVERIFY(fields_rgb(p) != (QList<int>{255, 204, 1}));
     t->window->setFocus();
     t->type_text("r");
-    QTest::mouseClick(p->old_preview(), Qt::LeftButton);
+    QTest::mouseClick(probe(p).old_preview(), Qt::LeftButton);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 204, 1}));
-    QCOMPARE(p->fields()->hexa()->text(), QString("#FFCC01"));
-    QCOMPARE(p->preview_frame()->frameShadow(), QFrame::Sunken);
-    QCOMPARE(p->ledcorvalue(), QString("(255,204,1)  #ffcc01"));
+    QCOMPARE(probe(p).fields()->hexa()->text(), QString("#FFCC01"));
+    QCOMPARE(probe(p).preview_frame()->frameShadow(), QFrame::Sunken);
+    QCOMPARE(probe(p).ledcorvalue(), QString("(255,204,1)  #ffcc01"));
 }
 
 void ColorPageTest::control_a_selects_text_and_nothing_else() {
     auto t = make_tool(dir_);
     t->show_active();
     auto* p = t->page;
-    p->fields()->s_red()->setFocus();
-    const QString count_before = p->panel()->s_ledcount()->get();
+    probe(p).fields()->s_red()->setFocus();
+    const QString count_before = probe(p).panel()->s_ledcount()->get();
     t->type(Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(p->panel()->s_ledcount()->get(), count_before);
-    QCOMPARE(p->fields()->s_red()->get(), QString("255"));
+    QCOMPARE(probe(p).panel()->s_ledcount()->get(), count_before);
+    QCOMPARE(probe(p).fields()->s_red()->get(), QString("255"));
     // Typing now replaces the selected text.
     t->type_text("17");
-    QCOMPARE(p->fields()->s_red()->get(), QString("17"));
+    QCOMPARE(probe(p).fields()->s_red()->get(), QString("17"));
 
-    p->fields()->hexa()->setFocus();
-    p->fields()->hexa()->deselect();
+    probe(p).fields()->hexa()->setFocus();
+    probe(p).fields()->hexa()->deselect();
     t->type(Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(p->fields()->hexa()->selectedText(), p->fields()->hexa()->text());
+    QCOMPARE(probe(p).fields()->hexa()->selectedText(), probe(p).fields()->hexa()->text());
 }
 
 void ColorPageTest::press_on_area_keeps_spin_box_focus() {
     auto t = make_tool(dir_);
     t->show_active();
     auto* p = t->page;
-    p->fields()->s_green()->setFocus();
-    QTest::mouseClick(p->area(), Qt::LeftButton, {}, {100, 100});
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->fields()->s_green()));
+    probe(p).fields()->s_green()->setFocus();
+    QTest::mouseClick(probe(p).area(), Qt::LeftButton, {}, {100, 100});
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(probe(p).fields()->s_green()));
     // A palette cell that holds the focus loses it to the page and turns raised again.
-    QTest::mouseClick(p->palette()->cells()[2]->label(), Qt::LeftButton);
-    QCOMPARE(p->palette()->cells()[2]->frameShadow(), QFrame::Sunken);
-    QTest::mouseClick(p->bar(), Qt::LeftButton, {}, {50, p->bar()->height() / 2});
-    QCOMPARE(p->palette()->cells()[2]->frameShadow(), QFrame::Raised);
-    QVERIFY(!p->palette()->cells()[2]->hasFocus());
+    QTest::mouseClick(probe(p).palette()->cells()[2]->label(), Qt::LeftButton);
+    QCOMPARE(probe(p).palette()->cells()[2]->frameShadow(), QFrame::Sunken);
+    QTest::mouseClick(probe(p).bar(), Qt::LeftButton, {}, {50, probe(p).bar()->height() / 2});
+    QCOMPARE(probe(p).palette()->cells()[2]->frameShadow(), QFrame::Raised);
+    QVERIFY(!probe(p).palette()->cells()[2]->hasFocus());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -956,16 +960,16 @@ void ColorPageTest::palette_click_with_correction_off_and_on() {
     t->show_active();
     connect_to(*t, host);
     auto* p = t->page;
-    auto* gluehlampe = p->palette()->cells()[2];
+    auto* gluehlampe = probe(p).palette()->cells()[2];
     QTest::mouseClick(gluehlampe->label(), Qt::LeftButton);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 162, 79}));
-    QCOMPARE(p->fields()->s_ct()->get(), QString("2600"));
-    QCOMPARE(p->fields()->hexa()->text(), QString("#FFA24F"));
+    QCOMPARE(probe(p).fields()->s_ct()->get(), QString("2600"));
+    QCOMPARE(probe(p).fields()->hexa()->text(), QString("#FFA24F"));
     QVERIFY(gluehlampe->hasFocus());
 
     settle(*t);
-    QTest::mouseClick(p->panel()->s_ledcor(), Qt::LeftButton);
-    QCOMPARE(p->s_ledcorvar(), 1);
+    QTest::mouseClick(probe(p).panel()->s_ledcor(), Qt::LeftButton);
+    QCOMPARE(probe(p).s_ledcorvar(), 1);
     settle(*t);
     QTest::mouseClick(gluehlampe->label(), Qt::LeftButton);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 111, 74}));
@@ -979,15 +983,15 @@ void ColorPageTest::kelvin_keys_apply_correction() {
     auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
     t->show_active();
     auto* p = t->page;
-    p->fields()->s_ct()->setFocus();
-    p->fields()->s_ct()->select_all_text();
+    probe(p).fields()->s_ct()->setFocus();
+    probe(p).fields()->s_ct()->select_all_text();
     t->type_text("6600");
     t->type(Qt::Key_Return);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 175, 239}));
-    QCOMPARE(p->fields()->hexa()->text(), QString("#ffafef"));
+    QCOMPARE(probe(p).fields()->hexa()->text(), QString("#ffafef"));
     t->window->setFocus();
     t->type_text("T");
-    QCOMPARE(p->fields()->s_ct()->get(), QString("6625"));
+    QCOMPARE(probe(p).fields()->s_ct()->get(), QString("6625"));
     QCOMPARE(fields_rgb(p), (QList<int>{255, 172, 239}));
 }
 
@@ -997,12 +1001,12 @@ void ColorPageTest::check_button_resends_color_unchanged() {
     t->show_active();
     connect_to(*t, host);
     const QList<int> before = fields_rgb(t->page);
-    const QString hex_before = t->page->fields()->hexa()->text();
-    const QByteArray out =
-        capture_stdout([&] { QTest::mouseClick(t->page->panel()->s_ledcor(), Qt::LeftButton); });
+    const QString hex_before = probe(t->page).fields()->hexa()->text();
+    const QByteArray out = capture_stdout(
+        [&] { QTest::mouseClick(probe(t->page).panel()->s_ledcor(), Qt::LeftButton); });
     QVERIFY(out.startsWith("update checkbutton\nMessage send to ARDUINO:  #L00 "));
     QCOMPARE(fields_rgb(t->page), before);
-    QCOMPARE(t->page->fields()->hexa()->text(), hex_before);
+    QCOMPARE(probe(t->page).fields()->hexa()->text(), hex_before);
     QCOMPARE(t->config->led_correction_g, ordered_json("69"));
     QCOMPARE(after_begin(host), ledlink::led_command(0, before[0], before[1], before[2], 1));
 }
@@ -1011,14 +1015,15 @@ void ColorPageTest::typed_percentage_is_used_unchanged() {
     auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
     t->show_active();
     auto* p = t->page;
-    for (auto [box, text] : {std::pair{p->panel()->cs_red(), "29"},
-                             {p->panel()->cs_green(), "150"},
-                             {p->panel()->cs_blue(), "x"}}) {
+    for (auto [box, text] : {std::pair{probe(p).panel()->cs_red(), "29"},
+                             {probe(p).panel()->cs_green(), "150"},
+                             {probe(p).panel()->cs_blue(), "x"}}) {
         box->setFocus();
         box->select_all_text();
         t->type_text(text);
     }
-    QTest::mouseClick(p->palette()->cells()[11]->label(), Qt::LeftButton);  // 7000 K: 242, 242, 255
+    QTest::mouseClick(probe(p).palette()->cells()[11]->label(),
+                      Qt::LeftButton);  // 7000 K: 242, 242, 255
     QCOMPARE(fields_rgb(p), (QList<int>{70, 255, 255}));
 }
 
@@ -1096,8 +1101,8 @@ void ColorPageTest::exit_and_close_send_nothing_after_them() {
     auto t = make_tool(dir_);
     t->show_active();
     connect_to(*t, host);
-    QWidget* target = field == "hexa" ? static_cast<QWidget*>(t->page->fields()->hexa())
-                                      : t->page->fields()->s_red();
+    QWidget* target = field == "hexa" ? static_cast<QWidget*>(probe(t->page).fields()->hexa())
+                                      : probe(t->page).fields()->s_red();
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
     if (!typed.isEmpty()) {
@@ -1131,21 +1136,21 @@ void ColorPageTest::check_button_runs_its_command_however_toggled() {
         [&] { t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; }); });
     QVERIFY(!built.contains("update checkbutton"));
     auto* p = t->page;
-    QVERIFY(p->panel()->s_ledcor()->isChecked());
-    QCOMPARE(p->s_ledcorvar(), 1);
+    QVERIFY(probe(p).panel()->s_ledcor()->isChecked());
+    QCOMPARE(probe(p).s_ledcorvar(), 1);
     t->show_active();
     connect_to(*t, host);
 
     const auto toggle = [&] {
         if (how == "mouse") {
-            QTest::mouseClick(p->panel()->s_ledcor(), Qt::LeftButton, {},
-                              QPoint(6, p->panel()->s_ledcor()->height() / 2));
+            QTest::mouseClick(probe(p).panel()->s_ledcor(), Qt::LeftButton, {},
+                              QPoint(6, probe(p).panel()->s_ledcor()->height() / 2));
         } else if (how == "space") {
-            p->panel()->s_ledcor()->setFocus();
-            QTest::keyClick(p->panel()->s_ledcor(), Qt::Key_Space);
+            probe(p).panel()->s_ledcor()->setFocus();
+            QTest::keyClick(probe(p).panel()->s_ledcor(), Qt::Key_Space);
         } else {
             QAccessibleInterface* accessible =
-                QAccessible::queryAccessibleInterface(p->panel()->s_ledcor());
+                QAccessible::queryAccessibleInterface(probe(p).panel()->s_ledcor());
             QVERIFY(accessible && accessible->actionInterface());
             accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         }
@@ -1153,8 +1158,8 @@ void ColorPageTest::check_button_runs_its_command_however_toggled() {
     for (bool expected : {false, true}) {
         const qsizetype sent_before = host.received().size();
         const QByteArray out = capture_stdout(toggle);
-        QCOMPARE(p->panel()->s_ledcor()->isChecked(), expected);
-        QCOMPARE(p->s_ledcorvar(), expected ? 1 : 0);
+        QCOMPARE(probe(p).panel()->s_ledcor()->isChecked(), expected);
+        QCOMPARE(probe(p).s_ledcorvar(), expected ? 1 : 0);
         QVERIFY2(out.contains("update checkbutton"), out.constData());
         // The command resends the current color unchanged (once the line is free for it).
         const QByteArray command = "#L00 ff ff ff 01\n";
@@ -1169,8 +1174,8 @@ void ColorPageTest::right_click_in_hex_field_is_no_loss_of_focus() {
     connect_to(*t, host);
     const QByteArray before = after_begin(host);
     auto* p = t->page;
-    p->fields()->hexa()->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->fields()->hexa()));
+    probe(p).fields()->hexa()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(probe(p).fields()->hexa()));
     t->type(Qt::Key_A, Qt::ControlModifier);
     t->type_text("#abc");
 
@@ -1180,11 +1185,11 @@ void ColorPageTest::right_click_in_hex_field_is_no_loss_of_focus() {
             menu->close();
     });
     QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                 p->fields()->hexa()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(p->fields()->hexa(), &menu_event);
+                                 probe(p).fields()->hexa()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(probe(p).fields()->hexa(), &menu_event);
     QTRY_VERIFY(!QApplication::activePopupWidget());
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->fields()->hexa()));
-    QCOMPARE(p->fields()->hexa()->text(), QString("#abc"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(probe(p).fields()->hexa()));
+    QCOMPARE(probe(p).fields()->hexa()->text(), QString("#abc"));
     QCOMPARE(after_begin(host), before);
 }
 
@@ -1196,7 +1201,7 @@ void ColorPageTest::value_label_shows_a_whole_reply() {
     t->show_active();
     const QSize window_size = t->window->size();
     connect_to(*t, host);
-    QLabel* label = t->page->panel()->s_ledcorvalue();
+    QLabel* label = probe(t->page).panel()->s_ledcorvalue();
     const QString shown = label->text();
     QCOMPARE(shown.size(), 40);
     const QString line = shown.trimmed();
@@ -1224,15 +1229,16 @@ void ColorPageTest::own_backgrounds_keep_readable_text_under_a_dark_palette() {
     t->show_active();
     auto* p = t->page;
     const auto text_on = [](const QWidget* w) { return w->palette().color(QPalette::WindowText); };
-    for (const colorpage::PaletteCell* cell : p->palette()->cells())
+    for (const colorpage::PaletteCell* cell : probe(p).palette()->cells())
         QCOMPARE(text_on(cell->label()), QColor(Qt::black));  // every default cell is light
-    QCOMPARE(text_on(p->panel()->arduino_status()), QColor(Qt::black));  // on lightgray
+    QCOMPARE(text_on(probe(p).panel()->arduino_status()), QColor(Qt::black));  // on lightgray
     connect_to(*t, host);
-    QCOMPARE(background(p->panel()->arduino_status()), QColor("green"));
-    QCOMPARE(text_on(p->panel()->arduino_status()), QColor(Qt::white));
+    QCOMPARE(background(probe(p).panel()->arduino_status()), QColor("green"));
+    QCOMPARE(text_on(probe(p).panel()->arduino_status()), QColor(Qt::white));
     // Everything else keeps the desktop's colors.
-    QCOMPARE(p->fields()->hexa()->palette().color(QPalette::Base), dark.color(QPalette::Base));
-    QCOMPARE(text_on(p->panel()->s_ledcorvalue()), dark.color(QPalette::WindowText));
+    QCOMPARE(probe(p).fields()->hexa()->palette().color(QPalette::Base),
+             dark.color(QPalette::Base));
+    QCOMPARE(text_on(probe(p).panel()->s_ledcorvalue()), dark.color(QPalette::WindowText));
 }
 
 void ColorPageTest::failed_exit_save_is_shown_and_page_keeps_working() {
@@ -1267,7 +1273,7 @@ void ColorPageTest::disconnect_request_at_start_up() {
     const QByteArray out = capture_stdout([&] { t = make_tool(dir_); });
     QCOMPARE(out, QByteArray("disconnect\n"));
     QVERIFY(!QFile::exists("CorviluxTest_disconnect.txt"));
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Nicht Verbunden"));
 }
 
 void ColorPageTest::disconnect_request_while_connected() {
@@ -1282,7 +1288,7 @@ void ColorPageTest::disconnect_request_while_connected() {
                              "disconnect\nMessage send to ARDUINO:  #END\n\n"));
     QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n#END\n"));
     QVERIFY(!t->window->link().held());
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht Verbunden"));
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Nicht Verbunden"));
 }
 
 void ColorPageTest::disconnect_request_directory_is_ignored() {
@@ -1294,7 +1300,7 @@ void ColorPageTest::disconnect_request_directory_is_ignored() {
     });
     QCOMPARE(out, QByteArray());
     QVERIFY(QFileInfo("CorviluxTest_disconnect.txt").isDir());
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QString("Nicht verbunden"));
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Nicht verbunden"));
     QDir().rmdir("CorviluxTest_disconnect.txt");
 }
 

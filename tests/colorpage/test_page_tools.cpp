@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "colorpage/color_check_page_probe.h"
 #include "colorpage/color_history.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
@@ -68,7 +69,7 @@ void choose(QComboBox* box, const QString& text) {
 // Types a color into the hex field and presses Return; gives what the board receives.
 QByteArray enter_hex(Tool& t, const ledsim::PtyHost& host, const QString& hex) {
     return sent_by(host, [&] {
-        QLineEdit* field = t.page->fields()->hexa();
+        QLineEdit* field = probe(t.page).fields()->hexa();
         field->setFocus();
         field->selectAll();
         t.type_text(hex);
@@ -146,7 +147,7 @@ void PageToolsTest::lamp_finder_switches_off_what_leaves_the_selection() {
     // the color once more.
     enter_hex(*t, host, "#ffffff");
     sent_by(host, [&] { t->window->setFocus(); });
-    QCheckBox* box = t->page->panel()->finder();
+    QCheckBox* box = probe(t->page).panel()->finder();
     QCOMPARE(box->text(), QString("Nur Auswahl leuchtet"));
     QVERIFY(!box->isChecked());
     if (finder) {
@@ -159,10 +160,10 @@ void PageToolsTest::lamp_finder_switches_off_what_leaves_the_selection() {
     QCOMPARE(sent_by(host, [&] { t->type_text(keys); }), sent);
 
     // The board shows the new selection lit, and with the finder off the old one as well.
-    const int to = t->page->panel()->led_address() + t->page->panel()->led_count();
+    const int to = probe(t->page).panel()->led_address() + probe(t->page).panel()->led_count();
     QList<int> expected;
     for (int i = 0; i < 256; ++i) {
-        const bool chosen = i >= t->page->panel()->led_address() && i < to;
+        const bool chosen = i >= probe(t->page).panel()->led_address() && i < to;
         const bool before = i >= address && i < address + count;
         if (chosen || (!finder && before))
             expected << i;
@@ -180,11 +181,11 @@ void PageToolsTest::lamp_walked_faster_than_the_line_leaves_one_lamp_lit() {
     t->show_active();
     connect_to(*t, host);
     enter_hex(*t, host, "#ff8000");
-    QTest::mouseClick(t->page->panel()->finder(), Qt::LeftButton, {},
-                      {6, t->page->panel()->finder()->height() / 2});
+    QTest::mouseClick(probe(t->page).panel()->finder(), Qt::LeftButton, {},
+                      {6, probe(t->page).panel()->finder()->height() / 2});
     t->window->setFocus();
     sent_by(host, [&] { t->type_text("++++++++"); });
-    QCOMPARE(t->page->panel()->led_address(), 8);
+    QCOMPARE(probe(t->page).panel()->led_address(), 8);
     QCOMPARE(lit_leds(host, 16), QList<int>{8});
     QCOMPARE(host.leds()[8], (ledsim::Rgb{255, 128, 0}));
 }
@@ -264,7 +265,7 @@ void PageToolsTest::history_keys_show_and_send_recalled_colors() {
     t->show_active();
     connect_to(*t, host);
     auto* p = t->page;
-    QLineEdit* hexa = p->fields()->hexa();
+    QLineEdit* hexa = probe(p).fields()->hexa();
     hexa->setFocus();
 
     // With one color there is nothing to flip to; the v is not typed into the field.
@@ -301,7 +302,7 @@ void PageToolsTest::history_keys_show_and_send_recalled_colors() {
         QVERIFY2(fields_rgb(p) == shown, step.what);
         QVERIFY2(fields_hsv(p) == (QList<int>{hsv.h, hsv.s, hsv.v}), step.what);
         QVERIFY2(hexa->text() == picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b).toUpper(), step.what);
-        QVERIFY2(p->color_preview()->color() == QColor(rgb.r, rgb.g, rgb.b), step.what);
+        QVERIFY2(probe(p).color_preview()->color() == QColor(rgb.r, rgb.g, rgb.b), step.what);
         const QByteArray expected =
             step.rgb.isEmpty() ? QByteArray() : ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1);
         QVERIFY2(sent == expected, qPrintable(QString("%1: %2").arg(step.what, sent)));
@@ -325,7 +326,7 @@ void PageToolsTest::drag_is_one_step_of_the_history() {
     });
     t->show_active();
     const QList<int> start = fields_rgb(t->page);
-    QWidget* area = t->page->area();
+    QWidget* area = probe(t->page).area();
     send_mouse(area, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton, Qt::LeftButton);
     for (int x = 30; x <= 150; x += 20)
         send_mouse(area, QEvent::MouseMove, {x, 60}, Qt::NoButton, Qt::LeftButton);
@@ -338,7 +339,7 @@ void PageToolsTest::drag_is_one_step_of_the_history() {
     QCOMPARE(fields_rgb(t->page), start);
     t->type(Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(fields_rgb(t->page), dragged);
-    QCOMPARE(t->page->fields()->hexa()->text(),
+    QCOMPARE(probe(t->page).fields()->hexa()->text(),
              picker::rgb_to_hexa(dragged[0], dragged[1], dragged[2]).toUpper());
 }
 
@@ -355,7 +356,7 @@ void PageToolsTest::copy_key_copies_the_color_sent_and_switches_nothing_off() {
     QCOMPARE(sent_by(host, [&] { t->type(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier); }),
              QByteArray());
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("#ABCDEF"));
-    QCOMPARE(t->page->fields()->hexa()->text(), QString("#ABCDEF"));  // nothing typed
+    QCOMPARE(probe(t->page).fields()->hexa()->text(), QString("#ABCDEF"));  // nothing typed
 
     // Control-c still switches the LEDs off.
     QCOMPARE(sent_by(host, [&] { t->type(Qt::Key_C, Qt::ControlModifier); }),
@@ -377,7 +378,7 @@ void PageToolsTest::value_label_menu_copies_either_form() {
     auto t = make_tool(dir_);
     t->show_active();
     enter_hex(*t, host, "#abcdef");
-    QLabel* label = t->page->panel()->s_ledcorvalue();
+    QLabel* label = probe(t->page).panel()->s_ledcorvalue();
     QCOMPARE(label->text(), QString("(171,205,239)  #ABCDEF"));
     QGuiApplication::clipboard()->clear();
     const QPoint at(10, label->height() / 2);
@@ -403,7 +404,7 @@ void PageToolsTest::correction_preset_sets_the_fields_and_the_output() {
     auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
     t->show_active();
     connect_to(*t, host);
-    auto* panel = t->page->panel();
+    auto* panel = probe(t->page).panel();
     QComboBox* preset = panel->preset();
     QCOMPARE(preset->currentText(), QString("LED-Streifen 100/69/94"));
     QStringList entries;
@@ -421,8 +422,9 @@ void PageToolsTest::correction_preset_sets_the_fields_and_the_output() {
     QCOMPARE(chosen, QByteArray("#L00 ff ff ff 01\n"));
 
     // The next palette click is corrected by it: 2600 K is 255, 162, 79.
-    const QByteArray corrected = sent_by(
-        host, [&] { QTest::mouseClick(t->page->palette()->cells()[2]->label(), Qt::LeftButton); });
+    const QByteArray corrected = sent_by(host, [&] {
+        QTest::mouseClick(probe(t->page).palette()->cells()[2]->label(), Qt::LeftButton);
+    });
     QCOMPARE(fields_rgb(t->page), (QList<int>{255, 142, 43}));
     QCOMPARE(corrected, QByteArray("#L00 ff 8e 2b 01\n"));
 
@@ -456,7 +458,7 @@ void PageToolsTest::correction_preset_acts_once_however_chosen() {
     auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
     t->show_active();
     connect_to(*t, host);
-    auto* panel = t->page->panel();
+    auto* panel = probe(t->page).panel();
     QComboBox* preset = panel->preset();
     QCOMPARE(preset->currentIndex(), 0);
 

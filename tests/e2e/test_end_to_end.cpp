@@ -28,6 +28,7 @@
 
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
+#include "colorpage/color_check_page_probe.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/color_math.h"
 #include "colorpage/controller_panel.h"
@@ -341,7 +342,7 @@ void EndToEndTest::lamp_finder_flip_and_copy_through_the_real_program() {
     QPoint connect_at, finder_at;
     with_twin(program, [&](app::LEDColorTest& twin) {
         connect_at = center_in(button_of(twin, "Verbinden"), &twin);
-        const QWidget* finder = color_page(twin).panel()->finder();
+        const QWidget* finder = probe(color_page(twin)).panel()->finder();
         finder_at = finder->mapTo(&twin, QPoint(8, finder->height() / 2));
     });
     QVERIFY(!program.start().isEmpty());
@@ -395,9 +396,9 @@ void EndToEndTest::exit_and_close_control_send_nothing_after_them() {
     with_twin(program, [&](app::LEDColorTest& twin) {
         connect_at = center_in(button_of(twin, "Verbinden"), &twin);
         colorpage::ColorCheckPage& page = color_page(twin);
-        field_at = center_in(
-            field == "hexa" ? static_cast<QWidget*>(page.fields()->hexa()) : page.fields()->s_red(),
-            &twin);
+        field_at = center_in(field == "hexa" ? static_cast<QWidget*>(probe(page).fields()->hexa())
+                                             : probe(page).fields()->s_red(),
+                             &twin);
     });
     const QString window = program.start();
     QVERIFY(!window.isEmpty());
@@ -524,9 +525,9 @@ void EndToEndTest::scene_tools_make_the_window_no_larger() {
     with_twin(program, [&](app::LEDColorTest& twin) {
         colorpage::ColorCheckPage& page = color_page(twin);
         const QSize with_tools = page.sizeHint();
-        QList<QWidget*> tools{page.panel()->finder(), page.panel()->preset()};
+        QList<QWidget*> tools{probe(page).panel()->finder(), probe(page).panel()->preset()};
         for (QLabel* label : page.findChildren<QLabel*>()) {
-            if (label->buddy() == page.panel()->preset())
+            if (label->buddy() == probe(page).panel()->preset())
                 tools << label;
         }
         QCOMPARE(tools.size(), 3);
@@ -552,8 +553,8 @@ void EndToEndTest::wheel_scrolls_the_page_and_steps_only_a_clicked_field() {
     QPoint connect_at, count_at, preset_at;
     with_twin(program, [&](app::LEDColorTest& twin) {
         connect_at = center_in(button_of(twin, "Verbinden"), &twin);
-        count_at = text_of_spin_box(color_page(twin).panel()->s_ledcount(), &twin);
-        preset_at = center_in(color_page(twin).panel()->preset(), &twin);
+        count_at = text_of_spin_box(probe(color_page(twin)).panel()->s_ledcount(), &twin);
+        preset_at = center_in(probe(color_page(twin)).panel()->preset(), &twin);
     });
     const QString window = program.start();
     QVERIFY(!window.isEmpty());
@@ -626,7 +627,7 @@ void EndToEndTest::kelvin_beyond_the_range_shows_the_value_sent() {
     QPoint connect_at, kelvin_at;
     with_twin(program, [&](app::LEDColorTest& twin) {
         connect_at = center_in(button_of(twin, "Verbinden"), &twin);
-        kelvin_at = text_of_spin_box(color_page(twin).fields()->s_ct(), &twin);
+        kelvin_at = text_of_spin_box(probe(color_page(twin)).fields()->s_ct(), &twin);
     });
     QVERIFY(!program.start().isEmpty());
     program.click(connect_at);

@@ -24,6 +24,7 @@
 #include "link/link_log.h"
 #include "link/pacer.h"
 #include "link/serial_link.h"
+#include "link/serial_link_probe.h"
 #include "support/test_support.h"
 
 using ledlink::LinkError;
@@ -96,7 +97,7 @@ int burst_until_one_waits(SerialLink& link, int first = 0) {
     int i = first;
     do {
         link.write_command(nth(i++));
-    } while (!link.command_waiting() && i < first + 10000);
+    } while (!ledlink::probe(link).command_waiting() && i < first + 10000);
     return i - first;
 }
 
@@ -240,7 +241,7 @@ void LinkTest::session_puts_every_command_on_the_wire() {
         link.all_off_exchange();
         // The all-off command may still be on the line; once it has passed, a command goes
         // out at once (waiting commands have tests of their own).
-        QVERIFY(QTest::qWaitFor([&] { return !link.line_busy(); }, 1000));
+        QVERIFY(QTest::qWaitFor([&] { return !ledlink::probe(link).line_busy(); }, 1000));
         link.write_command(ledlink::led_command(255, 1, 2, 3, 1));
         link.disconnect();
     });
@@ -573,7 +574,7 @@ void LinkTest::errors_during_a_call_are_left_to_the_call() {
     PtyHost host;
     SerialLink link(port_io());
     connect_quietly(link, host);
-    QTRY_VERIFY(!link.line_busy());
+    QTRY_VERIFY(!ledlink::probe(link).line_busy());
     host.close_master();
     QSignalSpy lost(&link, &SerialLink::lost);
     const QByteArray errors = capture_stderr([&] {
@@ -706,7 +707,7 @@ void LinkTest::vanished_board_drops_link() {
     PtyHost host;
     SerialLink link(port_io());
     connect_quietly(link, host);
-    QTRY_VERIFY(!link.line_busy());  // so that the LED command goes out at once
+    QTRY_VERIFY(!ledlink::probe(link).line_busy());  // so that the LED command goes out at once
     host.close_master();
 
     QString failure;
@@ -848,12 +849,12 @@ void LinkTest::slow_commands_each_go_out_at_once() {
         for (int i = 0; i < 20; ++i) {
             QTest::qWait(16);
             link.write_command(nth(i));
-            QVERIFY(!link.command_waiting());
+            QVERIFY(!ledlink::probe(link).command_waiting());
             wire += nth(i);
         }
     });
     QCOMPARE(log.count("Message send to ARDUINO:  #L"), 20);
-    QCOMPARE(link.replaced_count(), 0);
+    QCOMPARE(ledlink::probe(link).replaced_count(), 0);
     QTRY_COMPARE(led_lines(host).size(), 20);
     QCOMPARE(led_lines(host).join(), wire);
 }
@@ -862,7 +863,7 @@ void LinkTest::burst_keeps_one_waiting_and_the_last_color_arrives() {
     PtyHost host = paced_host();
     SerialLink link(port_io());
     connect_quietly(link, host);
-    QTRY_VERIFY(!link.line_busy());
+    QTRY_VERIFY(!ledlink::probe(link).line_busy());
 
     // Far faster than the line: the first goes out, the later ones take turns in the one
     // place for a waiting command, each replacing the one before.
@@ -875,17 +876,17 @@ void LinkTest::burst_keeps_one_waiting_and_the_last_color_arrives() {
             link.write_command(nth(sent++));
     });
     const qint64 burst_ms = clock.elapsed();
-    QVERIFY(link.command_waiting());
+    QVERIFY(ledlink::probe(link).command_waiting());
     const QByteArray last = nth(sent - 1);
 
     // The event loop runs: the timer sends the waiting command when the line is free.
-    log +=
-        capture_stdout([&] { QVERIFY(QTest::qWaitFor([&] { return !link.command_waiting(); })); });
+    log += capture_stdout(
+        [&] { QVERIFY(QTest::qWaitFor([&] { return !ledlink::probe(link).command_waiting(); })); });
     QTRY_VERIFY(!led_lines(host).isEmpty() && led_lines(host).last() == last);
     QTest::qWait(20);
     const QList<QByteArray> arrived = led_lines(host);
     QCOMPARE(arrived.last(), last);
-    QCOMPARE(arrived.size(), sent - int(link.replaced_count()));
+    QCOMPARE(arrived.size(), sent - int(ledlink::probe(link).replaced_count()));
     // Out at once only when the line was free: never more than the line could carry.
     QVERIFY2(arrived.size() <= 2 + burst_ms * 1000 / 1562,
              qPrintable(QStringLiteral("%1 in %2 ms").arg(arrived.size()).arg(burst_ms)));
@@ -923,7 +924,7 @@ void LinkTest::waiting_commands_for_other_leds_all_arrive() {
     PtyHost host = paced_host(9600);
     SerialLink link(port_io());
     connect_quietly(link, host);
-    QTRY_VERIFY(!link.line_busy());
+    QTRY_VERIFY(!ledlink::probe(link).line_busy());
     const QByteArray first = ledlink::led_command(100, 9, 9, 9, 1);
     QList<QByteArray> expected{first};
     for (const QList<int>& c : arrived)
@@ -932,13 +933,13 @@ void LinkTest::waiting_commands_for_other_leds_all_arrive() {
         link.write_command(first);
         for (const QList<int>& c : written)
             link.write_command(command(c));
-        QVERIFY(link.command_waiting());
+        QVERIFY(ledlink::probe(link).command_waiting());
         QVERIFY(QTest::qWaitFor([&] { return led_lines(host).size() >= expected.size(); }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return !link.command_waiting(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !ledlink::probe(link).command_waiting(); }, 5000));
     });
     QTest::qWait(200);
     QCOMPARE(led_lines(host), expected);
-    QCOMPARE(link.replaced_count(), written.size() - arrived.size());
+    QCOMPARE(ledlink::probe(link).replaced_count(), written.size() - arrived.size());
 }
 
 void LinkTest::led_ranges_left_out_data() {
@@ -983,11 +984,11 @@ void LinkTest::waiting_command_never_follows_a_later_stop() {
     PtyHost host = paced_host();
     SerialLink link(port_io());
     connect_quietly(link, host);
-    QTRY_VERIFY(!link.line_busy());
+    QTRY_VERIFY(!ledlink::probe(link).line_busy());
 
     QByteArray log = capture_stdout([&] {
         const int sent = burst_until_one_waits(link);
-        QVERIFY(link.command_waiting());
+        QVERIFY(ledlink::probe(link).command_waiting());
         QVERIFY(sent >= 2);
     });
     const QList<QByteArray> sent_lines = [&] {
@@ -1010,7 +1011,7 @@ void LinkTest::waiting_command_never_follows_a_later_stop() {
         else
             link.connect(QStringLiteral("NO DEVICE"));
     });
-    QVERIFY(!link.command_waiting());
+    QVERIFY(!ledlink::probe(link).command_waiting());
     // Long enough for any timer and for the line to carry everything.
     QTest::qWait(100);
     const QByteArray wire = host.received();
@@ -1047,9 +1048,9 @@ void LinkTest::failed_deferred_write_drops_and_reports() {
     PtyHost host;
     SerialLink link(port_io());
     connect_quietly(link, host);
-    QTRY_VERIFY(!link.line_busy());
+    QTRY_VERIFY(!ledlink::probe(link).line_busy());
     capture_stdout([&] { burst_until_one_waits(link); });
-    QVERIFY(link.command_waiting());
+    QVERIFY(ledlink::probe(link).command_waiting());
     host.close_master();
 
     QSignalSpy lost(&link, &SerialLink::lost);
@@ -1064,7 +1065,7 @@ void LinkTest::failed_deferred_write_drops_and_reports() {
     qApp->removeEventFilter(&no_port_reports);
     QCOMPARE(lost.size(), 1);
     QVERIFY(!link.held());
-    QVERIFY(!link.command_waiting());
+    QVERIFY(!ledlink::probe(link).command_waiting());
     QVERIFY(log.isEmpty());  // the command that did not go out is not logged
     const QString reason = lost[0][0].toString();
     QVERIFY2(reason.startsWith(QStringLiteral("Serial link to ARDUINO lost: a write on ")),
@@ -1132,14 +1133,15 @@ void LinkTest::window_stays_responsive_while_the_line_is_full() {
     QVERIFY2(ticks >= elapsed / 10 / 2,
              qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
     QVERIFY(link.held());
-    QVERIFY(link.command_waiting());
+    QVERIFY(ledlink::probe(link).command_waiting());
     QVERIFY(host.line_backlog() > 1000);                     // still full
     QCOMPARE(log.count("Message send to ARDUINO:  #L"), 1);  // the first, handed to the port
 
     // The line comes free: the first command and the last one arrive, nothing in between.
     host.set_baud(0);
-    const QByteArray rest = capture_stdout(
-        [&] { QVERIFY(QTest::qWaitFor([&] { return !link.command_waiting(); }, 5000)); });
+    const QByteArray rest = capture_stdout([&] {
+        QVERIFY(QTest::qWaitFor([&] { return !ledlink::probe(link).command_waiting(); }, 5000));
+    });
     QCOMPARE(rest, ledlink::sent_line(nth(sent - 1)).toUtf8() + '\n');
     QTRY_COMPARE_WITH_TIMEOUT(led_lines(host).size(), 2, 5000);
     QCOMPARE(led_lines(host), (QList<QByteArray>{nth(0), nth(sent - 1)}));
@@ -1234,7 +1236,7 @@ PtyHost strip_host(int leds, const EngineOptions& engine = {}) {
 void connect_to_strip(SerialLink& link, const PtyHost& host) {
     link.set_strip_leds(host.strip_leds());
     connect_quietly(link, host);
-    QTRY_VERIFY(!link.line_busy());
+    QTRY_VERIFY(!ledlink::probe(link).line_busy());
 }
 
 // What reached the board whole. A pseudo-terminal cannot say when bytes were written, only
@@ -1314,7 +1316,7 @@ void LinkTest::drag_ends_on_the_shown_color_with_nothing_garbled() {
     connect_to_strip(link, host);
     QByteArray last;
     QByteArray log = capture_stdout([&] { last = drag(link, period_us, 400); });
-    log += capture_stdout([&] { QTRY_VERIFY(!link.command_waiting()); });
+    log += capture_stdout([&] { QTRY_VERIFY(!ledlink::probe(link).command_waiting()); });
     QTRY_VERIFY(!led_lines(host).isEmpty() && led_lines(host).last() == last);
     QTest::qWait(30);
     QCOMPARE(host.last_command() + '\n', last);
@@ -1337,15 +1339,15 @@ void LinkTest::lamp_finder_pair_both_arrive() {
     const ledsim::Rgb lamp_color{200, 100, 50};
     capture_stdout([&] {
         link.write_command(ledlink::led_command(0, 200, 100, 50, 1));
-        QTRY_VERIFY(!link.line_busy());
+        QTRY_VERIFY(!ledlink::probe(link).line_busy());
     });
     // "+" pressed eight times, each time once the board is done.
     for (int lamp = 1; lamp <= 8; ++lamp) {
         capture_stdout([&] {
             link.write_command(ledlink::led_command(lamp - 1, 0, 0, 0, 1));
             link.write_command(ledlink::led_command(lamp, 200, 100, 50, 1));
-            QTRY_VERIFY(!link.command_waiting());
-            QTRY_VERIFY(!link.line_busy());
+            QTRY_VERIFY(!ledlink::probe(link).command_waiting());
+            QTRY_VERIFY(!ledlink::probe(link).line_busy());
         });
         QTRY_COMPARE(host.leds()[lamp], lamp_color);
         QCOMPARE(host.leds()[lamp - 1], ledsim::Rgb{});
@@ -1414,7 +1416,7 @@ void LinkTest::short_strip_keeps_the_pace_of_the_line() {
     QByteArray last;
     capture_stdout([&] {
         last = drag(link, 250, 400);
-        QTRY_VERIFY(!link.command_waiting());
+        QTRY_VERIFY(!ledlink::probe(link).command_waiting());
     });
     QTRY_VERIFY(!led_lines(host).isEmpty() && led_lines(host).last() == last);
     expect_nothing_garbled(host);

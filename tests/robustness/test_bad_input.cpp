@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/window_fixture.h"
+#include "colorpage/color_check_page_probe.h"
 #include "ledsim/pty_host.h"
 #include "link/serial_link.h"
 #include "settings/config_file.h"
@@ -219,7 +220,7 @@ void BadInputTest::settings_value_of_any_type_survives_keys_save_and_exit() {
     // check page, a shortcut on the help page, then the save on the configuration page.
     errors += capture_stderr([&] {
         t->window->show_frame(app::PageKind::ColorCheckPage);
-        for (colorpage::PaletteCell* cell : t->page->palette()->cells())
+        for (colorpage::PaletteCell* cell : probe(t->page).palette()->cells())
             QTest::mouseClick(cell->label(), Qt::LeftButton);
         t->page->setFocus(Qt::OtherFocusReason);
         t->type_text(QStringLiteral("FShRgB+-AaTt"));
@@ -367,7 +368,7 @@ void BadInputTest::start_reply_flood_without_line_feed_is_refused() {
     QVERIFY(!link.held());
     QCOMPARE(link.ARDUINO_message(), QStringLiteral("ARDUINO is not answering"));
     // No link was held before the attempt: the status label stays as built.
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QStringLiteral("Nicht verbunden"));
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QStringLiteral("Nicht verbunden"));
     QVERIFY(out.contains("Message send to ARDUINO:  #BEGIN\n"));
     QVERIFY(!out.contains("Feedback from ARDUINO"));
     // Cut off by the bound on the line's length, not by waiting for the stream to end.
@@ -376,12 +377,12 @@ void BadInputTest::start_reply_flood_without_line_feed_is_refused() {
     QVERIFY2(errors.contains("line feed"), errors.constData());
 
     // The tool goes on: a shortcut steps the hue and sends nothing, and the exit works.
-    const int hue = t->page->fields()->hsv().h;
+    const int hue = probe(t->page).fields()->hsv().h;
     errors = capture_stderr([&] {
         t->page->setFocus(Qt::OtherFocusReason);
         t->type_text(QStringLiteral("F"));
     });
-    QCOMPARE(t->page->fields()->hsv().h, hue + 1);
+    QCOMPARE(probe(t->page).fields()->hsv().h, hue + 1);
     errors += capture_stderr([&] { t->type(Qt::Key_Escape); });
     QTRY_VERIFY(t->window.isNull());
     QCOMPARE(host.received(), QByteArray("#BEGIN\n"));
@@ -435,7 +436,7 @@ void BadInputTest::all_off_reply_garbage_or_silence() {
         QVERIFY2(waited < 1900, qPrintable(QString::number(waited)));
     QVERIFY(t->window);
     QVERIFY(link.held());
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QStringLiteral("Verbunden"));
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QStringLiteral("Verbunden"));
 
     // The exit switches off once more, gets the same answer, and ends without the end command.
     errors += capture_stderr([&] { out = capture_stdout([&] { t->type(Qt::Key_Escape); }); });
@@ -524,9 +525,9 @@ void BadInputTest::disconnect_request_a_thousand_times() {
 
     QCOMPARE(lines_of(out).count(QStringLiteral("disconnect")), 1000);
     QVERIFY(!QFileInfo::exists(request));
-    QVERIFY(t->page->disconnect_watch().armed());
+    QVERIFY(probe(t->page).disconnect_watch().armed());
     QVERIFY(!t->window->link().held());
-    QCOMPARE(t->page->panel()->arduino_status()->text(), QStringLiteral("Nicht Verbunden"));
+    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QStringLiteral("Nicht Verbunden"));
     if (connected) {
         // Served once on the line: all off and the end command; the other 999 find no link.
         QVERIFY(host->wait_for_received(7 + 17 + 5, 1000));

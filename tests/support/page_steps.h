@@ -5,9 +5,11 @@
 #include <QtTest>
 
 #include "colorpage/color_check_page.h"
+#include "colorpage/color_check_page_probe.h"
 #include "colorpage/color_fields.h"
 #include "ledsim/pty_host.h"
 #include "link/serial_link.h"
+#include "link/serial_link_probe.h"
 #include "support/tool.h"
 
 // A mouse event as the window system delivers it, at pos in w.
@@ -19,12 +21,12 @@ inline void send_mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButto
 }
 
 inline QList<int> fields_rgb(const colorpage::ColorCheckPage* p) {
-    const picker::Rgb rgb = p->fields()->rgb();
+    const picker::Rgb rgb = probe(p).fields()->rgb();
     return {rgb.r, rgb.g, rgb.b};
 }
 
 inline QList<int> fields_hsv(const colorpage::ColorCheckPage* p) {
-    const picker::Hsv hsv = p->fields()->hsv();
+    const picker::Hsv hsv = probe(p).fields()->hsv();
     return {hsv.h, hsv.s, hsv.v};
 }
 
@@ -33,7 +35,11 @@ inline QList<int> fields_hsv(const colorpage::ColorCheckPage* p) {
 template <typename Window>
 void settle(ToolOf<Window>& t) {
     const ledlink::SerialLink& link = t.window->link();
-    QVERIFY(QTest::qWaitFor([&] { return !link.command_waiting() && !link.line_busy(); }, 2000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return !ledlink::probe(link).command_waiting() && !ledlink::probe(link).line_busy();
+        },
+        2000));
 }
 
 // Connects the tool to the simulator through the "Verbinden" button.
