@@ -14,6 +14,12 @@
 // second, those replaced while waiting, the lines the board received garbled, and whether
 // the LEDs ended on the color the fields show.
 //
+// And the processor time the tool spends on a drag in real time on the wheel, at 1000 and at
+// 125 motion events a second for 2 seconds, connected to the board that takes every byte at
+// once: the share of one core its thread uses, the time per motion event (handlers, output
+// step and painting together) and how often the wheel was painted. The motions arrive from a
+// timer, so the thread sleeps between them as it would between the window system's events.
+//
 // And the lamp finder walked along a 256-LED strip by eight "+" presses back to back: each
 // press sends black for the LED left behind and the color for the next; one LED, the last,
 // must be lit at the end.
@@ -21,12 +27,15 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -248,6 +257,100 @@ void drag_125hz_strip_board(benchmark::State& state) {
     paced_drag(state, 125, 2.0, 256);
 }
 
+// Processor time of the calling thread, in seconds. The simulated board runs on a thread of its
+// own in this process and does not count.
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// A drag on the wheel in real time, its motion events delivered by a precise timer at hz for
+// seconds, connected to the board that takes every byte at once: the processor time of the
+// tool's thread from the press until the window has settled after the release.
+void drag_cpu(benchmark::State& state, int hz, double seconds) {
+    Tool tool(1, board(0), 1);
+    QuietStdout quiet;
+    if (!tool.connect(state))
+        return;
+    const ledlink::SerialLink& link = tool.link();
+    colorpage::ColorCheckPage* page = tool.page();
+    QWidget* area = page->square();
+    PaintCounter paints(area);
+    const auto center = QPointF(area->width() / 2.0, area->height() / 2.0);
+    const double radius = std::min(area->width(), area->height()) / 2.0 - 4;
+    const int count = int(std::lround(hz * seconds));
+
+    double share = 0, per_motion_us = 0, paints_per_s = 0;
+    for (auto _ : state) {
+        settle(link);
+        QApplication::processEvents();
+        const int paints_before = paints.count;
+        const Clock::time_point start = Clock::now();
+        const double cpu_start = thread_cpu_seconds();
+        const auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton button,
+                              Qt::MouseButtons buttons) {
+            QMouseEvent event(type, p, area->mapToGlobal(p), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(area, &event);
+        };
+        send(QEvent::MouseButtonPress, center, Qt::LeftButton, Qt::LeftButton);
+        int sent = 0;
+        QPointF p = center;
+        QEventLoop loop;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1000 / hz);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            // A spiral over the wheel: every motion a new color.
+            const double angle = sent * 0.07;
+            const double r = radius * (0.2 + 0.75 * ((sent % 97) / 96.0));
+            p = center + QPointF(r * std::cos(angle), r * std::sin(angle));
+            send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+            if (++sent == count) {
+                tick.stop();
+                loop.quit();
+            }
+        });
+        tick.start();
+        loop.exec();
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        // The window painted and the last command out, as the user sees the drag end.
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double cpu = thread_cpu_seconds() - cpu_start;
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(cpu);
+        share = cpu / wall;
+        per_motion_us = cpu / count * 1e6;
+        paints_per_s = (paints.count - paints_before) / wall;
+    }
+    state.counters["cpu_share"] = share;
+    state.counters["cpu_per_motion_us"] = per_motion_us;
+    state.counters["area_paints_per_s"] = paints_per_s;
+    state.counters["motions"] = count;
+}
+
+void drag_cpu_1000hz_paced_line(benchmark::State& state) {
+    drag_cpu(state, 1000, 2.0);
+}
+void drag_cpu_125hz_paced_line(benchmark::State& state) {
+    drag_cpu(state, 125, 2.0);
+}
+
 // Eight "+" presses back to back with the lamp finder on, against a board driving 256 LEDs.
 void lamp_finder_walk_strip_board(benchmark::State& state) {
     Tool tool(1, board(256), 256);
@@ -351,6 +454,18 @@ BENCHMARK(drag_1000hz_strip_board)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(drag_125hz_strip_board)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(drag_cpu_1000hz_paced_line)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(drag_cpu_125hz_paced_line)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

@@ -58,6 +58,7 @@ class Spinbox : public QAbstractSpinBox {
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     friend class LimitVar;
