@@ -933,11 +933,18 @@ void ColorPageTest::drag_paints_once_a_frame_and_ends_showing_the_color_sent() {
                         p->panel()->s_ledcorvalue(),
                         p->square(),
                         p->bar()};
-    QVERIFY(QTest::qWaitFor(
-        [&] { return std::all_of(std::begin(shown), std::end(shown), shows_what_it_holds); },
-        1000));
-    for (QWidget* w : shown)
-        QVERIFY2(shows_what_it_holds(w), qPrintable(w->metaObject()->className()));
+    // Widgets whose painted pixels differ from what they hold.
+    const auto stale = [&] {
+        QStringList names;
+        for (QWidget* w : shown) {
+            if (!shows_what_it_holds(w))
+                names << QString::fromLatin1(w->metaObject()->className()) + ' ' +
+                             w->accessibleName();
+        }
+        return names;
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return stale().isEmpty(); }, 1000),
+             qPrintable(stale().join(", ")));
     QCOMPARE(p->fields()->hexa()->text(), picker::rgb_to_hexa(sent.r, sent.g, sent.b).toUpper());
     QCOMPARE(p->panel()->s_ledcorvalue()->text(),
              colorpage::values_text(sent.r, sent.g, sent.b).toUpper());
