@@ -46,6 +46,7 @@
 #include "colorpage/color_check_page.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"
+#include "colorpage/page_widgets.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
@@ -265,23 +266,27 @@ double thread_cpu_seconds() {
     return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
-// Counts the paint events a widget receives.
+// Counts the paint events a widget receives, and when the last one came.
 class PaintCounter : public QObject {
   public:
     explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
     int count = 0;
+    Clock::time_point last{};
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++count;
+            last = Clock::now();
+        }
         return false;
     }
 };
 
-// A drag on the wheel in real time, its motion events delivered by a precise timer at hz for
-// seconds, connected to the board that takes every byte at once: the processor time of the
-// tool's thread from the press until the window has settled after the release.
+// A drag on the wheel in real time for seconds, connected to the board that takes every byte
+// at once: the processor time of the tool's thread from the press until the window has settled
+// after the release. A timer delivers the motion events that are due, hz a second (more than
+// one when the thread fell behind, as a real pointer's events queue up meanwhile).
 void drag_cpu(benchmark::State& state, int hz, double seconds) {
     Tool tool(1, board(0), 1);
     QuietStdout quiet;
@@ -291,11 +296,13 @@ void drag_cpu(benchmark::State& state, int hz, double seconds) {
     colorpage::ColorCheckPage* page = tool.page();
     QWidget* area = page->square();
     PaintCounter paints(area);
+    PaintCounter swatch_paints(page->color_preview());
     const auto center = QPointF(area->width() / 2.0, area->height() / 2.0);
     const double radius = std::min(area->width(), area->height()) / 2.0 - 4;
     const int count = int(std::lround(hz * seconds));
+    const auto period = std::chrono::nanoseconds(1'000'000'000LL / hz);
 
-    double share = 0, per_motion_us = 0, paints_per_s = 0;
+    double share = 0, per_motion_us = 0, paints_per_s = 0, shown_ms = 0;
     for (auto _ : state) {
         settle(link);
         QApplication::processEvents();
@@ -310,17 +317,22 @@ void drag_cpu(benchmark::State& state, int hz, double seconds) {
         send(QEvent::MouseButtonPress, center, Qt::LeftButton, Qt::LeftButton);
         int sent = 0;
         QPointF p = center;
+        Clock::time_point last_motion{};
         QEventLoop loop;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(1000 / hz);
+        tick.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(period));
         QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            // A spiral over the wheel: every motion a new color.
-            const double angle = sent * 0.07;
-            const double r = radius * (0.2 + 0.75 * ((sent % 97) / 96.0));
-            p = center + QPointF(r * std::cos(angle), r * std::sin(angle));
-            send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
-            if (++sent == count) {
+            while (sent < count && start + (sent + 1) * period <= Clock::now()) {
+                // A spiral over the wheel: every motion a new color.
+                const double angle = sent * 0.07;
+                const double r = radius * (0.2 + 0.75 * ((sent % 97) / 96.0));
+                p = center + QPointF(r * std::cos(angle), r * std::sin(angle));
+                last_motion = Clock::now();
+                send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+                ++sent;
+            }
+            if (sent == count) {
                 tick.stop();
                 loop.quit();
             }
@@ -328,8 +340,7 @@ void drag_cpu(benchmark::State& state, int hz, double seconds) {
         tick.start();
         loop.exec();
         send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-        // The window painted and the last command out, as the user sees the drag end.
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
         loop.exec();
         const double cpu = thread_cpu_seconds() - cpu_start;
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
@@ -337,10 +348,15 @@ void drag_cpu(benchmark::State& state, int hz, double seconds) {
         share = cpu / wall;
         per_motion_us = cpu / count * 1e6;
         paints_per_s = (paints.count - paints_before) / wall;
+        // The swatch shows the color of the last motion (the release at the same place changes
+        // nothing) with its last paint.
+        shown_ms =
+            std::chrono::duration<double, std::milli>(swatch_paints.last - last_motion).count();
     }
     state.counters["cpu_share"] = share;
     state.counters["cpu_per_motion_us"] = per_motion_us;
     state.counters["area_paints_per_s"] = paints_per_s;
+    state.counters["last_motion_to_swatch_painted_ms"] = shown_ms;
     state.counters["motions"] = count;
 }
 
