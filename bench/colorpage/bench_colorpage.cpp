@@ -36,10 +36,13 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <thread>
+#include <tuple>
+#include <vector>
 #include "quiet_stdout.h"
 
 #include "app/main_window.h"
@@ -266,22 +269,40 @@ double thread_cpu_seconds() {
     return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
-// Counts the paint events a widget receives, and when the last one came.
+// Counts the paint events of the widgets it watches, and keeps when each came.
 class PaintCounter : public QObject {
   public:
-    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
-    int count = 0;
-    Clock::time_point last{};
+    explicit PaintCounter(std::initializer_list<QWidget*> watched) {
+        for (QWidget* w : watched)
+            w->installEventFilter(this);
+    }
+    std::vector<Clock::time_point> times;
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-            last = Clock::now();
-        }
+        if (event->type() == QEvent::Paint)
+            times.push_back(Clock::now());
         return false;
     }
 };
+
+// The longest and the mean time from a change to the first paint after it: how far the screen
+// trails what the page holds.
+std::pair<double, double> screen_lag_ms(const std::vector<Clock::time_point>& changes,
+                                        const std::vector<Clock::time_point>& paints) {
+    double longest = 0, sum = 0;
+    int counted = 0;
+    for (const Clock::time_point change : changes) {
+        const auto shown = std::lower_bound(paints.begin(), paints.end(), change);
+        if (shown == paints.end())
+            continue;
+        const double ms = std::chrono::duration<double, std::milli>(*shown - change).count();
+        longest = std::max(longest, ms);
+        sum += ms;
+        ++counted;
+    }
+    return {longest, counted ? sum / counted : 0.0};
+}
 
 // A drag on the wheel in real time for seconds, connected to the board that takes every byte
 // at once: the processor time of the tool's thread from the press until the window has settled
@@ -295,18 +316,22 @@ void drag_cpu(benchmark::State& state, int hz, double seconds) {
     const ledlink::SerialLink& link = tool.link();
     colorpage::ColorCheckPage* page = tool.page();
     QWidget* area = page->square();
-    PaintCounter paints(area);
-    PaintCounter swatch_paints(page->color_preview());
+    PaintCounter area_paints{area};
+    // Each motion moves the cross or changes the swatch's color, or both.
+    PaintCounter shown{area, page->color_preview()};
     const auto center = QPointF(area->width() / 2.0, area->height() / 2.0);
     const double radius = std::min(area->width(), area->height()) / 2.0 - 4;
     const int count = int(std::lround(hz * seconds));
     const auto period = std::chrono::nanoseconds(1'000'000'000LL / hz);
 
-    double share = 0, per_motion_us = 0, paints_per_s = 0, shown_ms = 0;
+    double share = 0, per_motion_us = 0, paints_per_s = 0, lag_max_ms = 0, lag_mean_ms = 0;
     for (auto _ : state) {
         settle(link);
         QApplication::processEvents();
-        const int paints_before = paints.count;
+        area_paints.times.clear();
+        shown.times.clear();
+        std::vector<Clock::time_point> changes;
+        changes.reserve(std::size_t(count));
         const Clock::time_point start = Clock::now();
         const double cpu_start = thread_cpu_seconds();
         const auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton button,
@@ -317,7 +342,6 @@ void drag_cpu(benchmark::State& state, int hz, double seconds) {
         send(QEvent::MouseButtonPress, center, Qt::LeftButton, Qt::LeftButton);
         int sent = 0;
         QPointF p = center;
-        Clock::time_point last_motion{};
         QEventLoop loop;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
@@ -328,8 +352,8 @@ void drag_cpu(benchmark::State& state, int hz, double seconds) {
                 const double angle = sent * 0.07;
                 const double r = radius * (0.2 + 0.75 * ((sent % 97) / 96.0));
                 p = center + QPointF(r * std::cos(angle), r * std::sin(angle));
-                last_motion = Clock::now();
                 send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+                changes.push_back(Clock::now());
                 ++sent;
             }
             if (sent == count) {
@@ -347,16 +371,14 @@ void drag_cpu(benchmark::State& state, int hz, double seconds) {
         state.SetIterationTime(cpu);
         share = cpu / wall;
         per_motion_us = cpu / count * 1e6;
-        paints_per_s = (paints.count - paints_before) / wall;
-        // The swatch shows the color of the last motion (the release at the same place changes
-        // nothing) with its last paint.
-        shown_ms =
-            std::chrono::duration<double, std::milli>(swatch_paints.last - last_motion).count();
+        paints_per_s = area_paints.times.size() / wall;
+        std::tie(lag_max_ms, lag_mean_ms) = screen_lag_ms(changes, shown.times);
     }
     state.counters["cpu_share"] = share;
     state.counters["cpu_per_motion_us"] = per_motion_us;
     state.counters["area_paints_per_s"] = paints_per_s;
-    state.counters["last_motion_to_swatch_painted_ms"] = shown_ms;
+    state.counters["screen_lag_max_ms"] = lag_max_ms;
+    state.counters["screen_lag_mean_ms"] = lag_mean_ms;
     state.counters["motions"] = count;
 }
 

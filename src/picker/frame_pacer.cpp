@@ -50,18 +50,16 @@ std::chrono::nanoseconds FramePacer::frame() const {
 bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window_ || event->type() != QEvent::UpdateRequest || sending_)
         return false;
-    const std::chrono::nanoseconds frame_time = frame();
-    const std::chrono::nanoseconds since(since_paint_.isValid() ? since_paint_.nsecsElapsed() : 0);
-    if (!since_paint_.isValid() || since >= frame_time) {
+    const Clock::time_point now = Clock::now();
+    if (now >= next_frame_) {
         held_.stop();
-        since_paint_.start();
-        ++paints_;
+        next_frame_ = now + frame();
         emit frame_due();
         return false;  // the first change after a quiet frame shows at once
     }
     if (!held_.isActive()) {
         // Qt sends no further request while this one is unanswered: the timer answers it.
-        held_.start(std::chrono::ceil<std::chrono::milliseconds>(frame_time - since));
+        held_.start(std::chrono::ceil<std::chrono::milliseconds>(next_frame_ - now));
     }
     return true;
 }
@@ -70,8 +68,12 @@ void FramePacer::paint() {
     held_.stop();
     if (!window_)
         return;
-    since_paint_.start();
-    ++paints_;
+    // The frames of a burst follow one another at the screen's rate, not at its rate plus the
+    // timer's lateness; after a stall the next frame counts from now.
+    const Clock::time_point now = Clock::now();
+    next_frame_ += frame();
+    if (next_frame_ <= now)
+        next_frame_ = now + frame();
     emit frame_due();
     const QScopedValueRollback own(sending_, true);
     QEvent request(QEvent::UpdateRequest);

@@ -13,7 +13,6 @@
 // shows no later than before. Exposing the window (showing it, uncovering it) is painted by Qt
 // directly and is never held back.
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -36,9 +35,6 @@ class FramePacer : public QObject {
     // 60 Hz where it reports none that can be right.
     std::chrono::nanoseconds frame() const;
 
-    // Paints of the window let through or sent by the pacer, for tests and benchmarks.
-    int paints() const { return paints_; }
-
   signals:
     // Just before each paint that the pacer lets through or sends. A widget that holds back a
     // change that is dear to apply (the text of a line edit) applies it here, into this paint,
@@ -52,11 +48,12 @@ class FramePacer : public QObject {
     explicit FramePacer(QWidget* window);
     void paint();
 
+    using Clock = std::chrono::steady_clock;
+
     QPointer<QWidget> window_;
-    QElapsedTimer since_paint_;  // from the start of the last paint
-    QTimer held_;                // runs while a paint is held back
-    bool sending_ = false;       // the update request is the pacer's own
-    int paints_ = 0;
+    Clock::time_point next_frame_{};  // a paint asked for earlier is held back until then
+    QTimer held_;                     // runs while a paint is held back
+    bool sending_ = false;            // the update request is the pacer's own
 };
 
 }  // namespace picker
