@@ -363,6 +363,7 @@ void drag_cpu(benchmark::State& state, int hz, double seconds) {
         });
         tick.start();
         loop.exec();
+        const Clock::time_point motions_end = Clock::now();
         send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
         QTimer::singleShot(100, &loop, &QEventLoop::quit);
         loop.exec();
@@ -371,7 +372,10 @@ void drag_cpu(benchmark::State& state, int hz, double seconds) {
         state.SetIterationTime(cpu);
         share = cpu / wall;
         per_motion_us = cpu / count * 1e6;
-        paints_per_s = area_paints.times.size() / wall;
+        // While the motions came.
+        const auto during = std::count_if(area_paints.times.begin(), area_paints.times.end(),
+                                          [&](Clock::time_point t) { return t <= motions_end; });
+        paints_per_s = during / std::chrono::duration<double>(motions_end - start).count();
         std::tie(lag_max_ms, lag_mean_ms) = screen_lag_ms(changes, shown.times);
     }
     state.counters["cpu_share"] = share;
