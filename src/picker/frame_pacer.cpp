@@ -50,9 +50,11 @@ std::chrono::nanoseconds FramePacer::frame() const {
 bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window_ || event->type() != QEvent::UpdateRequest || sending_)
         return false;
-    // A window not on the screen yet paints nothing for this request: no frame has passed.
-    if (!window_->isVisible() || !window_->testAttribute(Qt::WA_Mapped))
+    // A window not on the screen paints nothing for this request: no frame has passed.
+    if (!window_->isVisible() || !window_->testAttribute(Qt::WA_Mapped)) {
+        emit frame_due();
         return false;
+    }
     const Clock::time_point now = Clock::now();
     if (now >= next_frame_) {
         held_.stop();

@@ -36,9 +36,10 @@ class FramePacer : public QObject {
     std::chrono::nanoseconds frame() const;
 
   signals:
-    // Just before each paint that the pacer lets through or sends. A widget that holds back a
-    // change that is dear to apply (the text of a line edit) applies it here, into this paint,
-    // and asks for the paint with update() when it holds the change back.
+    // Just before each update request that the pacer lets through or sends. A widget that
+    // holds back a change that is dear to apply (the text of a line edit) applies it here, into
+    // the paint that follows, and asks for that paint with update() when it holds the change
+    // back.
     void frame_due();
 
   protected:

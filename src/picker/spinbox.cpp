@@ -153,8 +153,8 @@ void Spinbox::show_variable_text() {
     if (lineEdit()->text() == variable_->text())
         return;
     display_pending_ = true;
-    // A hidden field asks for no paint in vain: it takes the text at the next turn, so that
-    // its line edit has it for whoever reads it there.
+    // A hidden field gets no paint to ask for: it takes the text at the next turn, so that its
+    // line edit has it for whoever reads it there.
     if (FramePacer* pacer = isVisible() ? FramePacer::of(this) : nullptr) {
         connect(pacer, &FramePacer::frame_due, this, &Spinbox::flush_display, Qt::UniqueConnection);
         lineEdit()->update();  // asks for the frame
