@@ -14,6 +14,12 @@
 // second, those replaced while waiting, the lines the board received garbled, and whether
 // the LEDs ended on the color the fields show.
 //
+// And the processor time the tool spends on a drag in real time on the wheel, at 1000 and at
+// 125 motion events a second for 2 seconds, connected to the board that takes every byte at
+// once: the share of one core its thread uses, the time per motion event (handlers, output
+// step and painting together) and how often the wheel was painted. The motions arrive from a
+// timer, so the thread sleeps between them as it would between the window system's events.
+//
 // And the lamp finder walked along a 256-LED strip by eight "+" presses back to back: each
 // press sends black for the LED left behind and the color for the next; one LED, the last,
 // must be lit at the end.
@@ -21,16 +27,22 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <thread>
+#include <tuple>
+#include <vector>
 #include "quiet_stdout.h"
 
 #include "app/main_window.h"
@@ -38,6 +50,7 @@
 #include "colorpage/color_check_page_probe.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"
+#include "colorpage/page_widgets.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
@@ -252,6 +265,138 @@ void drag_125hz_strip_board(benchmark::State& state) {
     paced_drag(state, 125, 2.0, 256);
 }
 
+// Processor time of the calling thread, in seconds. The simulated board runs on a thread of its
+// own in this process and does not count.
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+// Counts the paint events of the widgets it watches, and keeps when each came.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(std::initializer_list<QWidget*> watched) {
+        for (QWidget* w : watched)
+            w->installEventFilter(this);
+    }
+    std::vector<Clock::time_point> times;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            times.push_back(Clock::now());
+        return false;
+    }
+};
+
+// The longest and the mean time from a change to the first paint after it: how far the screen
+// trails what the page holds.
+std::pair<double, double> screen_lag_ms(const std::vector<Clock::time_point>& changes,
+                                        const std::vector<Clock::time_point>& paints) {
+    double longest = 0, sum = 0;
+    int counted = 0;
+    for (const Clock::time_point change : changes) {
+        const auto shown = std::lower_bound(paints.begin(), paints.end(), change);
+        if (shown == paints.end())
+            continue;
+        const double ms = std::chrono::duration<double, std::milli>(*shown - change).count();
+        longest = std::max(longest, ms);
+        sum += ms;
+        ++counted;
+    }
+    return {longest, counted ? sum / counted : 0.0};
+}
+
+// A drag on the wheel in real time for seconds, connected to the board that takes every byte
+// at once: the processor time of the tool's thread from the press until the window has settled
+// after the release. A timer delivers the motion events that are due, hz a second (more than
+// one when the thread fell behind, as a real pointer's events queue up meanwhile).
+void drag_cpu(benchmark::State& state, int hz, double seconds) {
+    Tool tool(1, board(0), 1);
+    QuietStdout quiet;
+    if (!tool.connect(state))
+        return;
+    const ledlink::SerialLink& link = tool.link();
+    colorpage::ColorCheckPage* page = tool.page();
+    QWidget* area = probe(page).area();
+    PaintCounter area_paints{area};
+    // Each motion moves the cross or changes the swatch's color, or both.
+    PaintCounter shown{area, probe(page).color_preview()};
+    const auto center = QPointF(area->width() / 2.0, area->height() / 2.0);
+    const double radius = std::min(area->width(), area->height()) / 2.0 - 4;
+    const int count = int(std::lround(hz * seconds));
+    const auto period = std::chrono::nanoseconds(1'000'000'000LL / hz);
+
+    double share = 0, per_motion_us = 0, paints_per_s = 0, lag_max_ms = 0, lag_mean_ms = 0;
+    for (auto _ : state) {
+        settle(link);
+        QApplication::processEvents();
+        area_paints.times.clear();
+        shown.times.clear();
+        std::vector<Clock::time_point> changes;
+        changes.reserve(std::size_t(count));
+        const Clock::time_point start = Clock::now();
+        const double cpu_start = thread_cpu_seconds();
+        const auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton button,
+                              Qt::MouseButtons buttons) {
+            QMouseEvent event(type, p, area->mapToGlobal(p), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(area, &event);
+        };
+        send(QEvent::MouseButtonPress, center, Qt::LeftButton, Qt::LeftButton);
+        int sent = 0;
+        QPointF p = center;
+        QEventLoop loop;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(period));
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            while (sent < count && start + (sent + 1) * period <= Clock::now()) {
+                // A spiral over the wheel: every motion a new color.
+                const double angle = sent * 0.07;
+                const double r = radius * (0.2 + 0.75 * ((sent % 97) / 96.0));
+                p = center + QPointF(r * std::cos(angle), r * std::sin(angle));
+                send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+                changes.push_back(Clock::now());
+                ++sent;
+            }
+            if (sent == count) {
+                tick.stop();
+                loop.quit();
+            }
+        });
+        tick.start();
+        loop.exec();
+        const Clock::time_point motions_end = Clock::now();
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double cpu = thread_cpu_seconds() - cpu_start;
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(cpu);
+        share = cpu / wall;
+        per_motion_us = cpu / count * 1e6;
+        // While the motions came.
+        const auto during = std::count_if(area_paints.times.begin(), area_paints.times.end(),
+                                          [&](Clock::time_point t) { return t <= motions_end; });
+        paints_per_s = during / std::chrono::duration<double>(motions_end - start).count();
+        std::tie(lag_max_ms, lag_mean_ms) = screen_lag_ms(changes, shown.times);
+    }
+    state.counters["cpu_share"] = share;
+    state.counters["cpu_per_motion_us"] = per_motion_us;
+    state.counters["area_paints_per_s"] = paints_per_s;
+    state.counters["screen_lag_max_ms"] = lag_max_ms;
+    state.counters["screen_lag_mean_ms"] = lag_mean_ms;
+    state.counters["motions"] = count;
+}
+
+void drag_cpu_1000hz_paced_line(benchmark::State& state) {
+    drag_cpu(state, 1000, 2.0);
+}
+void drag_cpu_125hz_paced_line(benchmark::State& state) {
+    drag_cpu(state, 125, 2.0);
+}
+
 // Eight "+" presses back to back with the lamp finder on, against a board driving 256 LEDs.
 void lamp_finder_walk_strip_board(benchmark::State& state) {
     Tool tool(1, board(256), 256);
@@ -355,6 +500,18 @@ BENCHMARK(drag_1000hz_strip_board)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(drag_125hz_strip_board)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(drag_cpu_1000hz_paced_line)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(drag_cpu_125hz_paced_line)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

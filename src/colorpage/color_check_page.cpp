@@ -24,6 +24,7 @@
 #include "pages/failure_box.h"
 #include "pages/page_layout.h"
 #include "picker/color_area.h"
+#include "picker/frame_pacer.h"
 #include "picker/gradient_bar.h"
 #include "picker/spinbox.h"
 #include "settings/config_file.h"
@@ -243,6 +244,8 @@ void ColorCheckPage::make_bindings() {
     keys.select_all_entry = &ColorCheckPage::_select_all_entry;
     keys_ = std::make_unique<KeyBindings>(window, fields_->hexa(), std::move(keys));
     window->installEventFilter(this);
+    // A drag changes the color a thousand times a second; the window shows it once a frame.
+    picker::FramePacer::pace(window->window());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QStyleOptionSpinBox>
 #include <algorithm>
 
+#include "picker/frame_pacer.h"
 #include "picker/limit_var.h"
 #include "picker/wheel_focus.h"
 
@@ -132,16 +133,30 @@ void Spinbox::focusOutEvent(QFocusEvent* event) {
     old_value_ = get();
 }
 
+void Spinbox::showEvent(QShowEvent* event) {
+    // Before the first paint after showing, which may come straight from the window system.
+    flush_display();
+    QAbstractSpinBox::showEvent(event);
+}
+
 void Spinbox::show_variable_text() {
-    // The text is shown at the next turn of the event loop. Laying out the text of a line edit
-    // is the dearest part of a color change, and a drag changes five fields on every motion
-    // event; get() and old_value give the new text at once.
+    // Laying out the text of a line edit is the dearest part of a color change, and a drag
+    // changes five fields on every motion event, so the text is shown later: with the next
+    // frame of a paced window, or else at the next turn of the event loop. get() and old_value
+    // give the new text at once.
     old_value_ = variable_->text();
     if (display_pending_)
         return;
     if (lineEdit()->text() == variable_->text())
         return;
     display_pending_ = true;
+    // A hidden field gets no paint to ask for: it takes the text at the next turn, so that its
+    // line edit has it for whoever reads it there.
+    if (FramePacer* pacer = isVisible() ? FramePacer::of(this) : nullptr) {
+        connect(pacer, &FramePacer::frame_due, this, &Spinbox::flush_display, Qt::UniqueConnection);
+        lineEdit()->update();  // asks for the frame
+        return;
+    }
     QMetaObject::invokeMethod(this, &Spinbox::flush_display, Qt::QueuedConnection);
 }
 

@@ -59,6 +59,7 @@ class Spinbox : public QAbstractSpinBox {
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void show_variable_text();  // after each set() of the variable

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QtTest>
 #include <atomic>
 #include <map>
@@ -21,6 +22,7 @@
 #include "link/serial_link_probe.h"
 #include "page_fixture.h"
 #include "picker/color_area.h"
+#include "picker/frame_pacer.h"
 #include "picker/gradient_bar.h"
 #include "picker/spinbox.h"
 #include "support/page_steps.h"
@@ -32,6 +34,33 @@ using test_support::capture_stdout;
 using test_support::read_file;
 
 namespace {
+
+// What the window has painted of w (the offscreen platform keeps the window's image), beside w
+// rendered anew from what it holds now: equal when the screen shows what w holds.
+bool shows_what_it_holds(QWidget* w) {
+    QWidget* window = w->window();
+    const qreal dpr = window->devicePixelRatio();
+    const QImage screen = window->screen()->grabWindow(window->winId()).toImage();
+    const QRect at(w->mapTo(window, QPoint()) * dpr, w->size() * dpr);
+    const QImage painted = screen.copy(at).convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return painted == fresh;
+}
+
+// The color at the middle of w as the window has painted it.
+QColor painted_color_at_middle_of(QWidget* w) {
+    QWidget* window = w->window();
+    const QImage screen = window->screen()->grabWindow(window->winId()).toImage();
+    return screen.pixelColor(w->mapTo(window, w->rect().center()) * window->devicePixelRatio());
+}
+
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 const QList<QList<int>> kDefaultPaletteColors{
     {255, 108, 0},   {255, 136, 13},  {255, 162, 79},  {255, 177, 109}, {255, 189, 135},
@@ -82,6 +111,7 @@ class ColorPageTest : public QObject {
     void field_shows_the_value_in_force();
     void drag_sends_one_command_per_motion();
     void fast_drag_ends_on_the_pointers_color();
+    void drag_paints_once_a_frame_and_ends_showing_the_color_sent();
     void link_lost_while_a_command_waits_shows_not_connected();
     void bar_release_sends_once();
     void old_swatch_restores_stored_color();
@@ -851,6 +881,84 @@ void ColorPageTest::fast_drag_ends_on_the_pointers_color() {
     QVERIFY2(led_lines.size() <= 2 + elapsed * 640 / 1000,
              qPrintable(QStringLiteral("%1 commands in %2 ms").arg(led_lines.size()).arg(elapsed)));
     QVERIFY(led_lines.size() < motions);
+}
+
+void ColorPageTest::drag_paints_once_a_frame_and_ends_showing_the_color_sent() {
+    // A pointer reporting a thousand positions a second on the wheel, the board behind a
+    // 115200-baud line. The window is painted no more often than the screen shows frames; once
+    // the drag ends it shows in every field, the swatch, the value label, the wheel and the bar
+    // the color sent, and the LEDs show it too.
+    ledsim::HostOptions line;
+    line.baud = 115200;
+    ledsim::PtyHost host({}, line);
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.colorview = 1; });
+    t->show_active();
+    connect_to(*t, host);
+    colorpage::ColorCheckPage* p = t->page;
+    const picker::FramePacer* pacer = picker::FramePacer::of(p);
+    QVERIFY(pacer);
+    const double frame_ms = std::chrono::duration<double, std::milli>(pacer->frame()).count();
+    QWidget* area = probe(p).area();
+    PaintCount wheel_paints;
+    area->installEventFilter(&wheel_paints);
+
+    QElapsedTimer clock;
+    QPoint at(100, 100);
+    capture_stdout([&] {
+        send_mouse(area, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        clock.start();
+        for (int i = 0; i < 250; ++i) {
+            at = QPoint(30 + (i * 3) % 140, 30 + (i * 7) % 140);
+            send_mouse(area, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+            QApplication::processEvents();
+            QTest::qSleep(1);
+        }
+    });
+    const double frames = clock.elapsed() / frame_ms;
+    QVERIFY2(
+        wheel_paints.paints <= frames + 2,
+        qPrintable(QStringLiteral("%1 paints in %2 frames").arg(wheel_paints.paints).arg(frames)));
+    capture_stdout([&] {
+        send_mouse(area, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        settle(*t);
+    });
+
+    const picker::Rgb sent = probe(p).fields()->rgb();
+    const picker::Rgb picked = probe(p).area()->get().rgb;
+    QCOMPARE(fields_rgb(p), (QList<int>{picked.r, picked.g, picked.b}));
+    QWidget* shown[] = {probe(p).fields()->s_h(),
+                        probe(p).fields()->s_s(),
+                        probe(p).fields()->s_v(),
+                        probe(p).fields()->s_red(),
+                        probe(p).fields()->s_green(),
+                        probe(p).fields()->s_blue(),
+                        probe(p).fields()->hexa(),
+                        probe(p).color_preview(),
+                        probe(p).panel()->s_ledcorvalue(),
+                        probe(p).area(),
+                        probe(p).bar()};
+    // Widgets whose painted pixels differ from what they hold.
+    const auto stale = [&] {
+        QStringList names;
+        for (QWidget* w : shown) {
+            if (!shows_what_it_holds(w))
+                names << QString::fromLatin1(w->metaObject()->className()) + ' ' +
+                             w->accessibleName();
+        }
+        return names;
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return stale().isEmpty(); }, 1000),
+             qPrintable(stale().join(", ")));
+    QCOMPARE(probe(p).fields()->hexa()->text(),
+             picker::rgb_to_hexa(sent.r, sent.g, sent.b).toUpper());
+    QCOMPARE(probe(p).panel()->s_ledcorvalue()->text(),
+             colorpage::values_text(sent.r, sent.g, sent.b).toUpper());
+    QCOMPARE(painted_color_at_middle_of(probe(p).color_preview()), QColor(sent.r, sent.g, sent.b));
+    const auto led = [&] {
+        const ledsim::Rgb c = host.leds()[std::size_t(probe(p).panel()->led_address())];
+        return QList<int>{c.r, c.g, c.b};
+    };
+    QTRY_COMPARE(led(), fields_rgb(p));
 }
 
 void ColorPageTest::link_lost_while_a_command_waits_shows_not_connected() {
