@@ -126,10 +126,10 @@ app="$out/app"
 cp -r "$bundle" "$app"
 
 # Waits for the program's window; gives its id.
-window_of() {  # window_of TITLE
-    local id=""
-    for _ in $(seq 300); do
-        id=$(timeout 10 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+window_of() {  # window_of TITLE: within 30 s
+    local id="" end=$((SECONDS + 30))
+    while [ $SECONDS -lt $end ]; do
+        id=$(timeout 5 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
         [ -n "$id" ] && break
         sleep 0.1
     done
