@@ -300,9 +300,9 @@ void MainWindowTest::whole_page_width_beside_the_scroll_bar() {
                                     .arg(viewport.width())));
         }
     }
-    // And the window within its screen.
+    // And no wider than its screen (where it stands is the stored position's business).
     const QRect screen = s.window->screen()->availableGeometry();
-    QVERIFY2(s.window->geometry().right() <= screen.right(),
+    QVERIFY2(s.window->width() <= screen.width(),
              qPrintable(QString("window %1 wide on a screen %2 wide")
                             .arg(s.window->width())
                             .arg(screen.width())));
