@@ -16,8 +16,11 @@ LED firmware: the color chosen on a hue bar and square, a color wheel, in
 HSV, RGB, hex or kelvin fields or from a palette of light sources is sent
 at once over the USB serial port to the chosen LEDs.
 
-Serial port access: add yourself to the group dialout
-(sudo usermod -aG dialout $USER), then log out and in again.]])
+Serial port access: the package lets the user at the machine open the USB
+serial ports of Arduino and Genuino boards and of the CH340/CH341, FT232,
+CP210x and PL2303 converters (a udev rule). Other ports, and sessions that
+are not at the machine (ssh), need the group dialout
+(sudo usermod -aG dialout $USER, then log out and in again).]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Folders as Debian wants them, whatever the umask of the one who builds.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -25,6 +28,9 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# After installing, udev applies the package's rule to the boards already plugged in.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/data/debian/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # The packaged program is stripped. A stripped install (the package's, or
 # `cmake --install --strip`) also drops the compilers' version notes, as Debian's own

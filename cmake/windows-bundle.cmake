@@ -28,6 +28,28 @@ if(MINGW)
     endforeach()
 endif()
 
+# Stripped, every program and library of the bundle: install(TARGETS) strips the program, but
+# files installed as files keep what they came with, and the Qt libraries and the MinGW runtime
+# carry their debug sections (libstdc++-6.dll is 23.7 MB with them, 2 MB without). CPack
+# strips (CPACK_STRIP_FILES), as does `cmake --install --strip`; the Qt cache keeps its own
+# files as they are. --strip-unneeded keeps what loading a DLL needs (its export and
+# relocation tables are sections of their own and stay).
+if(CMAKE_STRIP)
+    set(strip_bundle [[
+        if(CMAKE_INSTALL_DO_STRIP)
+            file(GLOB_RECURSE binaries "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/*.dll"
+                                       "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/*.exe")
+            foreach(binary IN LISTS binaries)
+                execute_process(COMMAND "@CMAKE_STRIP@" --strip-unneeded "${binary}"
+                                COMMAND_ERROR_IS_FATAL ANY)
+            endforeach()
+        endif()]])
+    string(CONFIGURE "${strip_bundle}" strip_bundle @ONLY)
+    install(CODE "${strip_bundle}")
+else()
+    message(FATAL_ERROR "no strip for the Windows bundle (CMAKE_STRIP)")
+endif()
+
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/windows/THIRD-PARTY-NOTICES.txt DESTINATION .)
 

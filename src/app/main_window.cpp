@@ -151,8 +151,13 @@ void LEDColorTest::fit_to_screen(QPoint position) {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setWidget(container_);
     setCentralWidget(scroll);
-    const QSize size(wanted.width() + scroll->verticalScrollBar()->sizeHint().width(),
-                     fitted->height);
+    // As wide as the widest page (the window's own size hint is the one it had before the
+    // pages just built; with Windows' fonts the configuration page is wider than the color
+    // check page) and the scroll bar beside it, as wide as the scroll area's style draws it
+    // (the size hint of a vertical bar is the style's PM_ScrollBarExtent across).
+    const QSize size(
+        container_->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width(),
+        fitted->height);
     setFixedSize(size);
     place(QRect(QPoint(position.x(), fitted->y), size));
 }

@@ -4,8 +4,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,6 +65,8 @@ class MainWindowTest : public QObject {
     void window_fits_a_low_screen();
     void window_lifted_above_a_bottom_panel_data();
     void window_lifted_above_a_bottom_panel();
+    void whole_page_width_beside_the_scroll_bar_data();
+    void whole_page_width_beside_the_scroll_bar();
     void start_page_compares_numbers_as_they_are_data();
     void start_page_compares_numbers_as_they_are();
     void window_opens_at_stored_position_with_title_and_fixed_size();
@@ -194,6 +200,113 @@ void MainWindowTest::window_lifted_above_a_bottom_panel() {
     QFETCH(QRect, available);
     QFETCH(int, lifted);
     QCOMPARE(app::lifted_top(top, 795, available, 32, 8), lifted);
+}
+
+namespace {
+// The application's style with scroll bars of another width.
+class ScrollBarExtentStyle : public QProxyStyle {
+  public:
+    ScrollBarExtentStyle(QStyle* base, int extent) : QProxyStyle(base), extent_(extent) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_ScrollBarExtent)
+            return extent_;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+  private:
+    int extent_;
+};
+}  // namespace
+
+void MainWindowTest::whole_page_width_beside_the_scroll_bar_data() {
+    QTest::addColumn<int>("extent");  // 0: the platform style's own scroll bar
+    QTest::addColumn<bool>("wider_configuration");
+    QTest::newRow("the platform style") << 0 << false;
+    QTest::newRow("17 pixels, as the Windows style") << 17 << false;
+    QTest::newRow("40 pixels") << 40 << false;
+    // As with Windows' fonts: the color check page no longer the widest.
+    QTest::newRow("a configuration page wider than the color check page") << 17 << true;
+}
+
+void MainWindowTest::whole_page_width_beside_the_scroll_bar() {
+    // On a screen lower than the window (test_main_window_low_screen runs this on one of 1366
+    // by 768), the pages scroll: the window is as much wider than its widest page as the
+    // scroll bar its style draws, so that no column of any page lies under the bar.
+    QFETCH(int, extent);
+    QFETCH(bool, wider_configuration);
+    const QString style_name = QApplication::style()->name();
+    const auto style_again = qScopeGuard([&] {
+        QApplication::setStyle(style_name);
+        QApplication::setFont(QApplication::font());
+    });
+    if (extent > 0)
+        QApplication::setStyle(new ScrollBarExtentStyle(QStyleFactory::create(style_name), extent));
+    if (wider_configuration) {
+        QFont larger = QApplication::font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        QApplication::setFont(larger, "app::ConfigurationPage");
+    }
+
+    Setup s = make("scrolls", [](settings::ConfigFile& c) { c.startpage = 1; });
+    const auto window_goes = qScopeGuard([&] { destroy(s); });
+    auto* scroll = s.window->findChild<QScrollArea*>();
+    if (!scroll)
+        QSKIP("the window fits this screen; test_main_window_low_screen runs this on a lower one");
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window));
+    if (wider_configuration) {
+        QVERIFY(s.window->page(PageKind::ConfigurationPage)->sizeHint().width() >
+                s.window->page(PageKind::ColorCheckPage)->sizeHint().width());
+    }
+
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const int drawn = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    if (extent > 0)
+        QCOMPARE(drawn, extent);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->width(), drawn);
+    // The bar beside the pages, not over them (both in the scroll area's coordinates).
+    const QRect viewport = scroll->viewport()->geometry();
+    const int bar_left = bar->mapTo(scroll, QPoint(0, 0)).x();
+    QVERIFY2(
+        bar_left > viewport.right(),
+        qPrintable(
+            QString("bar from x %1, pages shown up to x %2").arg(bar_left).arg(viewport.right())));
+    QVERIFY2(scroll->widget()->width() <= viewport.width(),
+             qPrintable(QString("pages %1 wide, %2 show")
+                            .arg(scroll->widget()->width())
+                            .arg(viewport.width())));
+    // Every page as wide as it asks to be, and each of its controls (the palette's last
+    // column, say) within the part that shows.
+    for (PageKind kind :
+         {PageKind::ColorCheckPage, PageKind::ConfigurationPage, PageKind::HelpPage}) {
+        s.window->show_frame(kind);
+        QWidget* page = s.window->page(kind);
+        QTRY_VERIFY(page->isVisible());
+        QVERIFY2(page->width() >= page->sizeHint().width(),
+                 qPrintable(QString("%1 %2 wide, asks for %3")
+                                .arg(page->metaObject()->className())
+                                .arg(page->width())
+                                .arg(page->sizeHint().width())));
+        for (const QWidget* control : page->findChildren<QWidget*>()) {
+            if (!control->isVisible())
+                continue;
+            const QRect shown(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+            QVERIFY2(shown.right() < viewport.width(),
+                     qPrintable(QString("%1 \"%2\" on %3 reaches x %4 of %5")
+                                    .arg(control->metaObject()->className(), control->objectName(),
+                                         page->metaObject()->className())
+                                    .arg(shown.right())
+                                    .arg(viewport.width())));
+        }
+    }
+    // And no wider than its screen (where it stands is the stored position's business).
+    const QRect screen = s.window->screen()->availableGeometry();
+    QVERIFY2(s.window->width() <= screen.width(),
+             qPrintable(QString("window %1 wide on a screen %2 wide")
+                            .arg(s.window->width())
+                            .arg(screen.width())));
 }
 
 void MainWindowTest::start_page_compares_numbers_as_they_are_data() {

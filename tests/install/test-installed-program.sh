@@ -36,8 +36,10 @@ trap cleanup EXIT
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null || fail "cmake --install"
 
-# The program, the files that make it a desktop program and its documentation, nothing else.
+# The program, the files that make it a desktop program, its udev rule and its documentation,
+# nothing else.
 expected="./bin/CorviluxTest
+./lib/udev/rules.d/70-corviluxtest.rules
 ./share/applications/$app_id.desktop
 ./share/doc/corviluxtest/changelog.gz
 ./share/doc/corviluxtest/copyright

@@ -5,16 +5,26 @@
 #   2. through a Wine COM port (COM12) linked to the simulated board (tools/wine-com), "Verbinden",
 #      two "+" and Escape put on the wire exactly the bytes the Linux program puts there;
 #   3. the installer runs silently (/S), the installed program starts from Program Files and
-#      has a Start menu entry, and the uninstaller (/S) takes both away again.
+#      has a Start menu entry, and the uninstaller (/S) takes both away again;
+#   4. as a user who is not root (nobody, when the trial runs as root), with a Wine prefix of
+#      that user's own: the program installed into a folder the user cannot write keeps its
+#      settings in the user's %LOCALAPPDATA%\CorviluxLib\CorviluxTest and reads them back at
+#      the next start; the zip unpacked into a folder of the user's keeps them beside the
+#      program.
 #
 #   tests/windows/test-under-wine.sh WINDOWS_BUILD
 # Runs the program as the zip bundle holds it (make windows builds it in build-windows).
-# Needs the Linux build's ledsim and program (build/bin) for 2. Prints "N passed, N failed".
+# Needs the Linux build's ledsim and program (build/bin) for 2, and the Wine of
+# tools/wine-com/build-wine-com, built before (scripts/windows-build does): a build started
+# here would eat the time the trial waits for a window. Prints "N passed, N failed".
+#
+# Every wait has a time limit, and every program the trial started is ended on the way out,
+# also when a step fails or the trial is interrupted, so that the next run starts clean.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 winbuild=${1:?usage: test-under-wine.sh WINDOWS_BUILD}
+winbuild=$(cd "$winbuild" && pwd)
 out="$winbuild/wine-trial"
-rm -rf "$out" && mkdir -p "$out"
 passed=0
 failed=0
 check() {  # check NAME COMMAND...
@@ -32,17 +42,79 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEPATH QT_PLUGIN_PATH
 
+# The user of step 4, and how a command runs as that user: nobody when the trial runs as
+# root, otherwise the one who runs it.
+user_root="$out/user"
+user_home="$user_root/home"
+user_prefix="$user_home/wine"
+if [ "$(id -u)" -eq 0 ]; then
+    user_is_nobody=1
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    user_name=$(getent passwd 65534 | cut -d: -f1)
+    user_name=${user_name:-nobody}
+else
+    user_is_nobody=""
+    as_user=()
+    user_name=$(id -un)
+fi
+as_user() {  # as_user COMMAND...: in the user's Wine prefix
+    "${as_user[@]}" env HOME="$user_home" USER="$user_name" LOGNAME="$user_name" \
+        WINEPREFIX="$user_prefix" "$@"
+}
+
+# Ends the Wine servers of both prefixes, and with them every Windows program they run (also
+# one left by an earlier run that was killed before it could clean up).
+end_wine() {
+    timeout 30 wineserver -k 2>/dev/null
+    [ -d "$user_prefix" ] && as_user timeout 30 wineserver -k 2>/dev/null
+    return 0
+}
+
+# Everything started here, ended on every way out.
+xvfb=""
+wm=""
+board=""
+program=""
+numberfile=""
+wmhome=""
+stop() {  # stop PID: ends it, by force after 10 s
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null
+    return 0
+}
+cleanup() {
+    stop "$program"
+    stop "$board"
+    end_wine
+    stop "$wm"
+    stop "$xvfb"
+    rm -rf "$numberfile" "$wmhome"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+# A clean start: what an earlier run left running ends, and its files go.
+end_wine
+if [ -d "$out" ]; then
+    chmod -R u+w "$out" 2>/dev/null
+    rm -rf "$out"
+fi
+mkdir -p "$out"
+
 # The X server and the window manager.
 numberfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
+[ -s "$numberfile" ] || { echo "the virtual X server did not start"; exit 1; }
 export DISPLAY=":$(tr -d '[:space:]' <"$numberfile")"
 wmhome=$(mktemp -d)
 HOME=$wmhome openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-board=""
-trap 'kill $board $wm $xvfb 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$numberfile" "$wmhome"' EXIT
 sleep 1
 
 # The program's folder: the zip's, as a user unpacks it.
@@ -54,10 +126,10 @@ app="$out/app"
 cp -r "$bundle" "$app"
 
 # Waits for the program's window; gives its id.
-window_of() {  # window_of TITLE
-    local id=""
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+window_of() {  # window_of TITLE: within 30 s
+    local id="" end=$((SECONDS + 30))
+    while [ $SECONDS -lt $end ]; do
+        id=$(timeout 5 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
         [ -n "$id" ] && break
         sleep 0.1
     done
@@ -66,42 +138,56 @@ window_of() {  # window_of TITLE
 press() {  # press WINDOW KEY...
     local key
     for key in "${@:2}"; do
-        xdotool windowactivate --sync "$1" key --window "$1" "$key" 2>/dev/null
+        timeout 10 xdotool windowactivate --sync "$1" key --window "$1" "$key" 2>/dev/null
         sleep 0.3
     done
 }
 ended() {  # ended PID: the program has ended within 10 s
-    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || { program=""; return 0; }; sleep 0.1; done
     return 1
 }
-settings_with_crlf() {
-    local file="$1/CorviluxTest_config.json"
+screenshot() {  # screenshot FILE
+    timeout 20 import -window root "$1" 2>/dev/null
+}
+# Waits until every program of the prefix has ended and its Wine server with them (within a
+# minute; else it ends them and says no).
+wine_idle() {  # wine_idle [as_user]
+    "$@" timeout 60 wineserver -w && return 0
+    "$@" timeout 30 wineserver -k 2>/dev/null
+    return 1
+}
+settings_with_crlf() {  # settings_with_crlf FILE LED: CR LF line ends, LED the LED address
+    local file="$1"
     [ -s "$file" ] && [ "$(grep -c $'\r$' "$file")" -eq "$(wc -l <"$file")" ] &&
-        grep -q '"lastLed": 1' "$file"
+        grep -q "\"lastLed\": $2," "$file"
+}
+defaults_for_the_color_page() {  # defaults_for_the_color_page FILE
+    printf '{\r\n    "startpage": 1\r\n}\r\n' >"$1"
 }
 
 # A prefix of its own, made before the first program starts (that takes a while).
-[ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+[ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot --init >/dev/null 2>&1
 
 # 1. Start, a key, Escape, the settings.
-printf '{\r\n    "startpage": 1\r\n}\r\n' >"$app/CorviluxTest_config.json"
+defaults_for_the_color_page "$app/CorviluxTest_config.json"
 wine "$app/CorviluxTest.exe" >"$out/program.log" 2>&1 &
 program=$!
 win=$(window_of Corvilux)
 check "the program shows its window under Wine" test -n "$win"
 if [ -n "$win" ]; then
     sleep 1
-    import -window root "$out/under-wine.png" 2>/dev/null
+    screenshot "$out/under-wine.png"
     press "$win" plus Escape
 fi
-check "Escape ends the program" ended $program
-check "the settings are written beside it with CR LF line ends" settings_with_crlf "$app"
+check "Escape ends the program" ended "$program"
+check "the settings are written beside it with CR LF line ends" \
+    settings_with_crlf "$app/CorviluxTest_config.json" 1
 
 # 2. The exchange with a simulated board that drives 256 LEDs, through COM12 (a port number
 #    Windows names only in its device form), against the Linux program's.
 ledsim="$here/build/bin/ledsim"
 exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's bytes to LOG
-    local kind=$1 log=$2 pty folder pid id
+    local kind=$1 log=$2 pty folder id status=0
     "$ledsim" --headless --baud 115200 --leds 256 >"$log.board" 2>&1 &
     board=$!
     for _ in $(seq 50); do pty=$(head -1 "$log.board" 2>/dev/null); [ -n "$pty" ] && break; sleep 0.1; done
@@ -109,7 +195,7 @@ exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's b
     mkdir -p "$folder"
     # No key left held down by the program before (now and then a program started here got an
     # Escape it was never sent, and ended).
-    xdotool keyup Escape plus 2>/dev/null
+    timeout 10 xdotool keyup Escape plus 2>/dev/null
     if [ "$kind" = windows ]; then
         rm -rf "$folder" && cp -r "$bundle" "$folder"
         printf '{\r\n    "serportname": "COM12",\r\n    "startpage": 1\r\n}\r\n' \
@@ -117,7 +203,7 @@ exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's b
         # The Wine server of the plain Wine that ran the program before ends first: on a
         # busy machine, a program of the other Wine started while that server was still
         # lingering lost its window at once.
-        wineserver -w
+        wine_idle || return 1
         "$here/tools/wine-com/run-with-com-port" "$pty" 12 "$folder/CorviluxTest.exe" \
             >"$log.program" 2>&1 &
     else
@@ -126,30 +212,32 @@ exchange() {  # exchange PROGRAM_KIND LOG: Verbinden, + +, Escape; the board's b
             >"$folder/CorviluxTest_config.json"
         QT_QPA_PLATFORM=xcb "$folder/CorviluxTest" >"$log.program" 2>&1 &
     fi
-    pid=$!
+    program=$!
     id=$(window_of Corvilux)
-    [ -n "$id" ] || return 1
-    sleep 1
-    # "Verbinden": where the layout puts it, from the top left corner of the window's client
-    # area (Wine's fonts make the Windows layout a little smaller). Measured on a screenshot;
-    # for a Wine window, xdotool's getwindowgeometry names another corner than the one
-    # mousemove --window counts from.
-    if [ "$kind" = windows ]; then
-        xdotool mousemove --window "$id" 105 518 click 1
+    if [ -n "$id" ]; then
+        sleep 1
+        # "Verbinden": where the layout puts it, from the top left corner of the window's
+        # client area (Wine's fonts make the Windows layout a little smaller). Measured on a
+        # screenshot; for a Wine window, xdotool's getwindowgeometry names another corner
+        # than the one mousemove --window counts from.
+        if [ "$kind" = windows ]; then
+            timeout 10 xdotool mousemove --window "$id" 105 518 click 1
+        else
+            timeout 10 xdotool mousemove --window "$id" 113 506 click 1
+        fi
+        sleep 3
+        screenshot "$log.png"
+        press "$id" plus plus Escape
+        ended "$program" || status=1
     else
-        xdotool mousemove --window "$id" 113 506 click 1
+        status=1
     fi
-    sleep 3
-    import -window root "$log.png" 2>/dev/null
-    press "$id" plus plus Escape
-    ended "$pid"
     sleep 0.5
-    kill "$board" 2>/dev/null
-    wait "$board" 2>/dev/null
+    stop "$board"
     board=""
     # The commands as the board took them, without its time stamps.
     sed -n 's/^ *[0-9]*: \(#[^ ]*\( [0-9a-fA-F]*\)*\) .*/\1/p' "$log.board" >"$log"
-    [ -s "$log" ]
+    [ $status -eq 0 ] && [ -s "$log" ]
 }
 if [ -x "$ledsim" ] && [ -x "$here/build/bin/CorviluxTest" ]; then
     check "the Linux program's exchange with the simulated board" exchange linux "$out/linux.wire"
@@ -160,30 +248,121 @@ else
     echo "SKIP   : the exchange with the simulated board (no Linux build in $here/build)"
 fi
 
+# Whether the programs and libraries of a folder carry no debug sections.
+stripped() {  # stripped FOLDER
+    local f
+    while IFS= read -r -d '' f; do
+        x86_64-w64-mingw32-objdump -h "$f" | grep -q ' \.debug_' && return 1
+    done < <(find "$1" \( -iname '*.dll' -o -iname '*.exe' \) -print0)
+    return 0
+}
+
 # 3. The installer, silently, then the installed program.
 setup=$(ls "$winbuild"/CorviluxTest-*-win64-setup.exe 2>/dev/null | head -1)
 if [ -n "$setup" ]; then
+    wine_idle
     installed="$WINEPREFIX/drive_c/Program Files/CorviluxTest/CorviluxTest.exe"
     version=$(basename "$setup" | sed 's/^CorviluxTest-\(.*\)-win64-setup.exe$/\1/')
-    check "the installer runs silently" wine "$setup" /S
+    check "the installer runs silently" timeout 120 wine "$setup" /S
     check "the installer put the program under Program Files" test -f "$installed"
+    check "the installed programs and libraries are stripped" stripped "$(dirname "$installed")"
     wine "$installed" >"$out/installed.log" 2>&1 &
     program=$!
     win=$(window_of Corvilux)
     check "the installed program starts and shows its window" test -n "$win"
-    [ -n "$win" ] && import -window root "$out/installed.png" 2>/dev/null && press "$win" Escape
-    check "the installed program ends on Escape" ended $program
+    [ -n "$win" ] && screenshot "$out/installed.png" && press "$win" Escape
+    check "the installed program ends on Escape" ended "$program"
     shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/CorviluxTest $version/CorviluxTest.lnk"
     check "the Start menu has an entry for it" test -f "$shortcut"
     # The uninstaller runs a copy of itself and returns at once; the Wine server says when
     # every program has ended.
     uninstalled() {
-        wine "C:\\Program Files\\CorviluxTest\\Uninstall.exe" /S && wineserver -w &&
+        timeout 120 wine "C:\\Program Files\\CorviluxTest\\Uninstall.exe" /S && wine_idle &&
             [ ! -e "$installed" ] && [ ! -e "$shortcut" ]
     }
     check "the uninstaller takes the program and its Start menu entry away" uninstalled
 else
     echo "SKIP   : the installer (make windows builds it)"
+fi
+
+# 4. Where the settings go for a user who is not root. Under Wine as root every folder is
+#    writable, Program Files too; the user here meets the folders as a Windows user does.
+user_run() {  # user_run EXE: starts it as the user, "+", Escape; ended within 10 s
+    as_user wine "$1" >>"$out/user.log" 2>&1 &
+    program=$!
+    local id
+    id=$(window_of Corvilux)
+    [ -n "$id" ] || return 1
+    sleep 1
+    [ -n "${2:-}" ] && screenshot "$2"
+    press "$id" plus Escape
+    ended "$program"
+}
+if [ -n "$setup" ]; then
+    mkdir -p "$user_home"
+    cp "$setup" "$zip" "$user_root/"
+    [ -n "$user_is_nobody" ] && chown -R 65534:65534 "$user_root"
+    user_ready() {
+        as_user test -r "$user_root/$(basename "$setup")" &&
+            as_user timeout 300 wineboot --init >/dev/null 2>&1 &&
+            [ -f "$user_prefix/system.reg" ]
+    }
+    check "a Wine prefix of $user_name's own" user_ready
+    # Installed by the user (Wine lets only a prefix's owner use it), then made the
+    # administrator's: the user may read and run it, not write into its folder. The
+    # administrator's defaults beside the program: the color page first.
+    user_installed="$user_prefix/drive_c/Program Files/CorviluxTest"
+    install_read_only() {
+        as_user timeout 120 wine "$user_root/$(basename "$setup")" /S >/dev/null 2>&1 &&
+            wine_idle as_user && [ -f "$user_installed/CorviluxTest.exe" ] || return 1
+        defaults_for_the_color_page "$user_installed/CorviluxTest_config.json"
+        if [ -n "$user_is_nobody" ]; then
+            chown -R root:root "$user_installed" && chmod -R u+rwX,go=rX "$user_installed"
+        else
+            chmod -R a-w "$user_installed"
+        fi
+        ! as_user test -w "$user_installed" && ! as_user touch "$user_installed/probe" 2>/dev/null
+    }
+    check "installed into a folder $user_name cannot write" install_read_only
+    beside="$user_installed/CorviluxTest_config.json"
+    beside_before=$(cat "$beside" 2>/dev/null)
+    # %LOCALAPPDATA% is C:\users\NAME\AppData\Local in the user's prefix.
+    local_app_data() {
+        find "$user_prefix/drive_c/users" -path '*/AppData/Local/CorviluxLib/CorviluxTest/CorviluxTest_config.json' 2>/dev/null | head -1
+    }
+    in_local_app_data() {  # in_local_app_data LED
+        local file
+        file=$(local_app_data)
+        [ -n "$file" ] && settings_with_crlf "$file" "$1" &&
+            [ "$("${as_user[@]}" stat -c %u "$file")" = "$("${as_user[@]}" id -u)" ] &&
+            [ "$(cat "$beside")" = "$beside_before" ]
+    }
+    check "the installed program runs as $user_name" user_run "$user_installed/CorviluxTest.exe" \
+        "$out/user-installed.png"
+    check "its settings go to $user_name's %LOCALAPPDATA%, the folder's defaults stay" \
+        in_local_app_data 1
+    check "at the next start it reads them back from there" \
+        user_run "$user_installed/CorviluxTest.exe"
+    check "and saves there again" in_local_app_data 2
+
+    # The zip unpacked by the user into a folder of the user's: the settings stay beside it.
+    user_app="$user_home/CorviluxTest"
+    unpacked_by_user() {
+        as_user unzip -q "$user_root/$(basename "$zip")" -d "$user_home/unpacked" &&
+            as_user mv "$user_home"/unpacked/CorviluxTest-*-win64 "$user_app" || return 1
+        defaults_for_the_color_page "$user_app/CorviluxTest_config.json"
+        [ -z "$user_is_nobody" ] || chown 65534:65534 "$user_app/CorviluxTest_config.json"
+    }
+    beside_the_zips() {  # beside_the_zips LED: the settings beside it, %LOCALAPPDATA%'s as they were
+        settings_with_crlf "$user_app/CorviluxTest_config.json" "$1" && in_local_app_data 2
+    }
+    check "$user_name unpacks the zip into a folder of $user_name's" unpacked_by_user
+    check "the unpacked program runs as $user_name" user_run "$user_app/CorviluxTest.exe"
+    check "its settings stay beside it, %LOCALAPPDATA%'s stay as they were" beside_the_zips 1
+    check "at the next start it reads them back from beside it" user_run "$user_app/CorviluxTest.exe"
+    check "and saves them there again" beside_the_zips 2
+else
+    echo "SKIP   : the settings of a user who is not root (no installer; make windows builds it)"
 fi
 
 echo "wine-trial: $passed passed, $failed failed"
