@@ -404,22 +404,23 @@ void SpinboxTest::is_named_and_sized_in_characters() {
 void SpinboxTest::survives_either_order_of_destruction() {
     // A page that keeps its variable as a member lets it go before its child widgets die, and
     // its focused spin box reports the loss of focus as it goes.
+    QString seen;
     struct Page : QWidget {
         std::shared_ptr<LimitVar> var = std::make_shared<LimitVar>(0, 10);
         Spinbox* box = new Spinbox(this, 0, 10, 5, "spinbox", var);
-        QString seen;
-        Page() {
-            connect(box, &Spinbox::focus_lost, this, [this] { seen = box->get(); });
+        explicit Page(QString& seen) {
+            connect(box, &Spinbox::focus_lost, box, [b = box, &seen] { seen = b->get(); });
             new QVBoxLayout(this);
             layout()->addWidget(box);
         }
     };
-    auto page = std::make_unique<Page>();
+    auto page = std::make_unique<Page>(seen);
     QVERIFY(show_and_activate(*page));
     page->box->setFocus();
     QTRY_VERIFY(page->box->hasFocus());
     page->var->set(3);
     page.reset();
+    QCOMPARE(seen, QStringLiteral("3"));
 
     // The variable dies first: the spin box keeps the value and goes on working.
     auto var = std::make_shared<LimitVar>(0, 10);
