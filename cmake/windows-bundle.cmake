@@ -74,10 +74,11 @@ set(CPACK_NSIS_PACKAGE_NAME "CorviluxTest ${PROJECT_VERSION}")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # The Start menu entry: CPack's own would point into a bin folder; the program sits in the
-# installation folder itself (where Qt finds its libraries and plugins beside it).
+# installation folder itself (where Qt finds its libraries and plugins beside it). CPack writes
+# these into its configuration file as CMake code, so each backslash is escaped twice.
 set(CPACK_NSIS_CREATE_ICONS_EXTRA
-    "CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\CorviluxTest.lnk' '$INSTDIR\\CorviluxTest.exe'")
-set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$START_MENU\\CorviluxTest.lnk'")
+    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\CorviluxTest.lnk' '$INSTDIR\\\\CorviluxTest.exe'")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\\\$START_MENU\\\\CorviluxTest.lnk'")
 # A 64-bit installer for a 64-bit program: it runs where the program runs (NSIS makes a 32-bit
 # one unless told), and it sees the 64-bit Program Files and registry without redirection.
 # Then the installer's own file properties: product name and version.
