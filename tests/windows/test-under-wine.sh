@@ -288,6 +288,9 @@ fi
 # 4. Where the settings go for a user who is not root. Under Wine as root every folder is
 #    writable, Program Files too; the user here meets the folders as a Windows user does.
 user_run() {  # user_run EXE: starts it as the user, "+", Escape; ended within 10 s
+    # No key left held down by the run before (the first run of the unpacked zip ended on an
+    # Escape it was never sent, before its "+").
+    timeout 10 xdotool keyup Escape plus 2>/dev/null
     as_user wine "$1" >>"$out/user.log" 2>&1 &
     program=$!
     local id
@@ -302,9 +305,10 @@ if [ -n "$setup" ]; then
     mkdir -p "$user_home"
     cp "$setup" "$zip" "$user_root/"
     [ -n "$user_is_nobody" ] && chown -R 65534:65534 "$user_root"
+    # wineboot returns before its Wine server has written the registry out.
     user_ready() {
         as_user test -r "$user_root/$(basename "$setup")" &&
-            as_user timeout 300 wineboot --init >/dev/null 2>&1 &&
+            as_user timeout 300 wineboot --init >/dev/null 2>&1 && wine_idle as_user &&
             [ -f "$user_prefix/system.reg" ]
     }
     check "a Wine prefix of $user_name's own" user_ready
@@ -357,7 +361,8 @@ if [ -n "$setup" ]; then
         settings_with_crlf "$user_app/CorviluxTest_config.json" "$1" && in_local_app_data 2
     }
     check "$user_name unpacks the zip into a folder of $user_name's" unpacked_by_user
-    check "the unpacked program runs as $user_name" user_run "$user_app/CorviluxTest.exe"
+    check "the unpacked program runs as $user_name" user_run "$user_app/CorviluxTest.exe" \
+        "$out/user-unpacked.png"
     check "its settings stay beside it, %LOCALAPPDATA%'s stay as they were" beside_the_zips 1
     check "at the next start it reads them back from beside it" user_run "$user_app/CorviluxTest.exe"
     check "and saves them there again" beside_the_zips 2
