@@ -56,12 +56,16 @@ bench: build
 	@scripts/run-bench
 
 # Each fuzzing target for FUZZ_SECONDS (default 60; 0 replays the seeds only), one at a time.
-# Findings and the grown corpus go to fuzz-out/.
-fuzz:
+# Findings and the grown corpus go to fuzz-out/. Then the color page's model-based test with
+# MODEL_SEQUENCES random gesture sequences per color view (`make test` runs 25).
+MODEL_SEQUENCES ?= 1000
+fuzz: build
 	@scripts/install-deps --fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/run-fuzz
+	@RC_PARAMS="max_success=$(MODEL_SEQUENCES) max_size=60" QT_QPA_PLATFORM=offscreen \
+		build/bin/test_color_model
 
 demo: build
 	@scripts/demo

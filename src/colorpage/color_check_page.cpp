@@ -76,6 +76,7 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
     _old_color = start.rgb;
     start_hex_ = start.hex;
     const Hsv start_hsv = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
+    color_ = {_old_color, start_hsv};
 
     QWidget* button_row = build_button_row();
     QWidget* bar_frame = build_color_view();
@@ -202,7 +203,7 @@ void ColorCheckPage::make_bindings() {
     on(panel_, &ControllerPanel::correction_stepped, [this] { _update_cor_rgb(); });
     on(panel_, &ControllerPanel::correction_toggled, [this] { cb(); });
     on(panel_, &ControllerPanel::values_menu_requested,
-       [this](const QPoint& global) { show_values_menu(this, global, shown_rgb_); });
+       [this](const QPoint& global) { show_values_menu(this, global, color_.rgb); });
     // A link lost outside a handler (a deferred LED command that failed, a board unplugged
     // while idle) shows at once.
     on(&controller_->link(), &ledlink::SerialLink::lost, [this] { show_not_connected(); });
@@ -239,7 +240,7 @@ void ColorCheckPage::make_bindings() {
     keys.undo = handler([this] { undo_color(); });
     keys.redo = handler([this] { redo_color(); });
     keys.flip = handler([this] { flip_color(); });
-    keys.copy = handler([this] { copy_color(shown_rgb_, CopyForm::Hex); });
+    keys.copy = handler([this] { copy_color(color_.rgb, CopyForm::Hex); });
     keys.select_all_spinbox = &ColorCheckPage::_select_all_spinbox;
     keys.select_all_entry = &ColorCheckPage::_select_all_entry;
     keys_ = std::make_unique<KeyBindings>(window, fields_->hexa(), std::move(keys));
@@ -278,8 +279,8 @@ StoredValues ColorCheckPage::stored_values() const {
             panel_->led_count(),
             panel_->correction_on(),
             panel_->correction_texts(),
-            hex_to_store(fields_->hex_text(), shown_rgb_),
-            shown_rgb_};
+            hex_to_store(fields_->hex_text(), color_.rgb),
+            color_.rgb};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,8 +4,9 @@
 //
 // The page is the mediator of its parts, which never talk to each other: the color area and
 // the bar, the value fields, the palette, the controller panel and the disconnect-request
-// watch. Every handler below rewrites what its source does not hold through one routine,
-// show_color(), which ends in the output step.
+// watch. The page holds its color in one place, color_; every handler below works out a new
+// color and hands it to one routine, show_color(), which brings every view to it and ends in
+// the output step.
 
 #include <QFrame>
 #include <memory>
@@ -48,11 +49,11 @@ class ColorCheckPage : public QFrame {
     ColorCheckPage(QWidget* parent, pages::Controller* controller);
     ~ColorCheckPage() override;
 
-    // The output step, after every change of the color or the LEDs: shows the hex field's color
-    // in the current-color swatch and its values in the value label, records it in the color
+    // The output step, after every change of the color or the LEDs: shows the page's color in
+    // the current-color swatch and its values in the value label, records it in the color
     // history, and with a link held sends it to the chosen LEDs (with the lamp finder on, after
     // switching off those no longer chosen). Throws ColorError when the hex field holds no
-    // color.
+    // color (a half-typed text): then nothing is shown or sent.
     void _update_preview();
     // The controller panel's buttons. connect() and disconnect() hide QObject's members of the
     // same names; the page's wiring calls QObject::connect explicitly.
@@ -105,11 +106,26 @@ class ColorCheckPage : public QFrame {
     // The values text of the last output step, "(r,g,b)  #rrggbb".
     QString ledcorvalue() const;
 
-    // Where a new color is shown besides the hex field and the current-color swatch.
-    enum Show : unsigned { RgbFields = 1, HsvFields = 2, Area = 4, Bar = 8 };
-    // Shows a color: the fields named, the hex field's text, the color area and the bar when
-    // named; then runs the output step.
-    void show_color(picker::Rgb rgb, picker::Hsv hsv, const QString& hex, unsigned where);
+    // The page's color. hsv belongs to rgb as the handler that made it says: the HSV fields
+    // that rgb was made from, or rgb_to_hsv(rgb).
+    struct Color {
+        picker::Rgb rgb;
+        picker::Hsv hsv;
+    };
+    static Color color_of(picker::Rgb rgb);
+    // The view a new color comes from: it holds the color already and is not rewritten.
+    enum class Source { Elsewhere, RgbFields, HsvFields, Area };
+    // How the hex field writes the color: as rgb_to_hexa gives it, or upper-cased.
+    enum class HexCase { AsKit, Upper };
+    // Makes color the page's color and brings every view to it: the RGB and HSV fields, the hex
+    // field, the color area and the bar, all but the source; then runs the output step.
+    void show_color(const Color& color, Source source, HexCase hex_case);
+    // The color area and the bar: the area at the color, the bar where the area's selection is.
+    void show_in_area_and_bar(const Color& color);
+    void show_bar_at_selection();
+    // The output step sends the RGB fields: a value typed into one of them and not yet entered
+    // is taken as the page's color first, as the field's handler takes it.
+    void send_rgb_fields();
     // Shows a color of the history, as a palette click shows its color; nothing for none.
     void show_recalled(const std::optional<picker::Rgb>& rgb);
     // With the lamp finder on, switches off the LEDs that were lit and are no longer chosen.
@@ -154,8 +170,8 @@ class ColorCheckPage : public QFrame {
     ControllerPanel* panel_ = nullptr;
     DisconnectWatch* watch_ = nullptr;
 
-    picker::Rgb shown_rgb_{255, 255, 255};  // the color of the last output step
-    ledlink::LedRange lit_;                 // the LEDs of the last output step
+    Color color_;            // what the LEDs get and every view shows
+    ledlink::LedRange lit_;  // the LEDs of the last output step
     ColorHistory history_;
 
     std::unique_ptr<KeyBindings> keys_;

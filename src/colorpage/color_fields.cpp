@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "colorpage/page_widgets.h"
 #include "pages/page_layout.h"
@@ -112,8 +113,8 @@ void ColorFields::set_hsv(picker::Hsv hsv) {
 }
 
 void ColorFields::set_kelvin(int kelvin) {
-    s_ct_->variable()->set(kelvin);
-    show_kelvin_in_force();
+    picker::LimitVar* ct = s_ct_->variable();
+    ct->set(std::clamp(kelvin, ct->lower(), ct->upper()));
 }
 
 void ColorFields::show_rgb_in_force() {

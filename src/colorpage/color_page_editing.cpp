@@ -1,6 +1,6 @@
 // The color check page's handlers of color editing: the fields, the color area and the bar,
-// the history, the palette, the color temperature and the correction. Each rewrites what its
-// source does not hold through show_color(), which ends in the output step.
+// the history, the palette, the color temperature and the correction. Each works out the new
+// color and hands it to show_color(), which brings every view to it and ends in the output step.
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -41,34 +41,60 @@ QString hex_of(Rgb rgb) {
 // ---------------------------------------------------------------------------------------------
 // Color editing
 
-void ColorCheckPage::show_color(Rgb rgb, Hsv hsv, const QString& hex, unsigned where) {
-    if (where & RgbFields)
-        fields_->set_rgb(rgb);
-    if (where & HsvFields)
-        fields_->set_hsv(hsv);
-    fields_->set_hex_text(hex);
-    if (where & Area)
-        area_->set_hsv(hsv);
-    if (where & Bar)
-        bar_->set(hsv.h, hsv.s, hsv.v);
+ColorCheckPage::Color ColorCheckPage::color_of(Rgb rgb) {
+    return {rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b)};
+}
+
+void ColorCheckPage::show_color(const Color& color, Source source, HexCase hex_case) {
+    color_ = color;
+    // The source shows the color already; a typed text there shows the value in force.
+    if (source == Source::RgbFields)
+        fields_->show_rgb_in_force();
+    else
+        fields_->set_rgb(color.rgb);
+    if (source == Source::HsvFields)
+        fields_->show_hsv_in_force();
+    else
+        fields_->set_hsv(color.hsv);
+    const QString hex = hex_of(color.rgb);
+    fields_->set_hex_text(hex_case == HexCase::Upper ? hex.toUpper() : hex);
+    if (source == Source::Area)
+        show_bar_at_selection();
+    else
+        show_in_area_and_bar(color);
     _update_preview();
+}
+
+void ColorCheckPage::show_in_area_and_bar(const Color& color) {
+    area_->set_color(color.rgb, color.hsv);
+    show_bar_at_selection();
+}
+
+void ColorCheckPage::show_bar_at_selection() {
+    // The bar shows the area's own part of the selection (its hue or brightness), so that a
+    // release where the bar's cursor stands leaves the area where it is.
+    const Hsv selection = area_->selection();
+    bar_->set(selection.h, selection.s, selection.v);
+}
+
+void ColorCheckPage::send_rgb_fields() {
+    if (fields_->rgb() != color_.rgb)
+        _update_color_rgb();
+    else
+        _update_preview();
 }
 
 void ColorCheckPage::_update_color_hsv(Spinbox* source) {
     if (unchanged(source))
         return;
-    fields_->show_hsv_in_force();
     const Hsv hsv = fields_->hsv();
-    const Rgb rgb = picker::hsv_to_rgb(hsv.h, hsv.s, hsv.v);
-    show_color(rgb, hsv, hex_of(rgb), RgbFields | Area | Bar);
+    show_color({picker::hsv_to_rgb(hsv.h, hsv.s, hsv.v), hsv}, Source::HsvFields, HexCase::AsKit);
 }
 
 void ColorCheckPage::_update_color_rgb(Spinbox* source) {
     if (unchanged(source))
         return;
-    const Rgb rgb = fields_->rgb();
-    const Hsv hsv = picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b);
-    show_color(rgb, hsv, hex_of(rgb), HsvFields | Area | Bar);
+    show_color(color_of(fields_->rgb()), Source::RgbFields, HexCase::AsKit);
 }
 
 void ColorCheckPage::_update_color_hexa() {
@@ -76,9 +102,7 @@ void ColorCheckPage::_update_color_hexa() {
     fields_->set_hex_text(text);
     if (picker::is_hex_color(text)) {
         const auto v = picker::hexa_to_rgb(text);
-        const Rgb rgb{v[0], v[1], v[2]};
-        show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), text,
-                   RgbFields | HsvFields | Area | Bar);
+        show_color(color_of({v[0], v[1], v[2]}), Source::Elsewhere, HexCase::Upper);
         return;
     }
     // No hex color: the fields are rebuilt from the RGB fields, and the output step runs once
@@ -89,13 +113,13 @@ void ColorCheckPage::_update_color_hexa() {
 
 void ColorCheckPage::_change_sel_color() {
     const picker::Pick pick = area_->get();
-    show_color(pick.rgb, pick.hsv, pick.hex.toUpper(), RgbFields | HsvFields);
+    show_color({pick.rgb, pick.hsv}, Source::Area, HexCase::Upper);
 }
 
 void ColorCheckPage::_change_color() {
     area_->set_hue(bar_->get());
     const picker::Pick pick = area_->get();
-    show_color(pick.rgb, pick.hsv, pick.hex.toUpper(), RgbFields | HsvFields);
+    show_color({pick.rgb, pick.hsv}, Source::Area, HexCase::Upper);
 }
 
 void ColorCheckPage::_reset_preview() {
@@ -103,8 +127,7 @@ void ColorCheckPage::_reset_preview() {
     // From the groove it starts with to a sunken relief of the same width, and so it stays.
     preview_frame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     preview_frame_->setLineWidth(2);
-    show_color(_old_color, picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b),
-               hex_of(_old_color).toUpper(), RgbFields | HsvFields | Area | Bar);
+    show_color(color_of(_old_color), Source::Elsewhere, HexCase::Upper);
 }
 
 void ColorCheckPage::_unfocus() {
@@ -121,12 +144,12 @@ void ColorCheckPage::_unfocus() {
 
 void ColorCheckPage::_update_led_num(Spinbox* source) {
     if (!unchanged(source))
-        _update_preview();
+        send_rgb_fields();
 }
 
 void ColorCheckPage::_update_led_count(Spinbox* source) {
     if (!unchanged(source))
-        _update_preview();
+        send_rgb_fields();
 }
 
 void ColorCheckPage::_select_all_spinbox(Spinbox* spinbox) {
@@ -146,8 +169,7 @@ void ColorCheckPage::_select_all_entry(QWidget* widget) {
 void ColorCheckPage::show_recalled(const std::optional<Rgb>& rgb) {
     if (!rgb)
         return;
-    show_color(*rgb, picker::rgb_to_hsv(rgb->r, rgb->g, rgb->b), hex_of(*rgb).toUpper(),
-               RgbFields | HsvFields | Area | Bar);
+    show_color(color_of(*rgb), Source::Elsewhere, HexCase::Upper);
 }
 
 void ColorCheckPage::undo_color() {
@@ -173,8 +195,7 @@ void ColorCheckPage::_palette_cmd(PaletteCell* cell) {
 
     fields_->set_kelvin(*cell->kelvin());
     const Rgb rgb = panel_->correction().apply(picker::rgb_of(QColor(cell->hex())));
-    show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), hex_of(rgb).toUpper(),
-               RgbFields | HsvFields | Area | Bar);
+    show_color(color_of(rgb), Source::Elsewhere, HexCase::Upper);
 }
 
 void ColorCheckPage::_update_ct(Spinbox* source) {
@@ -182,8 +203,7 @@ void ColorCheckPage::_update_ct(Spinbox* source) {
         return;
     fields_->show_kelvin_in_force();
     const Rgb rgb = panel_->correction().apply(_convert_K_to_RGB(fields_->kelvin()));
-    show_color(rgb, picker::rgb_to_hsv(rgb.r, rgb.g, rgb.b), hex_of(rgb),
-               RgbFields | HsvFields | Area | Bar);
+    show_color(color_of(rgb), Source::Elsewhere, HexCase::AsKit);
 }
 
 void ColorCheckPage::cb() {
@@ -196,8 +216,10 @@ void ColorCheckPage::_update_cor_rgb(Spinbox* source) {
     if (unchanged(source))
         return;
     store_correction_texts(panel_->correction_texts(), controller_->config());
-    _update_preview();
+    send_rgb_fields();
+    // The area shows its colors through the new correction; the page's color stays.
     area_->set_colorcorrection(panel_->correction());
+    show_in_area_and_bar(color_);
 }
 
 }  // namespace colorpage

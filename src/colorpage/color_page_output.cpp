@@ -35,21 +35,19 @@ void ColorCheckPage::on_link(Fn&& fn) {
 }
 
 void ColorCheckPage::_update_preview() {
+    // A half-typed hex text holds the step: nothing is shown or sent until it is a color.
     const QString hex_text = fields_->hex_text();
-    const QColor swatch(hex_text);
-    if (!swatch.isValid())
+    if (!QColor(hex_text).isValid())
         throw ColorError("unknown color name \"" + hex_text.toStdString() + "\"");
-    color_preview_->set_color(swatch);
-    // The fields the command is made of show what it carries.
-    fields_->show_rgb_in_force();
+    const Rgb rgb = color_.rgb;
+    color_preview_->set_color(QColor(rgb.r, rgb.g, rgb.b));
+    // The LED fields show what the command carries.
     panel_->show_leds_in_force();
 
     const int count = panel_->led_count();
-    const Rgb rgb = fields_->rgb();
     const int address = panel_->led_address();
     const QByteArray command = ledlink::led_command(address, rgb.r, rgb.g, rgb.b, count);
 
-    shown_rgb_ = rgb;
     panel_->show_values(ledcorvalue().toUpper());
     history_.record(rgb);
 
@@ -69,7 +67,7 @@ int ColorCheckPage::s_ledcorvar() const {
 }
 
 QString ColorCheckPage::ledcorvalue() const {
-    return values_text(shown_rgb_.r, shown_rgb_.g, shown_rgb_.b);
+    return values_text(color_.rgb.r, color_.rgb.g, color_.rgb.b);
 }
 
 void ColorCheckPage::switch_off_left_out(const ledlink::LedRange& chosen) {

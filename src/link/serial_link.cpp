@@ -164,16 +164,20 @@ void SerialLink::all_off_exchange() {
     if (reply.failed)
         throw LinkError(lose("a read", io_->failure()));
     common::diag_line(feedback_line(reply.bytes));
-    if (writer_.strip_leds() > ALL_OFF_REACHES) {
-        check_write(writer_.write_settled(
-            led_command(ALL_OFF_REACHES, 0, 0, 0, writer_.strip_leds() - ALL_OFF_REACHES)));
+    // The last LED, beyond the all-off command's reach, once it may have been lit.
+    if (last_led_lit_ || writer_.strip_leds() > ALL_OFF_REACHES) {
+        check_write(writer_.write_settled(led_command(ALL_OFF_REACHES, 0, 0, 0, 1)));
+        last_led_lit_ = false;
     }
 }
 
 void SerialLink::write_command(const QByteArray& command) {
     if (!arduino_)
         return;
+    const std::optional<LedRange> leds = lit_by(command);
     check_write(writer_.add(command));
+    if (leds && leds->end() > ALL_OFF_REACHES)
+        last_led_lit_ = true;
 }
 
 void SerialLink::flush_waiting() {
@@ -210,6 +214,7 @@ void SerialLink::drop() {
     // dropped.
     writer_.detach();
     stray_start_reply_.clear();
+    last_led_lit_ = false;
     io_.reset();
     if (arduino_) {
         // Nothing of the port reaches the link after this.

@@ -89,9 +89,10 @@ class SerialLink : public QObject {
 
     // The all-off exchange: sends the waiting LED commands first, each once the board can
     // take it, then writes "#L00 00 00 00 FF\n", reads one line within 2 s and logs
-    // "ARDUINO Feedback: " with it. On a strip longer than the all-off command reaches (256
-    // LEDs) the last LED is then switched off by an LED command of its own, once the board can
-    // take it. Does nothing without a link. Throws LinkError as above.
+    // "ARDUINO Feedback: " with it. The all-off command reaches addresses 0 to 254: when an LED
+    // command since connecting reached address 255, or the strip has 256 LEDs, the last LED is
+    // then switched off by an LED command of its own, once the board can take it. Does nothing
+    // without a link. Throws LinkError as above.
     void all_off_exchange();
 
     // Drops the link without sending a new command: only the rest of one already logged as
@@ -134,6 +135,8 @@ class SerialLink : public QObject {
     // the reply to a later command.
     QByteArray stray_start_reply_;
     bool in_call_ = false;  // inside connect, disconnect or the all-off exchange
+    // An LED command since connecting, or since the last all-off, reached address 255.
+    bool last_led_lit_ = false;
 };
 
 }  // namespace ledlink

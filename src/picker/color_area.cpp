@@ -119,19 +119,58 @@ Rgb ColorArea::shown_rgb() const {
 }
 
 Pick ColorArea::get() const {
+    if (given_)
+        return *given_;
     const Rgb rgb = shown_rgb();
     const Hsv hsv = has_correction() ? rgb_to_hsv(rgb.r, rgb.g, rgb.b) : hsv_;
     return {rgb, hsv, rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
 }
 
+void ColorArea::set_color(Rgb rgb, Hsv hsv) {
+    const Hsv color = clamped(hsv);
+    hsv_ = has_correction() ? selection_showing(rgb, correction_, hsv_) : color;
+    given_ = Pick{rgb, color, rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
+    selection_changed();
+}
+
 void ColorArea::set_hsv(Hsv hsv) {
-    hsv_ = clamped(hsv);
+    const Hsv color = clamped(hsv);
+    if (color != get().hsv)
+        set_color(hsv_to_rgb(color.h, color.s, color.v), color);
+}
+
+void ColorArea::set_hue(int x) {
+    move_to(with_gradient_parameter(x));
+}
+
+void ColorArea::select_at(QPointF pos) {
+    // A press on the selection's own place keeps the color handed in where the area shows it
+    // there; where it cannot (a channel beyond the correction's reach), the press picks what
+    // the area shows.
+    if (given_ && !shows_given())
+        given_.reset();
+    move_to(selection_at(pos));
+}
+
+bool ColorArea::shows_given() const {
+    const Rgb shown = shown_rgb();
+    const Rgb& given = given_->rgb;
+    return std::max({std::abs(shown.r - given.r), std::abs(shown.g - given.g),
+                     std::abs(shown.b - given.b)}) <= 1;
+}
+
+void ColorArea::move_to(Hsv selection) {
+    if (selection != hsv_) {
+        hsv_ = selection;
+        given_.reset();
+    }
     selection_changed();
 }
 
 void ColorArea::set_colorcorrection(const Correction& correction) {
     correction_ = correction;
     fill_correction_table(correction_table_, correction_);
+    given_.reset();
     selection_changed();
 }
 
@@ -156,18 +195,16 @@ ColorSquare::ColorSquare(QWidget* parent, int hue, int width, int height, Hsv co
     setAttribute(Qt::WA_OpaquePaintEvent);  // the gradient covers every pixel
 }
 
-void ColorSquare::set_hue(int x) {
-    hsv_.h = std::clamp(x, 0, 360);
-    selection_changed();
+Hsv ColorSquare::with_gradient_parameter(int x) const {
+    return {std::clamp(x, 0, 360), hsv_.s, hsv_.v};
 }
 
 QPointF ColorSquare::marker_center() const {
     return {hsv_.s * span_of(width()) / 100.0, (100 - hsv_.v) * span_of(height()) / 100.0};
 }
 
-void ColorSquare::select_at(QPointF pos) {
-    hsv_.s = square_saturation(pos.x(), width());
-    hsv_.v = square_value(pos.y(), height());
+Hsv ColorSquare::selection_at(QPointF pos) const {
+    return {hsv_.h, square_saturation(pos.x(), width()), square_value(pos.y(), height())};
 }
 
 void ColorSquare::render_gradient(QImage& image) {
@@ -216,9 +253,8 @@ void ColorSquare::render_gradient(QImage& image) {
 ColorWheel::ColorWheel(QWidget* parent, int width, int height, Hsv color)
     : ColorArea(parent, width, height, color) {}
 
-void ColorWheel::set_hue(int x) {
-    hsv_.v = std::clamp(x, 0, 100);
-    selection_changed();
+Hsv ColorWheel::with_gradient_parameter(int x) const {
+    return {hsv_.h, hsv_.s, std::clamp(x, 0, 100)};
 }
 
 QPointF ColorWheel::disc_center() const {
@@ -237,13 +273,12 @@ QPointF ColorWheel::marker_center() const {
     return {c.x() + r * std::cos(angle), c.y() - r * std::sin(angle)};
 }
 
-void ColorWheel::select_at(QPointF pos) {
+Hsv ColorWheel::selection_at(QPointF pos) const {
     const QPointF c = disc_center();
     const double dx = pos.x() - c.x();
     const double dy = pos.y() - c.y();
     const HueSat hs = wheel_hue_sat(dx, dy, std::sqrt(dx * dx + dy * dy), radius());
-    hsv_.h = hs.h;
-    hsv_.s = hs.s;
+    return {hs.h, hs.s, hsv_.v};
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "picker/color.h"
@@ -25,17 +26,29 @@ struct Pick {
 class ColorArea : public GradientWidget {
     Q_OBJECT
   public:
-    // The selection with the correction applied: rgb, hex and hsv all describe the color the
-    // area shows there (and the LEDs will show).
+    // The color at the selection as the area shows it, with the correction applied: rgb, hex
+    // and hsv all describe it. A color handed in by set_color() or set_hsv() is reported as it
+    // was handed in until the selection moves, or until a press on the area where the area
+    // cannot show it (a channel beyond the correction's reach) picks what it shows.
     Pick get() const;
-    // Moves the cross to the color and keeps the exact triple: the square takes h as its hue,
-    // the wheel takes v as its brightness.
+    // Moves the selection to where the area shows this color, a color as the LEDs get it (with
+    // the correction already applied), and reports it as given, rgb and hsv, until the
+    // selection moves. Without a correction the selection is the exact triple hsv (the square
+    // takes h as its hue, the wheel takes v as its brightness); with one, it is where the area
+    // shows rgb (selection_showing()).
+    void set_color(Rgb rgb, Hsv hsv);
+    // set_color() with the color hsv stands for. A color that get() reports already changes
+    // nothing: set_hsv(get().hsv) leaves the area as it is.
     void set_hsv(Hsv hsv);
+    // Where the selection stands, before the correction: h is the square's hue and v the
+    // wheel's brightness, which the partner bar shows.
+    Hsv selection() const { return hsv_; }
     // What the partner bar's get() gives: the hue for the square, the brightness for the wheel.
     // The name is the kit's interface, which the pages share with both areas: on the wheel it
-    // sets the brightness.
-    virtual void set_hue(int x) = 0;
-    // The correction the area shows its colors through; none until set.
+    // sets the brightness. A value the selection already has changes nothing.
+    void set_hue(int x);
+    // The correction the area shows its colors through; none until set. The selection stays
+    // where it is and get() reports its color through the new correction.
     void set_colorcorrection(const Correction& correction);
     // Percent per channel; 100, 100, 100 means none.
     void set_colorcorrection(int r, int g, int b) { set_colorcorrection(Correction{{r, g, b}}); }
@@ -57,9 +70,14 @@ class ColorArea : public GradientWidget {
     virtual QPointF marker_center() const = 0;
     // The part of hsv_ that the gradient shows: the hue or the brightness.
     virtual int gradient_parameter() const = 0;
+    // hsv_ with the part that the gradient shows set to x, clamped to its range.
+    virtual Hsv with_gradient_parameter(int x) const = 0;
+    // The selection at a widget position; the gradient's part stays as it is.
+    virtual Hsv selection_at(QPointF pos) const = 0;
 
     std::array<int, 4> gradient_inputs() const override;
     void draw_marker(QPainter& painter) override;
+    void select_at(QPointF pos) final;
 
     // The selection exactly as last set or picked, before any correction. For the square h is
     // its hue; for the wheel v is its brightness.
@@ -67,9 +85,14 @@ class ColorArea : public GradientWidget {
 
   private:
     Rgb shown_rgb() const;
+    // A new selection: the color handed in is no longer there.
+    void move_to(Hsv selection);
+    // Whether the area shows the color handed in at the selection, within 1 per channel.
+    bool shows_given() const;
 
     Correction correction_;
     std::array<std::array<unsigned char, 256>, 3> correction_table_{};
+    std::optional<Pick> given_;  // the color set_color() put at the selection
 };
 
 class ColorSquare : public ColorArea {
@@ -78,13 +101,12 @@ class ColorSquare : public ColorArea {
     ColorSquare(QWidget* parent, int hue, int width = 200, int height = 200,
                 Hsv color = {0, 0, 100});
 
-    // The hue of the square, 0 to 360; the cross keeps its saturation and value.
-    void set_hue(int x) override;
-
   protected:
     QPointF marker_center() const override;
-    void select_at(QPointF pos) override;
+    Hsv selection_at(QPointF pos) const override;
     int gradient_parameter() const override { return hsv_.h; }
+    // The hue of the square, 0 to 360; the cross keeps its saturation and value.
+    Hsv with_gradient_parameter(int x) const override;
     void render_gradient(QImage& image) override;
 };
 
@@ -95,13 +117,12 @@ class ColorWheel : public ColorArea {
     explicit ColorWheel(QWidget* parent, int width = 200, int height = 200,
                         Hsv color = {0, 0, 100});
 
-    // The brightness of the wheel, 0 to 100; the cross keeps its hue and saturation.
-    void set_hue(int x) override;
-
   protected:
     QPointF marker_center() const override;
-    void select_at(QPointF pos) override;
+    Hsv selection_at(QPointF pos) const override;
     int gradient_parameter() const override { return hsv_.v; }
+    // The brightness of the wheel, 0 to 100; the cross keeps its hue and saturation.
+    Hsv with_gradient_parameter(int x) const override;
     void render_gradient(QImage& image) override;
     QImage::Format image_format() const override { return QImage::Format_ARGB32_Premultiplied; }
 

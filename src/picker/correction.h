@@ -29,4 +29,11 @@ struct Correction {
     }
 };
 
+// Where a color area puts its selection (whole-number HSV, before the correction, as the areas
+// hold it) to show target, a color as the LEDs get it: the selection whose corrected color
+// comes nearest, channel by channel. A channel beyond the correction's reach (green above
+// 175 at 69 %) goes to its full value, the nearest the area shows. Among equals the one nearest
+// to `near`, the selection before, so that a grey keeps the hue the area had.
+Hsv selection_showing(Rgb target, const Correction& correction, Hsv near);
+
 }  // namespace picker

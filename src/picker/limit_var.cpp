@@ -53,17 +53,17 @@ void LimitVar::set(int value) {
     text_ = QString::number(value);
     last_valid_ = std::clamp(value, lower_, upper_);
     text_in_force_ = last_valid_ == value;
-    shown();
+    shown(Shown::NewValue);
 }
 
 void LimitVar::set(const QString& text) {
     take_typed(text);
-    shown();
+    shown(Shown::NewValue);
 }
 
-void LimitVar::shown() {
+void LimitVar::shown(Shown how) {
     if (show_)
-        show_();
+        show_(how);
 }
 
 int LimitVar::get() const {
@@ -71,8 +71,11 @@ int LimitVar::get() const {
 }
 
 void LimitVar::show_value_in_force() {
-    if (!text_in_force_)
-        set(last_valid_);
+    if (text_in_force_)
+        return;
+    text_ = QString::number(last_valid_);
+    text_in_force_ = true;
+    shown(Shown::ValueInForce);
 }
 
 void LimitVar::take_typed(const QString& text) {

@@ -26,8 +26,9 @@ class LimitVar {
     QString text() const { return text_; }
 
     // Where a value is used: when the text stands for another number than get() (one out of
-    // the bounds, a fraction, no number at all), it becomes get(), shown as set() shows it. A
-    // text that stands for get() ("007", "+7") stays as typed.
+    // the bounds, a fraction, no number at all), it becomes get(). A text that stands for get()
+    // ("007", "+7") stays as typed. Unlike set(), this ends no edit: the spin box keeps the
+    // text the edit began from, so that its Return and loss of focus still see the edit.
     void show_value_in_force();
 
     int lower() const { return lower_; }
@@ -36,15 +37,17 @@ class LimitVar {
     // A text typed into the spin box that shows the variable: taken as set() takes it, not
     // shown again.
     void take_typed(const QString& text);
-    // What shows the text after each set(): the bound spin box's; an empty one unbinds it.
-    void on_set(std::function<void()> show) { show_ = std::move(show); }
+    // How a new text came: set() sets a new value, show_value_in_force() shows the one in force.
+    enum class Shown { NewValue, ValueInForce };
+    // What shows the text after each change: the bound spin box's; an empty one unbinds it.
+    void on_set(std::function<void(Shown)> show) { show_ = std::move(show); }
 
   private:
-    void shown();
+    void shown(Shown how);
 
     int lower_, upper_;
     QString text_;
-    std::function<void()> show_;
+    std::function<void(Shown)> show_;
     int last_valid_;
     bool text_in_force_ = false;  // the text stands for last_valid_
 };

@@ -22,12 +22,12 @@ Spinbox::Spinbox(QWidget* parent, int lower, int upper, int width_chars, const Q
       width_chars_(std::max(width_chars, 1)),
       lower_(std::min(lower, upper)),
       upper_(std::max(lower, upper)) {
-    variable_->on_set([this] { show_variable_text(); });
+    variable_->on_set([this](LimitVar::Shown how) { show_variable_text(how); });
     setObjectName(name);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     wheel_only_with_focus(this);
     connect(lineEdit(), &QLineEdit::textChanged, this, &Spinbox::on_edited);
-    show_variable_text();
+    show_variable_text(LimitVar::Shown::NewValue);
 }
 
 // The variable lives on where the caller keeps it: it must not call a spin box that is gone.
@@ -139,12 +139,13 @@ void Spinbox::showEvent(QShowEvent* event) {
     QAbstractSpinBox::showEvent(event);
 }
 
-void Spinbox::show_variable_text() {
+void Spinbox::show_variable_text(LimitVar::Shown how) {
     // Laying out the text of a line edit is the dearest part of a color change, and a drag
     // changes five fields on every motion event, so the text is shown later: with the next
     // frame of a paced window, or else at the next turn of the event loop. get() and old_value
     // give the new text at once.
-    old_value_ = variable_->text();
+    if (how == LimitVar::Shown::NewValue)
+        old_value_ = variable_->text();
     if (display_pending_)
         return;
     if (lineEdit()->text() == variable_->text())

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-namespace picker {
+#include "picker/limit_var.h"
 
-class LimitVar;
+namespace picker {
 
 class Spinbox : public QAbstractSpinBox {
     Q_OBJECT
@@ -29,7 +29,8 @@ class Spinbox : public QAbstractSpinBox {
     void select_all_text();
 
     // The text before the current edit: taken when the spin box gets the focus, after a step,
-    // after the variable sets the text, and after each Return or loss of focus has been handled.
+    // after the variable sets a new value, and after each Return or loss of focus has been
+    // handled. The value in force shown in place of a typed text keeps it.
     QString old_value() const { return old_value_; }
 
     // As a click on the up or down arrow: step within the bounds and report stepped().
@@ -62,8 +63,8 @@ class Spinbox : public QAbstractSpinBox {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void show_variable_text();  // after each set() of the variable
-    void flush_display();       // puts a pending variable text into the line edit
+    void show_variable_text(LimitVar::Shown how);  // after each change of the variable
+    void flush_display();  // puts a pending variable text into the line edit
     void on_edited(const QString& text);
 
     const std::shared_ptr<LimitVar> variable_;

@@ -7,15 +7,16 @@
 // number of sequences runs, as fits the test suite. A failing run prints the shrunk sequence of
 // gestures and the seed that repeats it.
 
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
-#include <rapidcheck.h>
-#include <rapidcheck/state.h>
 #include <sstream>
 
 #include "colorpage/color_check_page_probe.h"
@@ -42,8 +43,8 @@ namespace {
 enum class Field { Hue, Saturation, Value, Red, Green, Blue, Kelvin, Hex, Address, Count, CorR };
 
 const char* name_of(Field f) {
-    static const char* names[] = {"Farbton", "Sättigung", "Helligkeit", "Rot",
-                                  "Grün",    "Blau",      "Kelvin",     "HTML",
+    static const char* names[] = {"Farbton", "Sättigung", "Helligkeit",   "Rot",
+                                  "Grün",    "Blau",      "Kelvin",       "HTML",
                                   "LED",     "Anzahl",    "Korrektur Rot"};
     return names[int(f)];
 }
@@ -69,12 +70,14 @@ Rgb color_of_command(const QByteArray& command) {
 
 class Page {
   public:
-    Page() {
+    explicit Page(int colorview) {
         ledsim::HostOptions strip;
         strip.leds = 256;  // the whole strip a command can reach, address 255 included
         host_ = std::make_unique<ledsim::PtyHost>(ledsim::EngineOptions{}, strip);
         // The configuration program handed a color over, so the exit writes its file back.
-        tool_ = make_tool(dir_, {}, R"({"color": "#804020", "Lednum": 0, "LedCount": 1})");
+        tool_ = make_tool(
+            dir_, [&](settings::ConfigFile& c) { c.colorview = colorview; },
+            R"({"color": "#804020", "Lednum": 0, "LedCount": 1})");
         tool_->show_active();
         test_support::capture_stdout([&] { connect_to(*tool_, *host_); });
         RC_ASSERT(host_->wait_for_received(7));  // "#BEGIN\n"
@@ -85,12 +88,16 @@ class Page {
     colorpage::ColorCheckPage* page() const { return tool_->page; }
     Tool& tool() { return *tool_; }
 
-    // Runs a gesture (which must not throw: standard output is redirected while it runs), waits until the board has every byte the link sent for it, and checks
-    // every view.
+    // Runs a gesture (which must not throw: standard output is redirected while it runs), waits
+    // until the board has every byte the link sent for it, and checks every view.
     void gesture(const std::function<void()>& fn) {
-        const QByteArray log = test_support::capture_stdout([&] {
-            fn();
-            settle(*tool_);
+        QByteArray log;
+        // What the page writes to standard error (a half-typed hex text it refuses) is expected.
+        test_support::capture_stderr([&] {
+            log = test_support::capture_stdout([&] {
+                fn();
+                settle(*tool_);
+            });
         });
         take_log(log);
         RC_ASSERT(host_->wait_for_received(expected_bytes_, 5000));
@@ -168,11 +175,16 @@ void Page::at_rest() {
     }
     // After an all-off every LED of the strip is dark until the next LED command.
     if (all_off_seen_ && !last_led_command_) {
-        const auto leds = host_->leds();
-        for (int i = 0; i < int(leds.size()); ++i) {
-            if (leds[i] != ledsim::Rgb{})
-                RC_FAIL("LED " + std::to_string(i) + " still lit after the all-off");
-        }
+        // The board takes a command a moment after its last byte has come.
+        const auto lit = [&] {
+            const auto leds = host_->leds();
+            return std::find_if(leds.begin(), leds.end(),
+                                [](const ledsim::Rgb& c) { return c != ledsim::Rgb{}; }) -
+                   leds.begin();
+        };
+        QTest::qWaitFor([&] { return lit() == ledsim::LED_COUNT; }, 2000);
+        if (lit() != ledsim::LED_COUNT)
+            RC_FAIL("LED " + std::to_string(lit()) + " still lit after the all-off");
     }
     if (edit_pending())
         return;  // the views follow once the edit is entered
@@ -190,9 +202,8 @@ void Page::at_rest() {
     // Without the correction the area reports the fields' color: the color a pick there would
     // send. With it, a release on the bar's cursor must change nothing (press_bar_at_cursor).
     const picker::Pick pick = probe(p).area()->get();
-    if (!probe(p).panel()->correction_on() && pick.hsv != hsv)
-        RC_FAIL("color area reports " + text_of(pick.rgb) + " " + text_of(pick.hsv) + ": " +
-                shown);
+    if (!probe(p).panel()->correction_on() && (pick.hsv != hsv || pick.rgb != rgb))
+        RC_FAIL("color area reports " + text_of(pick.rgb) + " " + text_of(pick.hsv) + ": " + shown);
 }
 
 // The bar's cursor as a pixel: pressing there leaves the bar's value as it is. None where no
@@ -211,8 +222,11 @@ std::optional<int> cursor_pixel(picker::ColorBar* bar) {
 void Page::press_bar_at_cursor() {
     picker::ColorBar* bar = probe(page()).bar();
     const std::optional<int> x = cursor_pixel(bar);
-    if (!x)
+    // A text typed into an HSV field and not entered is not the color yet: the release puts
+    // the area's color in its place.
+    if (!x || edit_pending())
         return;
+    const Rgb rgb_before = probe(page()).fields()->rgb();
     const Hsv before = probe(page()).fields()->hsv();
     const int value = bar->get();
     int pressed_value = value;
@@ -223,10 +237,11 @@ void Page::press_bar_at_cursor() {
         send_mouse(bar, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     });
     RC_ASSERT(pressed_value == value);
+    const Rgb rgb_after = probe(page()).fields()->rgb();
     const Hsv after = probe(page()).fields()->hsv();
-    if (after != before)
-        RC_FAIL("a release on the bar's cursor changed " + text_of(before) + " to " +
-                text_of(after));
+    if (after != before || rgb_after != rgb_before)
+        RC_FAIL("a release on the bar's cursor changed " + text_of(rgb_before) + " " +
+                text_of(before) + " to " + text_of(rgb_after) + " " + text_of(after));
 }
 
 void Page::exit_and_check_files() {
@@ -261,17 +276,28 @@ picker::Spinbox* spinbox_of(const colorpage::ColorCheckPage* p, Field f) {
     const auto* fields = probe(p).fields();
     const auto* panel = probe(p).panel();
     switch (f) {
-    case Field::Hue: return fields->s_h();
-    case Field::Saturation: return fields->s_s();
-    case Field::Value: return fields->s_v();
-    case Field::Red: return fields->s_red();
-    case Field::Green: return fields->s_green();
-    case Field::Blue: return fields->s_blue();
-    case Field::Kelvin: return fields->s_ct();
-    case Field::Address: return panel->s_led();
-    case Field::Count: return panel->s_ledcount();
-    case Field::CorR: return panel->cs_red();
-    case Field::Hex: return nullptr;
+        case Field::Hue:
+            return fields->s_h();
+        case Field::Saturation:
+            return fields->s_s();
+        case Field::Value:
+            return fields->s_v();
+        case Field::Red:
+            return fields->s_red();
+        case Field::Green:
+            return fields->s_green();
+        case Field::Blue:
+            return fields->s_blue();
+        case Field::Kelvin:
+            return fields->s_ct();
+        case Field::Address:
+            return panel->s_led();
+        case Field::Count:
+            return panel->s_ledcount();
+        case Field::CorR:
+            return panel->cs_red();
+        case Field::Hex:
+            return nullptr;
     }
     return nullptr;
 }
@@ -281,29 +307,25 @@ struct TypeIntoField : Gesture {
     Field field = *rc::gen::element(Field::Hue, Field::Saturation, Field::Value, Field::Red,
                                     Field::Green, Field::Blue, Field::Kelvin, Field::Hex,
                                     Field::Address, Field::Count, Field::CorR);
-    std::string text = field == Field::Hex
-                           ? *rc::gen::oneOf(
-                                 rc::gen::map(rc::gen::inRange(0, 0x1000000),
-                                              [](int c) {
-                                                  return QString("#%1")
-                                                      .arg(c, 6, 16, QChar('0'))
-                                                      .toStdString();
-                                              }),
-                                 rc::gen::element<std::string>("#12", "#ABCDEF", "zz", ""))
-                           : *rc::gen::oneOf(
-                                 rc::gen::map(rc::gen::inRange(0, 361),
-                                              [](int n) { return std::to_string(n); }),
-                                 rc::gen::element<std::string>("-1", "255", "256", "300",
-                                                               "20000", "12.7", "x", ""));
+    std::string text =
+        field == Field::Hex
+            ? *rc::gen::oneOf(
+                  rc::gen::map(
+                      rc::gen::inRange(0, 0x1000000),
+                      [](int c) { return QString("#%1").arg(c, 6, 16, QChar('0')).toStdString(); }),
+                  rc::gen::element<std::string>("#12", "#ABCDEF", "zz", ""))
+            : *rc::gen::oneOf(
+                  rc::gen::map(rc::gen::inRange(0, 361), [](int n) { return std::to_string(n); }),
+                  rc::gen::element<std::string>("-1", "255", "256", "300", "20000", "12.7", "x",
+                                                ""));
     // "\r" Return, "\t" Tab, else a step key.
     char end = *rc::gen::oneOf(rc::gen::element('\r', '\t'), rc::gen::elementOf(STEP_KEYS));
 
     void run(const Model&, Page& page) const override {
         page.gesture([&] {
             const auto* p = page.page();
-            QWidget* target = field == Field::Hex
-                                  ? static_cast<QWidget*>(probe(p).fields()->hexa())
-                                  : spinbox_of(p, field)->findChild<QLineEdit*>();
+            QWidget* target = field == Field::Hex ? static_cast<QWidget*>(probe(p).fields()->hexa())
+                                                  : spinbox_of(p, field)->findChild<QLineEdit*>();
             QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
             page.tool().type(Qt::Key_A, Qt::ControlModifier);
             page.tool().type_text(QString::fromStdString(text));
@@ -317,8 +339,9 @@ struct TypeIntoField : Gesture {
     }
     void show(std::ostream& os) const override {
         os << "type \"" << text << "\" into " << name_of(field) << ", then "
-           << (end == '\r' ? std::string("Return")
-                           : end == '\t' ? std::string("Tab") : "key " + std::string(1, end));
+           << (end == '\r'   ? std::string("Return")
+               : end == '\t' ? std::string("Tab")
+                             : "key " + std::string(1, end));
     }
 };
 
@@ -336,10 +359,18 @@ struct ChordKey : Gesture {
     void run(const Model&, Page& page) const override {
         page.gesture([&] {
             switch (which) {
-            case 0: page.tool().type(Qt::Key_Z, Qt::ControlModifier); break;
-            case 1: page.tool().type(Qt::Key_Y, Qt::ControlModifier); break;
-            case 2: page.tool().type_text("V"); break;
-            default: page.tool().type(Qt::Key_C, Qt::ControlModifier); break;
+                case 0:
+                    page.tool().type(Qt::Key_Z, Qt::ControlModifier);
+                    break;
+                case 1:
+                    page.tool().type(Qt::Key_Y, Qt::ControlModifier);
+                    break;
+                case 2:
+                    page.tool().type_text("V");
+                    break;
+                default:
+                    page.tool().type(Qt::Key_C, Qt::ControlModifier);
+                    break;
             }
         });
     }
@@ -363,8 +394,7 @@ struct PaletteClick : Gesture {
 // A click, or a drag through a few points, in the color area.
 struct AreaDrag : Gesture {
     std::vector<std::pair<int, int>> path = *rc::gen::container<std::vector<std::pair<int, int>>>(
-        *rc::gen::inRange(1, 4),
-        rc::gen::pair(rc::gen::inRange(0, 200), rc::gen::inRange(0, 200)));
+        *rc::gen::inRange(1, 4), rc::gen::pair(rc::gen::inRange(0, 200), rc::gen::inRange(0, 200)));
     void run(const Model&, Page& page) const override {
         page.gesture([&] {
             QWidget* area = probe(page.page()).area();
@@ -406,21 +436,21 @@ struct Correction : Gesture {
         page.gesture([&] {
             const auto* panel = probe(page.page()).panel();
             switch (what) {
-            case 0:
-                QTest::mouseClick(panel->s_ledcor(), Qt::LeftButton, {},
-                                  QPoint(6, panel->s_ledcor()->height() / 2));
-                break;
-            case 1:
-            case 2: {
-                QWidget* edit = panel->cs_green()->findChild<QLineEdit*>();
-                QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
-                page.tool().type(what == 1 ? Qt::Key_Up : Qt::Key_Down);
-                break;
-            }
-            default:
-                panel->preset()->setFocus(Qt::TabFocusReason);
-                page.tool().type(what == 3 ? Qt::Key_Down : Qt::Key_Up);
-                break;
+                case 0:
+                    QTest::mouseClick(panel->s_ledcor(), Qt::LeftButton, {},
+                                      QPoint(6, panel->s_ledcor()->height() / 2));
+                    break;
+                case 1:
+                case 2: {
+                    QWidget* edit = panel->cs_green()->findChild<QLineEdit*>();
+                    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+                    page.tool().type(what == 1 ? Qt::Key_Up : Qt::Key_Down);
+                    break;
+                }
+                default:
+                    panel->preset()->setFocus(Qt::TabFocusReason);
+                    page.tool().type(what == 3 ? Qt::Key_Down : Qt::Key_Up);
+                    break;
             }
         });
     }
@@ -453,6 +483,7 @@ class ColorModelTest : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase();
+    void every_view_shows_the_color_the_leds_got_data();
     void every_view_shows_the_color_the_leds_got();
 };
 
@@ -462,14 +493,21 @@ void ColorModelTest::initTestCase() {
         qputenv("RC_PARAMS", "max_success=25 max_size=40");
 }
 
+void ColorModelTest::every_view_shows_the_color_the_leds_got_data() {
+    QTest::addColumn<int>("colorview");
+    QTest::newRow("hue bar and square") << 0;
+    QTest::newRow("color wheel and brightness bar") << 1;
+}
+
 void ColorModelTest::every_view_shows_the_color_the_leds_got() {
-    const bool passed = rc::check([] {
-        Page page;
-        rc::state::check(Model{}, page,
-                         rc::state::gen::execOneOfWithArgs<TypeIntoField, TypeIntoField, StepKey,
-                                                           ChordKey, PaletteClick, AreaDrag,
-                                                           BarClick, BarAtCursor, BarAtCursor,
-                                                           Correction, OldColorOrAllOff>());
+    QFETCH(int, colorview);
+    const bool passed = rc::check([colorview] {
+        Page page(colorview);
+        rc::state::check(
+            Model{}, page,
+            rc::state::gen::execOneOfWithArgs<TypeIntoField, TypeIntoField, StepKey, ChordKey,
+                                              PaletteClick, AreaDrag, BarClick, BarAtCursor,
+                                              BarAtCursor, Correction, OldColorOrAllOff>());
         page.exit_and_check_files();
     });
     QVERIFY(passed);

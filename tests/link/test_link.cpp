@@ -1374,37 +1374,48 @@ void LinkTest::all_off_after_a_burst_is_answered() {
 
 void LinkTest::all_off_darkens_the_whole_strip_data() {
     QTest::addColumn<int>("strip");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("count");
     QTest::addColumn<QByteArray>("after_all_off");
-    // The all-off command reaches LEDs 0 to 254: on a strip of 256 the last one follows.
-    QTest::newRow("256 LEDs") << 256 << QByteArray("#L00 00 00 00 FF\n#Lff 00 00 00 01\n");
-    QTest::newRow("255 LEDs") << 255 << QByteArray("#L00 00 00 00 FF\n");
-    QTest::newRow("10 LEDs") << 10 << QByteArray("#L00 00 00 00 FF\n");
+    // The all-off command reaches LEDs 0 to 254: once LED 255 was lit since connecting, or on a
+    // strip of 256, a second command switches it off.
+    const QByteArray both = "#L00 00 00 00 FF\n#Lff 00 00 00 01\n";
+    QTest::newRow("256 LEDs, all lit") << 256 << 0 << 256 << both;
+    QTest::newRow("256 LEDs, the first lit") << 256 << 0 << 1 << both;
+    QTest::newRow("255 LEDs, 256 lit") << 255 << 0 << 256 << both;
+    QTest::newRow("10 LEDs, address 255 lit") << 10 << 255 << 1 << both;
+    QTest::newRow("255 LEDs, 0 to 254 lit") << 255 << 0 << 255 << QByteArray("#L00 00 00 00 FF\n");
+    QTest::newRow("10 LEDs, 10 lit") << 10 << 0 << 10 << QByteArray("#L00 00 00 00 FF\n");
 }
 
 void LinkTest::all_off_darkens_the_whole_strip() {
     QFETCH(int, strip);
+    QFETCH(int, address);
+    QFETCH(int, count);
     QFETCH(QByteArray, after_all_off);
     PtyHost host = strip_host(strip);
     SerialLink link(port_io());
     connect_to_strip(link, host);
+    const QByteArray command = ledlink::led_command(address, 9, 9, 9, count);
     capture_stdout([&] {
-        link.write_command(ledlink::led_command(0, 9, 9, 9, 256));
+        link.write_command(command);
         // Every LED lit and the strip driven before the all-off goes: on a loaded machine a
         // pseudo-terminal may hand two commands written apart to the board close together.
-        QTRY_VERIFY(host.leds()[0] == (ledsim::Rgb{9, 9, 9}));
+        QTRY_VERIFY(host.leds()[address] == (ledsim::Rgb{9, 9, 9}));
         QTest::qWait(20);
+        link.all_off_exchange();
         link.all_off_exchange();
         link.disconnect();
     });
-    const QByteArray wire = "#BEGIN\n#L00 09 09 09 100\n" + after_all_off + "#END\n";
+    // Once dark, LED 255 needs no second command at the next all-off, but on a strip of 256.
+    const QByteArray again = strip == 256 ? after_all_off : QByteArray("#L00 00 00 00 FF\n");
+    const QByteArray wire = "#BEGIN\n" + command + after_all_off + again + "#END\n";
     QVERIFY(host.wait_for_received(wire.size()));
     QCOMPARE(host.received(), wire);
     expect_nothing_garbled(host);
     const auto leds = host.leds();
-    const int lit = int(std::count_if(leds.begin(), leds.end(),
-                                      [](const ledsim::Rgb& c) { return c != ledsim::Rgb{}; }));
-    // A shorter strip has no LED 255: the simulator's 256th stays as it was.
-    QCOMPARE(lit, strip == 256 ? 0 : 1);
+    QVERIFY(std::all_of(leds.begin(), leds.end(),
+                        [](const ledsim::Rgb& c) { return c == ledsim::Rgb{}; }));
 }
 
 void LinkTest::short_strip_keeps_the_pace_of_the_line() {

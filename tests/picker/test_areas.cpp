@@ -109,6 +109,7 @@ int count_color(const QImage& image, QRect logical, QColor color) {
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(Hsv)
 Q_DECLARE_METATYPE(Rgb)
+Q_DECLARE_METATYPE(picker::Correction)
 
 class AreaTest : public QObject {
     Q_OBJECT
@@ -127,6 +128,10 @@ class AreaTest : public QObject {
     void pixel_under_the_pointer_is_the_color_reported();
     void correction_changes_pixels_and_get_data();
     void correction_changes_pixels_and_get();
+    void corrected_color_handed_in_stands_where_the_area_shows_it_data();
+    void corrected_color_handed_in_stands_where_the_area_shows_it();
+    void color_beyond_the_correction_goes_where_its_channel_is_full_data();
+    void color_beyond_the_correction_goes_where_its_channel_is_full();
     void moving_the_cross_repaints_only_the_cross_data();
     void moving_the_cross_repaints_only_the_cross();
     void cross_contrasts_with_the_color_below_data();
@@ -370,6 +375,79 @@ void AreaTest::correction_changes_pixels_and_get() {
     QCOMPARE(pixel_at(grab_image(w.area), probe), plain);
     QCOMPARE(w.area->get().hsv, (Hsv{0, 0, 100}));
     QCOMPARE(w.area->colorcorrection(), (std::array<int, 3>{100, 100, 100}));
+}
+
+void AreaTest::corrected_color_handed_in_stands_where_the_area_shows_it_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<picker::Correction>("correction");
+    for (Kind kind : {Kind::square, Kind::wheel}) {
+        const char* name = kind == Kind::square ? "square" : "wheel";
+        QTest::addRow("%s, 100/69/94", name) << kind << picker::Correction{{100, 69, 94}};
+        QTest::addRow("%s, 100/88/55", name) << kind << picker::Correction{{100, 88, 55}};
+        QTest::addRow("%s, 30/100/150", name) << kind << picker::Correction{{30, 100, 150}};
+    }
+}
+
+void AreaTest::corrected_color_handed_in_stands_where_the_area_shows_it() {
+    // What a press picks, handed back as the page hands its color: the area reports it
+    // unchanged and does not move. Any color the area shows, handed in: the area puts its
+    // selection where it shows that color (within 1 per channel), and a release of the bar
+    // there (its value set again) changes nothing.
+    QFETCH(Kind, kind);
+    QFETCH(picker::Correction, correction);
+    KitWindow w(kind, {90, 60, 80});
+    QVERIFY(show_and_activate(w));
+    w.area->set_colorcorrection(correction);
+    for (int x = 5; x < 200; x += 19) {
+        for (int y = 5; y < 200; y += 23) {
+            QTest::mouseClick(w.area, Qt::LeftButton, {}, QPoint(x, y));
+            const picker::Pick pick = w.area->get();
+            const Hsv picked_at = w.area->selection();
+            w.area->set_hsv(pick.hsv);
+            QCOMPARE(w.area->get().rgb, pick.rgb);
+            QCOMPARE(w.area->selection(), picked_at);
+
+            // From elsewhere, the color comes back to where the area shows it.
+            w.area->set_color({0, 0, 0}, {0, 0, 0});
+            w.area->set_color(pick.rgb, pick.hsv);
+            const Hsv at = w.area->selection();
+            const Rgb shown = correction.apply(picker::hsv_to_rgb(at.h, at.s, at.v));
+            QVERIFY2(std::abs(shown.r - pick.rgb.r) <= 1 && std::abs(shown.g - pick.rgb.g) <= 1 &&
+                         std::abs(shown.b - pick.rgb.b) <= 1,
+                     qPrintable(text_of(pick.rgb) + " shown as " + text_of(shown)));
+            QCOMPARE(w.area->get().rgb, pick.rgb);
+            w.area->set_hue(kind == Kind::square ? at.h : at.v);
+            QCOMPARE(w.area->get().rgb, pick.rgb);
+            QCOMPARE(w.area->get().hsv, pick.hsv);
+        }
+    }
+}
+
+void AreaTest::color_beyond_the_correction_goes_where_its_channel_is_full_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("square") << Kind::square;
+    QTest::newRow("wheel") << Kind::wheel;
+}
+
+void AreaTest::color_beyond_the_correction_goes_where_its_channel_is_full() {
+    // Green 200 at 69 %: the area shows no more than 175. The selection goes where green is
+    // full, the nearest the area shows; get() keeps the color handed in until a press on the
+    // area picks what it shows there.
+    QFETCH(Kind, kind);
+    KitWindow w(kind, {90, 60, 80});
+    QVERIFY(show_and_activate(w));
+    const picker::Correction correction{{100, 69, 94}};
+    w.area->set_colorcorrection(correction);
+    const Rgb green{0, 200, 0};
+    w.area->set_color(green, picker::rgb_to_hsv(0, 200, 0));
+    const Hsv at = w.area->selection();
+    QCOMPARE(correction.apply(picker::hsv_to_rgb(at.h, at.s, at.v)), (Rgb{0, 175, 0}));
+    QCOMPARE(w.area->get().rgb, green);
+    w.area->set_hue(kind == Kind::square ? at.h : at.v);
+    QCOMPARE(w.area->get().rgb, green);
+
+    QTest::mouseClick(w.area, Qt::LeftButton, {}, w.area->marker_rect().center());
+    QCOMPARE(w.area->get().rgb, correction.apply(picker::hsv_to_rgb(at.h, at.s, at.v)));
 }
 
 void AreaTest::moving_the_cross_repaints_only_the_cross_data() {

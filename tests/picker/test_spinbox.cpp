@@ -101,6 +101,7 @@ class SpinboxTest : public QObject {
     void each_step_runs_command_once_data();
     void each_step_runs_command_once();
     void typed_text_stays_as_typed_and_runs_nothing();
+    void value_in_force_shown_mid_edit_keeps_the_edit();
     void return_handlers_see_the_old_value_until_they_ran();
     void focus_loss_handlers_see_the_old_value_until_they_ran();
     void escape_goes_on_and_ctrl_a_ctrl_c_act_as_in_a_line_edit();
@@ -314,6 +315,29 @@ void SpinboxTest::typed_text_stays_as_typed_and_runs_nothing() {
     QCOMPARE(w.var->get(), 255);
     QCOMPARE(w.commands, 0);
     QCOMPARE(w.box->old_value(), QStringLiteral("10"));
+}
+
+void SpinboxTest::value_in_force_shown_mid_edit_keeps_the_edit() {
+    // 300 typed, then the value is used elsewhere (a key that sends): the field shows 255, and
+    // the Return after it still sees the edit against the text before it.
+    SpinboxWindow w(0, 255, 1, "128");
+    QList<Seen> seen;
+    connect(w.box, &Spinbox::return_pressed, [&] {
+        seen << Seen{w.box->old_value(), w.box->get()};
+    });
+    QVERIFY(show_and_activate(w));
+    w.box->setFocus();
+    QTRY_VERIFY(w.box->hasFocus());
+    QTest::keyClick(w.box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.box, "300");
+    w.var->show_value_in_force();
+    QCOMPARE(w.box->get(), QStringLiteral("255"));
+    QCOMPARE(w.box->old_value(), QStringLiteral("128"));
+    QTest::keyClick(w.box, Qt::Key_Return);
+    QCOMPARE(seen, (QList<Seen>{{"128", "255"}}));
+    // A value set anew ends the edit: it is the new baseline.
+    w.var->set(40);
+    QCOMPARE(w.box->old_value(), QStringLiteral("40"));
 }
 
 void SpinboxTest::return_handlers_see_the_old_value_until_they_ran() {
