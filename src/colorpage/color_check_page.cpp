@@ -54,13 +54,8 @@ using picker::Spinbox;
 template <typename Fn>
 auto ColorCheckPage::handler(Fn fn) {
     return common::guarded([this, fn = std::move(fn)](auto&&... args) mutable {
-        if (closing_)
-            return;
-        if constexpr (std::is_invocable_v<Fn&, decltype(args)...>) {
-            fn(std::forward<decltype(args)>(args)...);
-        } else if constexpr (std::is_invocable_v<Fn&>) {
-            fn();
-        }
+        if (!closing_)
+            common::call_handler(fn, std::forward<decltype(args)>(args)...);
     });
 }
 

@@ -4,7 +4,9 @@
 // event loop.
 
 #include <QObject>
+#include <cstddef>
 #include <exception>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -23,19 +25,51 @@ void run_guarded(Fn&& fn) noexcept {
     }
 }
 
-// Wraps a callable so that calling the result runs it guarded; for Qt connections. Signal
-// arguments that the callable does not take are dropped. (A call with arguments that fit
-// neither way does nothing; Qt only makes such calls while it works out the arity.)
+namespace detail {
+
+template <typename Fn, typename Tuple, std::size_t... I>
+constexpr bool takes_first(std::index_sequence<I...>) {
+    return std::is_invocable_v<Fn&, std::tuple_element_t<I, Tuple>...>;
+}
+
+// How many of the leading arguments in Tuple the handler takes, as many as it can; -1 for
+// none of the ways.
+template <typename Fn, typename Tuple, std::size_t N>
+constexpr int leading_arguments_taken() {
+    if constexpr (takes_first<Fn, Tuple>(std::make_index_sequence<N>{}))
+        return int(N);
+    else if constexpr (N == 0)
+        return -1;
+    else
+        return leading_arguments_taken<Fn, Tuple, N - 1>();
+}
+
+}  // namespace detail
+
+// Calls a handler with as many of its signal's leading arguments as it takes (the rest are
+// dropped, as QObject::connect drops them for a slot). A handler that takes no leading part
+// of them does not compile, as QObject::connect refuses a slot that does not fit its signal.
+template <typename Fn, typename... Args>
+void call_handler(Fn& fn, Args&&... args) {
+    using Tuple = std::tuple<Args&&...>;
+    constexpr int taken = detail::leading_arguments_taken<Fn, Tuple, sizeof...(Args)>();
+    static_assert(taken >= 0, "the handler takes no leading part of its signal's arguments");
+    if constexpr (taken >= 0) {
+        Tuple all(std::forward<Args>(args)...);
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            fn(std::get<I>(std::move(all))...);
+        }
+        (std::make_index_sequence<std::size_t(taken)>{});
+    }
+}
+
+// Wraps a handler so that calling the result runs it guarded; for Qt connections. The wrapper
+// takes any arguments, so Qt hands it all of the signal's; call_handler() passes on those the
+// handler takes.
 template <typename Fn>
 auto guarded(Fn fn) {
     return [fn = std::move(fn)](auto&&... args) mutable noexcept {
-        run_guarded([&] {
-            if constexpr (std::is_invocable_v<Fn&, decltype(args)...>) {
-                fn(std::forward<decltype(args)>(args)...);
-            } else if constexpr (std::is_invocable_v<Fn&>) {
-                fn();
-            }
-        });
+        run_guarded([&] { call_handler(fn, std::forward<decltype(args)>(args)...); });
     };
 }
 
