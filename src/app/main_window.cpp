@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -16,6 +15,7 @@
 #include "common/defaults.h"
 #include "common/guard.h"
 #include "pages/failure_box.h"
+#include "pages/window_actions.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
 #include "settings/readers.h"
@@ -202,46 +202,11 @@ PageKind LEDColorTest::current_page() const {
 }
 
 void LEDColorTest::cancel() {
-    const QPoint position = stored_position();
-    config_.pos_x = position.x();
-    config_.pos_y = position.y();
-    config_.save();  // a failure ends the exit here: the window stays open
-    close();
+    pages::save_position_and_close(this, stored_position(), config_);
 }
 
-namespace {
-
-// The busy cursor while it lives, or until end().
-class BusyCursor {
-  public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { end(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-    void end() {
-        if (active_)
-            QApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-
-  private:
-    bool active_ = true;
-};
-
-}  // namespace
-
 bool LEDColorTest::connect() {
-    const QString port = settings::port_name(config_);
-    // The board drives its whole strip after every command; the link paces commands by it.
-    link_.set_strip_leds(settings::strip_leds(config_));
-    // The exchange blocks for up to 10 seconds: a busy cursor meanwhile, not over the box.
-    BusyCursor busy;
-    // The link reports a failure while the port it opened is still held; it drops the link
-    // and sets its message after the box has closed (timers run while the box is open).
-    return link_.connect(port, [&](const ledlink::ConnectFailure& failure) {
-        busy.end();
-        pages::show_connect_failure(this, failure);
-    });
+    return pages::connect_link(this, link_, config_);
 }
 
 void LEDColorTest::disconnect() {

@@ -182,7 +182,7 @@ void Page::at_rest() {
                                 [](const ledsim::Rgb& c) { return c != ledsim::Rgb{}; }) -
                    leds.begin();
         };
-        QTest::qWaitFor([&] { return lit() == ledsim::LED_COUNT; }, 2000);
+        (void)QTest::qWaitFor([&] { return lit() == ledsim::LED_COUNT; }, 2000);
         if (lit() != ledsim::LED_COUNT)
             RC_FAIL("LED " + std::to_string(lit()) + " still lit after the all-off");
     }

@@ -3,8 +3,7 @@
 #include <QVBoxLayout>
 
 #include "colorpage/color_check_page.h"
-#include "pages/failure_box.h"
-#include "settings/readers.h"
+#include "pages/window_actions.h"
 
 namespace test_support {
 
@@ -53,19 +52,11 @@ void PageWindow::show_frame(pages::PageKind page) {
 }
 
 void PageWindow::cancel() {
-    const QPoint position = stored_position();
-    config_.pos_x = position.x();
-    config_.pos_y = position.y();
-    config_.save();
-    close();
+    pages::save_position_and_close(this, stored_position(), config_);
 }
 
 bool PageWindow::connect() {
-    link_.set_strip_leds(settings::strip_leds(config_));
-    return link_.connect(settings::port_name(config_),
-                         [this](const ledlink::ConnectFailure& failure) {
-                             pages::show_connect_failure(this, failure);
-                         });
+    return pages::connect_link(this, link_, config_);
 }
 
 void PageWindow::disconnect() {

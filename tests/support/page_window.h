@@ -41,10 +41,10 @@ class RecordingController : public pages::Controller {
     QWidget window_;
 };
 
-// A window that holds the color check page alone and does what the main window does for it:
-// the serial link with the error box of a failed connect, and an exit that stores the
-// position, saves the settings and closes (the window deletes itself). Raising another page is
-// only recorded.
+// A window that holds the color check page alone and does for it what the main window does,
+// through the same code (pages/window_actions.h): the serial link with the error box of a
+// failed connect, and an exit that stores the position, saves the settings and closes (the
+// window deletes itself). Raising another page is only recorded.
 class PageWindow : public QWidget, public pages::Controller {
     Q_OBJECT
   public:
