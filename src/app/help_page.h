@@ -7,9 +7,9 @@
 #include <QFrame>
 #include <QString>
 
-class QScrollArea;
-
 #include "pages/controller.h"
+
+class QScrollArea;
 
 namespace app {
 

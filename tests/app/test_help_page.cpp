@@ -71,9 +71,24 @@ void settle_layouts() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
-// The tool's window shown, on the page of that kind.
-std::unique_ptr<Tool> shown_on(const QTemporaryDir& dir, PageKind kind) {
-    std::unique_ptr<Tool> t = make_tool(dir);
+// The tool's window shown, on the page of that kind. With a described port, the configuration
+// page lists a board with its description and has it in its box.
+std::unique_ptr<Tool> shown_on(const QTemporaryDir& dir, PageKind kind,
+                               bool described_port = false) {
+    const auto board = [] {
+        return QList<app::FoundPort>{{QStringLiteral("/dev/ttyUSB0"),
+                                      QStringLiteral("USB-SERIAL CH340"), QString(), 0x1a86,
+                                      0x7523}};
+    };
+    std::unique_ptr<Tool> t = make_tool(
+        dir,
+        [described_port](settings::ConfigFile& c) {
+            if (described_port) {
+                c.serportnumber = 7;  // the first port past the fixed entries
+                c.serportname = "/dev/ttyUSB0";
+            }
+        },
+        {}, described_port ? app::PortLister(board) : app::PortLister(app::system_ports));
     t->window->show();
     if (!QTest::qWaitForWindowExposed(t->window))
         return nullptr;
@@ -182,11 +197,15 @@ void HelpPageTest::help_page_scrolls_within_the_window() {
 
 void HelpPageTest::a_page_that_fits_has_no_scroll_range_data() {
     QTest::addColumn<PageKind>("kind");
+    QTest::addColumn<bool>("described_port");
     QTest::addColumn<bool>("scrolls");  // on a screen lower than the color check page
-    QTest::newRow("color check page") << PageKind::ColorCheckPage << true;
-    QTest::newRow("configuration page") << PageKind::ConfigurationPage << false;
+    QTest::newRow("color check page") << PageKind::ColorCheckPage << false << true;
+    QTest::newRow("configuration page") << PageKind::ConfigurationPage << false << false;
+    // Its description wraps within the page's width.
+    QTest::newRow("configuration page with a described port")
+        << PageKind::ConfigurationPage << true << false;
     // It scrolls within itself (help_page_scrolls_within_the_window).
-    QTest::newRow("help page") << PageKind::HelpPage << false;
+    QTest::newRow("help page") << PageKind::HelpPage << false << false;
 }
 
 void HelpPageTest::a_page_that_fits_has_no_scroll_range() {
@@ -194,14 +213,19 @@ void HelpPageTest::a_page_that_fits_has_no_scroll_range() {
     // 768) the pages scroll, each as far as it reaches below the window and no further. From
     // the color check page, the page that reaches furthest.
     QFETCH(PageKind, kind);
+    QFETCH(bool, described_port);
     QFETCH(bool, scrolls);
-    std::unique_ptr<Tool> t = shown_on(dir_, kind);
+    std::unique_ptr<Tool> t = shown_on(dir_, kind, described_port);
     QVERIFY(t);
     auto* scroll = qobject_cast<QScrollArea*>(t->window->centralWidget());
     if (!scroll)
         QSKIP("the window fits this screen; test_help_page_low_screen runs this on a lower one");
     QWidget* page = t->window->page(kind);
     QTRY_VERIFY(page->isVisible());
+    if (described_port) {
+        const QLabel* info = qobject_cast<app::ConfigurationPage*>(page)->port_info;
+        QTRY_VERIFY(info->isVisible());
+    }
     settle_layouts();
     QScrollBar* bar = scroll->verticalScrollBar();
     if (scrolls) {
