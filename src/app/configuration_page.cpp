@@ -263,8 +263,12 @@ QFrame* ConfigurationPage::build_count_section(const settings::ConfigFile& confi
     s_ledmaxcount->variable()->set(settings::strip_leds(config));
     s_ledmaxcount->delete_text();
     s_ledmaxcount->insert(0, settings::max_led_count_text(config));
-    return caption_section(this, new QLabel(common::_(QStringLiteral("Maximale LED Anzahl"))),
-                           s_ledmaxcount);
+    auto* caption = new QLabel(common::_(QStringLiteral("Maximale LED Anzahl")));
+    for (QWidget* w : {static_cast<QWidget*>(caption), static_cast<QWidget*>(s_ledmaxcount)})
+        w->setToolTip(common::_(
+            QString::fromUtf8("Die Zahl der LEDs am Streifen: So lange, wie der ARDUINO\n"
+                              "für sie braucht, wartet das Programm nach jedem Befehl.")));
+    return caption_section(this, caption, s_ledmaxcount);
 }
 
 QFrame* ConfigurationPage::build_button_row(QPushButton*& first_in_tab_order) {

@@ -3,6 +3,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
 
 #include "common/guard.h"
 #include "common/text.h"
@@ -65,15 +69,59 @@ const QString& help_text() {
     return text;
 }
 
+const QString& tools_text() {
+    static const QString text = QString::fromUtf8(
+        "Weitere Werkzeuge:\n"
+        "Die Farbauswahlseite hat noch einige Werkzeuge, die beim Einrichten einer Beleuchtung "
+        "helfen.\n"
+        "1. Eine Lampe finden:\n"
+        "Ist \"Nur Auswahl leuchtet\" (unter \"Alle LED aus\") angekreuzt, gehen beim Wechsel "
+        "von LED-Adresse oder LED Anzahl zuerst die LEDs aus, die nicht mehr gewählt sind; danach "
+        "leuchten die gewählten. Mit den Tasten + und - wandert so eine leuchtende LED den "
+        "Streifen entlang, bis die gesuchte Lampe leuchtet. A nimmt die nächste LED dazu, ohne "
+        "eine auszuschalten, a nimmt sie wieder weg. Beim Start ist das Kästchen leer; das "
+        "Ankreuzen allein schickt nichts.\n"
+        "2. Zwei Farbtöne vergleichen:\n"
+        "Die Seite merkt sich die letzten 100 gezeigten Farben; ein Zug mit der Maus über die "
+        "Auswahlfläche oder das Farbrad zählt einmal, mit der Farbe, bei der er endet. Strg+Z "
+        "geht eine Farbe zurück, Strg+Y oder Strg+Umschalt+Z wieder vor. V wechselt zwischen "
+        "der aktuellen und der vorigen Farbe, ein zweites V wieder zurück: So lassen sich zwei "
+        "Farbtöne an der Lampe mit einer Taste vergleichen. Jede dieser Tasten zeigt die Farbe "
+        "in allen Feldern und schickt sie an den ARDUINO.\n"
+        "3. Werte kopieren:\n"
+        "Strg+Umschalt+C legt die gesendete Farbe als #RRGGBB in die Zwischenablage, bereit für "
+        "das CorviluxLib Programm; anders als Strg+C lässt es die LEDs an. Ein Rechtsklick auf "
+        "die Werte hinter \"ARDUINO:\" bietet die Farbe als #RRGGBB und als R,G,B zum Kopieren "
+        "an.\n"
+        "4. Vorgaben der Farbstichkorrektur:\n"
+        "\"Vorgabe\" neben \"LED Farbstichkorrektur\" setzt die drei Prozentwerte auf einmal: "
+        "\"LED-Streifen 100/69/94\", \"8-mm-LED 100/88/55\" oder \"Neutral 100/100/100\". "
+        "Stehen andere Werte in den Feldern, zeigt es \"Eigene\". Eine Vorgabe wirkt wie ein "
+        "Schritt in einem der Prozentfelder: Die Werte werden übernommen, und die aktuelle Farbe "
+        "wird neu an den ARDUINO geschickt.\n"
+        "5. Mausrad:\n"
+        "Ist eine Seite höher als das Fenster, rollt das Mausrad die Seite, wo auch immer der "
+        "Mauszeiger steht. Zahlenfelder und Auswahllisten nehmen das Mausrad erst, wenn sie "
+        "angeklickt sind; dann ändert jede Raste den Wert um einen Schritt. Bloßes Rollen über "
+        "die Felder ändert also nichts.\n"
+        "6. Maximale LED Anzahl:\n"
+        "Auf der Konfigurationsseite gibt \"Maximale LED Anzahl\" die Länge des LED-Streifens "
+        "an. Nach jedem Befehl braucht der ARDUINO 30 µs je LED, um den Streifen anzusteuern, "
+        "und verliert, was in dieser Zeit ankommt; so lange wartet das Programm vor dem nächsten "
+        "Befehl. Eine zu große Zahl lässt die LEDs einer schnellen Mausbewegung nur langsamer "
+        "folgen, eine zu kleine lässt Befehle verstümmelt ankommen. Die Zahl gilt nach "
+        "\"Konfiguration Speichern\" ab dem nächsten \"Verbinden\".\n");
+    return text;
+}
+
 namespace {
 
-// A text wrapped at a fixed width. Its height is worked out once, when the text is first
-// shown: a plain word-wrapping label lays its text out anew at several widths whenever a
-// layout asks, and laying out this long text is the dearest part of building the pages,
-// although the help page is not shown at start. Until then it asks for no height, neither
-// as a size hint nor for its width (the layout around it would else lay the text out to
-// size the window). Where the text is taller than the color check page (fonts that run
-// larger, as under Wine), the window grows to it when the page first shows.
+// A text wrapped at a fixed width, which the mouse can select (and Control-c copy). Its height
+// is worked out once, when the text is first shown: a plain word-wrapping label lays its text
+// out anew at several widths whenever a layout asks, and laying out this long text is the
+// dearest part of building the pages, although the help page is not shown at start. Until
+// then it asks for no height, neither as a size hint nor for its width (the layout around it
+// would else lay the text out to size the window).
 class WrappedText : public QLabel {
   public:
     WrappedText(const QString& text, const QFont& font, int width, QWidget* parent)
@@ -83,6 +131,7 @@ class WrappedText : public QLabel {
         setFont(font);
         setWordWrap(true);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
         setFixedWidth(width);
     }
     QSize sizeHint() const override { return size_; }
@@ -103,16 +152,17 @@ class WrappedText : public QLabel {
     QSize size_;
 };
 
-}  // namespace
-
-HelpPage::HelpPage(QWidget* parent, pages::Controller* controller) : QFrame(parent) {
+// The title, the two buttons and the texts, on a widget of their own that scrolls; made on the
+// page, in its font.
+QWidget* build_contents(QWidget* page, pages::Controller* controller) {
     using pages::pad;
     using pages::place;
 
-    auto* title = new QLabel(QStringLiteral("Hilfe Seite"), this);
+    auto* contents = new QWidget(page);
+    auto* title = new QLabel(QStringLiteral("Hilfe Seite"), contents);
     title->setFont(common::LARGE_FONT());
 
-    auto* button_row = new QFrame(this);
+    auto* button_row = new QFrame(contents);
     auto* to_settings =
         new QPushButton(common::_(QString::fromUtf8("zurück zu Einstellungen")), button_row);
     auto* to_color_page =
@@ -124,23 +174,64 @@ HelpPage::HelpPage(QWidget* parent, pages::Controller* controller) : QFrame(pare
         button->setMinimumWidth(pages::chars_wide(button, 20));
         place(buttons, button, 0, column++, pad(10, 10, 4), Qt::AlignTop);
     }
-    common::connect_guarded(to_settings, &QPushButton::clicked, this, [controller](bool) {
+    common::connect_guarded(to_settings, &QPushButton::clicked, contents, [controller](bool) {
         controller->show_frame(pages::PageKind::ConfigurationPage);
     });
-    common::connect_guarded(to_color_page, &QPushButton::clicked, this, [controller](bool) {
+    common::connect_guarded(to_color_page, &QPushButton::clicked, contents, [controller](bool) {
         controller->show_frame(pages::PageKind::ColorCheckPage);
     });
 
-    auto* text = new WrappedText(help_text(), common::SMALL_FONT(), 500, this);
+    auto* text = new WrappedText(help_text(), common::SMALL_FONT(), 500, contents);
+    auto* tools = new WrappedText(tools_text(), common::SMALL_FONT(), 500, contents);
 
-    // Three rows in column 0, each 10 pixels clear left and right, 10 above and 4 below. The
-    // last row and column take what is left over, so nothing here grows.
-    QGridLayout* grid = pages::grid_of(this);
+    // Rows in column 0, each 10 pixels clear left and right, 10 above and 4 below; the tools
+    // follow the help text, whose last lines are empty, without more space. The last row and
+    // column take what is left over, so nothing here grows.
+    QGridLayout* grid = pages::grid_of(contents);
     place(grid, title, 0, 0, pad(10, 10, 4), Qt::AlignCenter);
     place(grid, button_row, 1, 0, pad(10, 10, 4), Qt::AlignCenter);
     place(grid, text, 2, 0, pad(10, 10, 4), Qt::AlignTop | Qt::AlignRight);
-    grid->setRowStretch(3, 1);
+    place(grid, tools, 3, 0, pad(10, 0, 4), Qt::AlignTop | Qt::AlignRight);
+    grid->setRowStretch(4, 1);
     grid->setColumnStretch(1, 1);
+    return contents;
+}
+
+}  // namespace
+
+HelpPage::HelpPage(QWidget* parent, pages::Controller* controller) : QFrame(parent) {
+    // The page's own font first (the polish gives it one set for this class of page): the
+    // scroll area measures the contents as it takes them, and their layouts keep what they
+    // measured.
+    ensurePolished();
+    // The whole page scrolls, so the wheel scrolls it wherever the pointer rests.
+    scroll_ = new QScrollArea;
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidget(build_contents(this, controller));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(scroll_);
+}
+
+QSize HelpPage::sizeHint() const {
+    return minimumSizeHint();
+}
+
+QSize HelpPage::minimumSizeHint() const {
+    // The contents and the scroll bar beside them (the size hint of a vertical bar is the
+    // style's PM_ScrollBarExtent across).
+    const int width =
+        scroll_->widget()->sizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width();
+    return {width, QFrame::minimumSizeHint().height()};
+}
+
+void HelpPage::showEvent(QShowEvent* event) {
+    // A page switch, not the window coming back from an icon.
+    if (!event->spontaneous())
+        scroll_->verticalScrollBar()->setValue(0);
+    QFrame::showEvent(event);
 }
 
 }  // namespace app

@@ -5,12 +5,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTimer>
 #include <algorithm>
 
 #include "app/configuration_page.h"
 #include "app/help_page.h"
+#include "app/page_stack.h"
 #include "colorpage/color_check_page.h"
 #include "common/defaults.h"
 #include "common/guard.h"
@@ -69,7 +69,7 @@ LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& pa
                                : PageKind::ConfigurationPage;
     // The color check page is the largest and so sets the window's size; the start page shows
     // first. The others are built once the first frame is out (see event()).
-    container_ = new QStackedWidget;
+    container_ = new PageStack;
     add_page(PageKind::ColorCheckPage);
     add_page(start);
     fit_to_screen(position);
@@ -143,12 +143,13 @@ void LEDColorTest::fit_to_screen(QPoint position) {
         return;
     }
     // Lower than the screen: the pages scroll, so that every control can still be reached.
+    // Each page as high as it is: one that fits the window shows no scroll bar.
     takeCentralWidget();
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    container_->follow_shown_page();
     scroll->setWidget(container_);
     setCentralWidget(scroll);
     // As wide as the widest page (the window's own size hint is the one it had before the

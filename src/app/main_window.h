@@ -11,8 +11,6 @@
 #include "link/serial_link.h"
 #include "pages/controller.h"
 
-class QStackedWidget;
-
 namespace settings {
 class ConfigFile;
 class ParamFile;
@@ -20,6 +18,7 @@ class ParamFile;
 
 namespace app {
 
+class PageStack;
 using pages::PageKind;
 
 // Where the window opens: the stored position when it lies left of the desktop's right edge
@@ -88,7 +87,7 @@ class LEDColorTest : public QMainWindow, public pages::Controller {
     // Made before any page, as no link with an empty message: the color check page's first
     // output step looks at it.
     ledlink::SerialLink link_;
-    QStackedWidget* container_ = nullptr;
+    PageStack* container_ = nullptr;
     // The pages by kind; the window's widget tree owns them.
     std::map<PageKind, QWidget*> pages_;
     bool remaining_pages_planned_ = false;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "colorpage/color_fields.h"
 #include "colorpage/color_math.h"
@@ -146,10 +147,11 @@ QWidget* ColorCheckPage::build_color_view() {
         bar_ = new picker::LightGradientBar(bar_frame, start.h, start.v, 200);
         area_ = new picker::ColorWheel(area_frame, 200, 200, start);
     }
-    for (auto [frame, widget] :
-         {std::pair<QFrame*, QWidget*>{bar_frame, bar_}, {area_frame, area_}}) {
+    // The area keeps its own room around the gradient, for a cross at the edge.
+    for (auto [frame, widget, margin] :
+         {std::tuple<QFrame*, QWidget*, int>{bar_frame, bar_, 2}, {area_frame, area_, 0}}) {
         auto* box = new QVBoxLayout(frame);
-        box->setContentsMargins(2, 2, 2, 2);
+        box->setContentsMargins(margin, margin, margin, margin);
         box->addWidget(widget);
     }
     return bar_frame;

@@ -84,9 +84,9 @@ ControllerPanel::ControllerPanel(const settings::ConfigFile& config, QWidget* pa
     // the height of the LED frame beside them. Off at start, and not stored: switching it on
     // sends nothing.
     finder_ = new QCheckBox(_(QStringLiteral("Nur Auswahl leuchtet")));
-    finder_->setToolTip(_(QStringLiteral(
-        "Beim Wechsel von LED Adresse oder LED Anzahl gehen die LEDs aus, die nicht mehr "
-        "gewählt sind")));
+    finder_->setToolTip(
+        _(QString::fromUtf8("Ein Wechsel von LED Adresse [+/-] oder LED Anzahl [A/a]\n"
+                            "schaltet zuerst die LEDs aus, die nicht mehr gewählt sind.")));
     auto* led_switches = new QVBoxLayout;
     led_switches->setSpacing(6);
     led_switches->addWidget(all_off_button, 0, Qt::AlignHCenter);
@@ -129,6 +129,10 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     auto* preset_label = new QLabel(_(QStringLiteral("Vorgabe")));
     preset_ = build_preset_box();
     preset_label->setBuddy(preset_);
+    for (QWidget* w : {static_cast<QWidget*>(preset_label), static_cast<QWidget*>(preset_)})
+        w->setToolTip(
+            _(QString::fromUtf8("Setzt die drei Prozentwerte auf einmal;\n"
+                                "angeklickt wählen auch die Pfeiltasten und das Mausrad.")));
     auto* preset_row = new QHBoxLayout;
     preset_row->setSpacing(8);
     preset_row->addWidget(preset_label);
@@ -158,6 +162,9 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
 
     place(grid, new QLabel(_(QStringLiteral("ARDUINO:"))), 4, 0, pad(4, 4), Qt::AlignLeft);
     s_ledcorvalue_ = new QLabel(QStringLiteral(" "));
+    s_ledcorvalue_->setToolTip(
+        _(QString::fromUtf8("Die an den ARDUINO geschickten Werte;\n"
+                            "Strg+Umschalt+C oder ein Rechtsklick kopiert die Farbe.")));
     s_ledcorvalue_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     s_ledcorvalue_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(s_ledcorvalue_, &QLabel::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -108,8 +108,9 @@ inline QRgb opaque(int r, int g, int b) {
 // ---------------------------------------------------------------------------------------------
 // ColorArea
 
+// Room around the gradient for the cross's arms: a cross at an edge or corner is drawn whole.
 ColorArea::ColorArea(QWidget* parent, int width, int height, Hsv hsv)
-    : GradientWidget(parent, width, height), hsv_(clamped(hsv)) {
+    : GradientWidget(parent, width, height, cross_reach), hsv_(clamped(hsv)) {
     fill_correction_table(correction_table_, correction_);
 }
 
@@ -179,7 +180,7 @@ std::array<int, 4> ColorArea::gradient_inputs() const {
     return {gradient_parameter(), percent[0], percent[1], percent[2]};
 }
 
-QRect ColorArea::marker_rect() const {
+QRect ColorArea::marker_bounds() const {
     return cross_rect(marker_center());
 }
 
@@ -191,20 +192,20 @@ void ColorArea::draw_marker(QPainter& painter) {
 // ColorSquare
 
 ColorSquare::ColorSquare(QWidget* parent, int hue, int width, int height, Hsv color)
-    : ColorArea(parent, width, height, {hue, color.s, color.v}) {
-    setAttribute(Qt::WA_OpaquePaintEvent);  // the gradient covers every pixel
-}
+    : ColorArea(parent, width, height, {hue, color.s, color.v}) {}
 
 Hsv ColorSquare::with_gradient_parameter(int x) const {
     return {std::clamp(x, 0, 360), hsv_.s, hsv_.v};
 }
 
 QPointF ColorSquare::marker_center() const {
-    return {hsv_.s * span_of(width()) / 100.0, (100 - hsv_.v) * span_of(height()) / 100.0};
+    return {hsv_.s * span_of(gradient_size().width()) / 100.0,
+            (100 - hsv_.v) * span_of(gradient_size().height()) / 100.0};
 }
 
 Hsv ColorSquare::selection_at(QPointF pos) const {
-    return {hsv_.h, square_saturation(pos.x(), width()), square_value(pos.y(), height())};
+    return {hsv_.h, square_saturation(pos.x(), gradient_size().width()),
+            square_value(pos.y(), gradient_size().height())};
 }
 
 void ColorSquare::render_gradient(QImage& image) {
@@ -217,7 +218,7 @@ void ColorSquare::render_gradient(QImage& image) {
     // level per row are worked out once, the pixel loop only multiplies and rounds.
     std::vector<std::array<double, 3>> column_factor(w);
     for (int i = 0; i < w; ++i) {
-        const int s = square_saturation(logical_of_device(i, dpr), width());
+        const int s = square_saturation(logical_of_device(i, dpr), gradient_size().width());
         for (int c = 0; c < 3; ++c)
             column_factor[i][c] = detail::saturation_factor(s, weights.k[c]);
     }
@@ -228,7 +229,8 @@ void ColorSquare::render_gradient(QImage& image) {
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (int j = 0; j < h; ++j) {
-        const double level = detail::value_level(square_value(logical_of_device(j, dpr), height()));
+        const double level =
+            detail::value_level(square_value(logical_of_device(j, dpr), gradient_size().height()));
         auto* line = reinterpret_cast<QRgb*>(bits + j * stride);
         if (correct) {
             for (int i = 0; i < w; ++i) {
@@ -258,12 +260,12 @@ Hsv ColorWheel::with_gradient_parameter(int x) const {
 }
 
 QPointF ColorWheel::disc_center() const {
-    return {double(width() / 2), double(height() / 2)};
+    return {double(gradient_size().width() / 2), double(gradient_size().height() / 2)};
 }
 
 double ColorWheel::radius() const {
     // Two pixels short of the edge leave room for the smoothed rim.
-    return std::max(std::min(width(), height()) / 2 - 2, 1);
+    return std::max(std::min(gradient_size().width(), gradient_size().height()) / 2 - 2, 1);
 }
 
 QPointF ColorWheel::marker_center() const {

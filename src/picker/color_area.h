@@ -55,8 +55,6 @@ class ColorArea : public GradientWidget {
     // The correction as last set, percent per channel; {100, 100, 100} until then.
     std::array<int, 3> colorcorrection() const { return correction_.percent; }
 
-    QRect marker_rect() const override;
-
   protected:
     ColorArea(QWidget* parent, int width, int height, Hsv hsv);
 
@@ -76,6 +74,7 @@ class ColorArea : public GradientWidget {
     virtual Hsv selection_at(QPointF pos) const = 0;
 
     std::array<int, 4> gradient_inputs() const override;
+    QRect marker_bounds() const override;
     void draw_marker(QPainter& painter) override;
     void select_at(QPointF pos) final;
 

@@ -24,11 +24,11 @@ void ColorBar::set_value(int value) {
 
 // Widget positions 0 .. width - 1 span the values 0 .. maximum.
 double ColorBar::cursor_x() const {
-    return value_ / double(maximum_) * std::max(width() - 1, 1);
+    return value_ / double(maximum_) * std::max(gradient_size().width() - 1, 1);
 }
 
 int ColorBar::value_at(double x) const {
-    const double span = std::max(width() - 1, 1);
+    const double span = std::max(gradient_size().width() - 1, 1);
     return round2(std::clamp(x, 0.0, span) / span * maximum_);
 }
 
@@ -36,12 +36,12 @@ void ColorBar::select_at(QPointF pos) {
     value_ = value_at(pos.x());
 }
 
-QRect ColorBar::marker_rect() const {
-    return cursor_rect(cursor_x(), height());
+QRect ColorBar::marker_bounds() const {
+    return cursor_rect(cursor_x(), gradient_size().height());
 }
 
 void ColorBar::draw_marker(QPainter& painter) {
-    draw_cursor(painter, cursor_x(), height());
+    draw_cursor(painter, cursor_x(), gradient_size().height());
 }
 
 void ColorBar::render_gradient(QImage& image) {

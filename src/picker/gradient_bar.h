@@ -18,8 +18,6 @@ class ColorBar : public GradientWidget {
     // Puts the cursor at that color.
     virtual void set(int h, int s, int v) = 0;
 
-    QRect marker_rect() const override;
-
   protected:
     // The value runs from 0 at the left end to maximum at the right end.
     ColorBar(QWidget* parent, int width, int maximum, int value);
@@ -30,6 +28,7 @@ class ColorBar : public GradientWidget {
     virtual Rgb color_of(int value) const = 0;
 
     void render_gradient(QImage& image) override;
+    QRect marker_bounds() const override;
     void draw_marker(QPainter& painter) override;
     void select_at(QPointF pos) override;
 

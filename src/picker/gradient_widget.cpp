@@ -8,13 +8,16 @@
 
 namespace picker {
 
-GradientWidget::GradientWidget(QWidget* parent, int width, int height) : QWidget(parent) {
-    setFixedSize(std::max(width, 1), std::max(height, 1));
+GradientWidget::GradientWidget(QWidget* parent, int width, int height, int margin)
+    : QWidget(parent),
+      gradient_size_(std::max(width, 1), std::max(height, 1)),
+      margin_(std::max(margin, 0)) {
+    setFixedSize(gradient_size_.grownBy(QMargins(margin_, margin_, margin_, margin_)));
     setFocusPolicy(Qt::NoFocus);
 }
 
 GradientWidget::ImageKey GradientWidget::current_key() const {
-    return {gradient_inputs(), size(), devicePixelRatioF()};
+    return {gradient_inputs(), gradient_size_, devicePixelRatioF()};
 }
 
 const QImage& GradientWidget::gradient_image() {
@@ -47,17 +50,26 @@ void GradientWidget::paintEvent(QPaintEvent* event) {
     const QImage& image = gradient_image();
     QPainter painter(this);
     const qreal dpr = image.devicePixelRatio();
-    for (const QRect& r : event->region())
-        painter.drawImage(r, image,
-                          QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    // The margin shows what lies behind the widget.
+    const QRect area = gradient_rect();
+    for (const QRect& r : event->region()) {
+        const QRect part = (r & area).translated(-area.topLeft());
+        if (!part.isEmpty())
+            painter.drawImage(
+                part.translated(area.topLeft()), image,
+                QRectF(part.x() * dpr, part.y() * dpr, part.width() * dpr, part.height() * dpr));
+    }
+    painter.translate(area.topLeft());
     draw_marker(painter);
     painted_marker_ = marker_rect();
 }
 
-// Positions run over whole pixels 0 .. size - 1; the pointer is held inside them.
+// Positions run over the gradient's whole pixels 0 .. size - 1; the pointer is held inside
+// them.
 void GradientWidget::select_and_emit(QPointF pos, void (GradientWidget::*signal)()) {
-    pos.setX(std::clamp(pos.x(), 0.0, double(std::max(width() - 1, 1))));
-    pos.setY(std::clamp(pos.y(), 0.0, double(std::max(height() - 1, 1))));
+    pos -= gradient_rect().topLeft();
+    pos.setX(std::clamp(pos.x(), 0.0, double(std::max(gradient_size_.width() - 1, 1))));
+    pos.setY(std::clamp(pos.y(), 0.0, double(std::max(gradient_size_.height() - 1, 1))));
     select_at(pos);
     selection_changed();
     emit(this->*signal)();

@@ -3,7 +3,9 @@
 // image, a marker at the selection, and selects with the left mouse button. The image is
 // rebuilt only when what it shows, the size or the pixel ratio changed; moving the marker
 // repaints only its old and new place. Subclasses draw the gradient and the marker and map
-// positions to values.
+// positions to values, all in the gradient's coordinates. A widget may keep a margin around
+// its gradient, so that a marker at the gradient's edge is drawn whole; a press in the margin
+// selects at the nearest edge.
 
 #include <QImage>
 #include <QWidget>
@@ -17,8 +19,10 @@ class GradientWidget : public QWidget {
     // The cached gradient (device pixels, carrying the widget's device pixel ratio), rebuilt
     // first if what it shows, the size or the pixel ratio changed since it was drawn.
     const QImage& gradient_image();
+    // Where the gradient lies in the widget: inside the margin, gradient size.
+    QRect gradient_rect() const { return {QPoint(margin_, margin_), gradient_size_}; }
     // The part of the widget that the marker covers, in widget coordinates.
-    virtual QRect marker_rect() const = 0;
+    QRect marker_rect() const { return marker_bounds().translated(gradient_rect().topLeft()); }
 
   signals:
     // Emitted after the widget has moved its own marker, so a listener reads the new value.
@@ -27,16 +31,22 @@ class GradientWidget : public QWidget {
     void released();
 
   protected:
-    // Fixed size (at least 1 by 1), no focus, no focus border.
-    GradientWidget(QWidget* parent, int width, int height);
+    // A gradient of width by height pixels (at least 1 by 1) with margin pixels on every side
+    // of it; fixed size, no focus, no focus border.
+    GradientWidget(QWidget* parent, int width, int height, int margin = 0);
+
+    QSize gradient_size() const { return gradient_size_; }
 
     // What the gradient shows besides the size and the pixel ratio; unused entries stay 0.
     virtual std::array<int, 4> gradient_inputs() const = 0;
     virtual QImage::Format image_format() const { return QImage::Format_RGB32; }
     // Fills image (device pixels; its devicePixelRatio is set) with the gradient.
     virtual void render_gradient(QImage& image) = 0;
+    // The marker's place and its drawing, in the gradient's coordinates; it may reach into the
+    // margin.
+    virtual QRect marker_bounds() const = 0;
     virtual void draw_marker(QPainter& painter) = 0;
-    // Takes the selection from a widget position, already clamped to the widget.
+    // Takes the selection from a position in the gradient, already clamped to it.
     virtual void select_at(QPointF pos) = 0;
 
     // Call after the selection or the gradient's inputs changed: repaints the whole widget
@@ -58,6 +68,8 @@ class GradientWidget : public QWidget {
     ImageKey current_key() const;
     void select_and_emit(QPointF pos, void (GradientWidget::*signal)());
 
+    const QSize gradient_size_;
+    const int margin_;
     QImage image_;
     ImageKey image_key_;
     QRect painted_marker_;

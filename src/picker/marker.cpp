@@ -5,9 +5,10 @@
 namespace picker {
 
 namespace {
-constexpr int arm_gap = 3;      // from the centre to the start of each arm
-constexpr int arm_end = 8;      // from the centre to the end of each arm
-constexpr int cursor_half = 2;  // the cursor is 2 * cursor_half + 1 pixels wide
+constexpr int frame = 1;                      // around each arm of the cross
+constexpr int arm_gap = 3;                    // from the centre to the start of each arm
+constexpr int arm_end = cross_reach - frame;  // from the centre to the end of each arm
+constexpr int cursor_half = 2;                // the cursor is 2 * cursor_half + 1 pixels wide
 }  // namespace
 
 QColor contrast_color(Rgb shown) {
@@ -17,7 +18,7 @@ QColor contrast_color(Rgb shown) {
 
 QRect cross_rect(QPointF centre) {
     const QPoint p = centre.toPoint();
-    const int reach = arm_end + 1;
+    const int reach = cross_reach + 1;
     return {p.x() - reach, p.y() - reach, 2 * reach + 1, 2 * reach + 1};
 }
 
@@ -26,10 +27,19 @@ void draw_cross(QPainter& painter, QPointF centre, QColor color) {
     const int len = arm_end - arm_gap + 1;
     // Two pixels thick (the centre row or column and the one after it), so the cross stays
     // visible on a busy gradient.
-    painter.fillRect(p.x() - arm_end, p.y(), len, 2, color);
-    painter.fillRect(p.x() + arm_gap, p.y(), len, 2, color);
-    painter.fillRect(p.x(), p.y() - arm_end, 2, len, color);
-    painter.fillRect(p.x(), p.y() + arm_gap, 2, len, color);
+    const QRect arms[] = {
+        {p.x() - arm_end, p.y(), len, 2},
+        {p.x() + arm_gap, p.y(), len, 2},
+        {p.x(), p.y() - arm_end, 2, len},
+        {p.x(), p.y() + arm_gap, 2, len},
+    };
+    // The frame shows the arms where the color under them is close to theirs: beside the
+    // selected color, or over what lies behind an area's margin.
+    const QColor other = color.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+    for (const QRect& arm : arms)
+        painter.fillRect(arm.adjusted(-frame, -frame, frame, frame), other);
+    for (const QRect& arm : arms)
+        painter.fillRect(arm, color);
 }
 
 QRect cursor_rect(double x, int bar_height) {

@@ -14,7 +14,10 @@ namespace picker {
 // Black on light colors, white on dark ones.
 QColor contrast_color(Rgb shown);
 
-// The cross: four arms around a small gap, so the selected color stays visible in the middle.
+// The cross: four arms around a small gap, so the selected color stays visible in the middle,
+// each arm framed in the other of black and white. It reaches cross_reach pixels from the
+// centre's pixel, frame included, on every side.
+constexpr int cross_reach = 9;
 QRect cross_rect(QPointF centre);
 void draw_cross(QPainter& painter, QPointF centre, QColor color);
 

@@ -250,7 +250,7 @@ void MainWindowTest::whole_page_width_beside_the_scroll_bar() {
 
     Setup s = make("scrolls", [](settings::ConfigFile& c) { c.startpage = 1; });
     const auto window_goes = qScopeGuard([&] { destroy(s); });
-    auto* scroll = s.window->findChild<QScrollArea*>();
+    auto* scroll = qobject_cast<QScrollArea*>(s.window->centralWidget());
     if (!scroll)
         QSKIP("the window fits this screen; test_main_window_low_screen runs this on a lower one");
     s.window->show();

@@ -803,7 +803,6 @@ void PagesTest::help_text_follows_its_structure() {
     QCOMPARE(shown->font().pointSize(), 7);
     // The whole text shows, although its height was not asked for before the page was shown:
     // the label is as high as its wrapped lines and lies within the window.
-    // (The window grows to a taller help page once the page's layout has taken the new height.)
     QTRY_COMPARE(shown->height(), shown->heightForWidth(500));
     const auto in_window = [&] {
         return QRect(shown->mapTo(w.window, QPoint(0, 0)), shown->size());

@@ -391,10 +391,11 @@ struct PaletteClick : Gesture {
     void show(std::ostream& os) const override { os << "palette cell " << cell; }
 };
 
-// A click, or a drag through a few points, in the color area.
+// A click, or a drag through a few points, in the color area (its gradient and the margin
+// around it).
 struct AreaDrag : Gesture {
     std::vector<std::pair<int, int>> path = *rc::gen::container<std::vector<std::pair<int, int>>>(
-        *rc::gen::inRange(1, 4), rc::gen::pair(rc::gen::inRange(0, 200), rc::gen::inRange(0, 200)));
+        *rc::gen::inRange(1, 4), rc::gen::pair(rc::gen::inRange(0, 218), rc::gen::inRange(0, 218)));
     void run(const Model&, Page& page) const override {
         page.gesture([&] {
             QWidget* area = probe(page.page()).area();

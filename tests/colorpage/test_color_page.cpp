@@ -222,7 +222,7 @@ void ColorPageTest::color_view_follows_setting() {
     QCOMPARE(qobject_cast<picker::GradientBar*>(probe(p).bar()) != nullptr, square_view);
     QCOMPARE(qobject_cast<picker::ColorWheel*>(probe(p).area()) != nullptr, !square_view);
     QCOMPARE(qobject_cast<picker::LightGradientBar*>(probe(p).bar()) != nullptr, !square_view);
-    QCOMPARE(probe(p).area()->size(), QSize(200, 200));
+    QCOMPARE(probe(p).area()->gradient_rect().size(), QSize(200, 200));
     QCOMPARE(probe(p).bar()->width(), 200);
     QCOMPARE(probe(p).area()->get().hsv, picker::rgb_to_hsv(255, 204, 0));
 }

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/help_page.h"
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
 #include "colorpage/color_check_page_probe.h"
@@ -212,7 +213,7 @@ QPoint text_of_spin_box(const QWidget* spin, const QWidget* window) {
 
 // Scrolls the twin's page to the top or to the end, where the window scrolls.
 void scroll_twin(app::LEDColorTest& twin, bool to_end) {
-    if (auto* scroll = twin.findChild<QScrollArea*>()) {
+    if (auto* scroll = qobject_cast<QScrollArea*>(twin.centralWidget())) {
         QScrollBar* bar = scroll->verticalScrollBar();
         bar->setValue(to_end ? bar->maximum() : 0);
         QApplication::processEvents();
@@ -258,6 +259,7 @@ class EndToEndTest : public QObject {
     void scene_tools_make_the_window_no_larger();
     void wheel_scrolls_the_page_and_steps_only_a_clicked_field();
     void a_page_opens_at_its_top();
+    void help_page_names_every_tool_through_the_real_program();
     void kelvin_beyond_the_range_shows_the_value_sent();
     void all_off_darkens_a_strip_of_256_leds();
     void trickling_device_releases_the_window_within_ten_seconds();
@@ -480,7 +482,7 @@ void EndToEndTest::every_control_can_be_reached_on_the_screen() {
     bool scrolls = false;
     with_twin(program, [&](app::LEDColorTest& twin) {
         whole = twin.size();
-        if (auto* scroll = twin.findChild<QScrollArea*>()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(twin.centralWidget())) {
             scrolls = true;
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
             QApplication::processEvents();
@@ -617,6 +619,61 @@ void EndToEndTest::a_page_opens_at_its_top() {
     program.click(quit_at);
     QVERIFY2(program.finished(), "a button was not where a page at its top shows it");
     QVERIFY(QFile::exists(program.config_path()));
+}
+
+void EndToEndTest::help_page_names_every_tool_through_the_real_program() {
+    // As a new user finds it, without the README: "Hilfe" on the configuration page, then the
+    // section after the help text, selected and copied as a user copies it.
+    Program program(tool_);
+    QVERIFY(write_file(program.config_path(), "{\"startpage\": 0}"));
+    QPoint help_at, section_at;
+    bool section_in_window = false;
+    with_twin(program, [&](app::LEDColorTest& twin) {
+        help_at =
+            center_in(button_of(*twin.page(app::PageKind::ConfigurationPage), "Hilfe"), &twin);
+        twin.show_frame(app::PageKind::HelpPage);
+        const QLabel* help = nullptr;
+        const QLabel* section = nullptr;
+        for (const QLabel* label : twin.page(app::PageKind::HelpPage)->findChildren<QLabel*>()) {
+            if (label->text() == app::help_text())
+                help = label;
+            else if (label->text() == app::tools_text())
+                section = label;
+        }
+        if (!help || !section)
+            return;
+        // Once the page has laid its texts out: the section's first line, where it opens.
+        if (!QTest::qWaitFor(
+                [&] { return help->height() > 0 && section->y() >= help->y() + help->height(); }))
+            return;
+        section_at = section->mapTo(&twin, QPoint(40, 5));
+        section_in_window = twin.rect().contains(section_at);
+    });
+    QVERIFY2(section_in_window, "the section does not begin where the help page opens");
+    QVERIFY(!program.start().isEmpty());
+    program.click(help_at);
+
+    // The X server delivers the clicks and keys in order; the page lays the section out when
+    // it first shows, so a click may come before that and select nothing: then again.
+    QGuiApplication::clipboard()->clear();
+    const auto copied = [] {
+        return QGuiApplication::clipboard()->text().startsWith(
+            QStringLiteral("Weitere Werkzeuge:"));
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        program.click(section_at);
+        program.keys({"ctrl+a", "ctrl+c"});
+        if (QTest::qWaitFor(copied, 2000))
+            break;
+    }
+    const QString text = QGuiApplication::clipboard()->text();
+    QVERIFY2(copied(), qPrintable(text));
+    for (const char* name :
+         {"\"Nur Auswahl leuchtet\"", "\"Vorgabe\"", "Strg+Z", "Strg+Y", "Strg+Umschalt+C",
+          "\"ARDUINO:\"", "Mausrad", "\"Maximale LED Anzahl\""})
+        QVERIFY2(text.contains(QString::fromUtf8(name)), name);
+    program.keys({"Escape"});
+    QVERIFY(program.finished());
 }
 
 void EndToEndTest::kelvin_beyond_the_range_shows_the_value_sent() {

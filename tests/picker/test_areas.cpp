@@ -64,6 +64,11 @@ QImage grab_image(QWidget* w) {
     return w->grab().toImage();
 }
 
+// A point of the gradient (0, 0 its top-left pixel) in the widget, which keeps a margin around it.
+QPoint on_gradient(const picker::GradientWidget* w, QPoint p) {
+    return w->gradient_rect().topLeft() + p;
+}
+
 Rgb rgb_of(QColor c) {
     return {c.red(), c.green(), c.blue()};
 }
@@ -136,6 +141,8 @@ class AreaTest : public QObject {
     void moving_the_cross_repaints_only_the_cross();
     void cross_contrasts_with_the_color_below_data();
     void cross_contrasts_with_the_color_below();
+    void cross_is_whole_at_every_edge_and_corner_data();
+    void cross_is_whole_at_every_edge_and_corner();
     void press_keeps_the_keyboard_focus_in_a_spinbox_data();
     void press_keeps_the_keyboard_focus_in_a_spinbox();
 };
@@ -199,8 +206,12 @@ void AreaTest::press_picks_the_color_at_the_point_data() {
     QTest::addColumn<Hsv>("expected");
     // Square of hue 200: saturation grows to the right, value upwards.
     QTest::newRow("square top right") << Kind::square << QPoint(199, 0) << Hsv{200, 100, 100};
-    // (QTest reads QPoint(0, 0) as the widget's centre: the top-left corner is reached by
-    // dragging beyond it, in the signal test below.)
+    QTest::newRow("square top left") << Kind::square << QPoint(0, 0) << Hsv{200, 0, 100};
+    // The margin around the gradient picks the nearest edge.
+    QTest::newRow("square margin above the top left")
+        << Kind::square << QPoint(-7, -7) << Hsv{200, 0, 100};
+    QTest::newRow("square margin right of the middle")
+        << Kind::square << QPoint(205, 100) << Hsv{200, 100, 50};
     QTest::newRow("square left edge") << Kind::square << QPoint(0, 1) << Hsv{200, 0, 99};
     QTest::newRow("square bottom left") << Kind::square << QPoint(0, 199) << Hsv{200, 0, 0};
     QTest::newRow("square bottom right") << Kind::square << QPoint(199, 199) << Hsv{200, 100, 0};
@@ -221,9 +232,9 @@ void AreaTest::press_picks_the_color_at_the_point() {
     QFETCH(Hsv, expected);
     KitWindow w(kind, {200, 30, 80});
     QVERIFY(show_and_activate(w));
-    QTest::mousePress(w.area, Qt::LeftButton, {}, point);
+    QTest::mousePress(w.area, Qt::LeftButton, {}, on_gradient(w.area, point));
     QCOMPARE(w.area->get().hsv, expected);
-    QTest::mouseRelease(w.area, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(w.area, Qt::LeftButton, {}, on_gradient(w.area, point));
     QCOMPARE(w.area->get().hsv, expected);
 }
 
@@ -257,10 +268,10 @@ void AreaTest::signals_come_after_the_cross_has_moved() {
     connect(w.area, &ColorArea::pressed, [&] { record("pressed"); });
     connect(w.area, &ColorArea::dragged, [&] { record("dragged"); });
     connect(w.area, &ColorArea::released, [&] { record("released"); });
-    QTest::mousePress(w.area, Qt::LeftButton, {}, points[0]);
-    QTest::mouseMove(w.area, points[1]);
-    QTest::mouseMove(w.area, points[2]);
-    QTest::mouseRelease(w.area, Qt::LeftButton, {}, points[3]);
+    QTest::mousePress(w.area, Qt::LeftButton, {}, on_gradient(w.area, points[0]));
+    QTest::mouseMove(w.area, on_gradient(w.area, points[1]));
+    QTest::mouseMove(w.area, on_gradient(w.area, points[2]));
+    QTest::mouseRelease(w.area, Qt::LeftButton, {}, on_gradient(w.area, points[3]));
     QCOMPARE(names, (QStringList{"pressed", "dragged", "dragged", "released"}));
     QCOMPARE(seen, expected);
     // The cross stays inside the widget, also for a pointer beyond it.
@@ -327,7 +338,8 @@ void AreaTest::pixel_under_the_pointer_is_the_color_reported() {
     w.area->set_colorcorrection(correction.r, correction.g, correction.b);
     const QImage shown = grab_image(w.area);
     const QRect start_cross = w.area->marker_rect();
-    for (const QPoint& p : points) {
+    for (const QPoint& on : points) {
+        const QPoint p = on_gradient(w.area, on);
         QVERIFY(!start_cross.contains(p));
         QTest::mouseClick(w.area, Qt::LeftButton, {}, p);
         const picker::Pick pick = w.area->get();
@@ -343,17 +355,18 @@ void AreaTest::pixel_under_the_pointer_is_the_color_reported() {
 
 void AreaTest::correction_changes_pixels_and_get_data() {
     QTest::addColumn<Kind>("kind");
-    QTest::addColumn<QPoint>("probe");  // a pixel away from the cross
+    QTest::addColumn<QPoint>("on");  // a pixel of the gradient away from the cross
     QTest::newRow("square") << Kind::square << QPoint(150, 50);
     QTest::newRow("wheel") << Kind::wheel << QPoint(150, 100);
 }
 
 void AreaTest::correction_changes_pixels_and_get() {
     QFETCH(Kind, kind);
-    QFETCH(QPoint, probe);
+    QFETCH(QPoint, on);
     // The cross on white: top-left of the square, centre of the wheel at full brightness.
     KitWindow w(kind, {0, 0, 100});
     QVERIFY(show_and_activate(w));
+    const QPoint probe = on_gradient(w.area, on);
     const QColor plain = pixel_at(grab_image(w.area), probe);
     QCOMPARE(w.area->get().rgb, (Rgb{255, 255, 255}));
 
@@ -466,7 +479,7 @@ void AreaTest::moving_the_cross_repaints_only_the_cross() {
     const qreal dpr = w.area->devicePixelRatioF();
     const QImage& image = w.area->gradient_image();
     QCOMPARE(image.devicePixelRatio(), dpr);
-    QCOMPARE(image.size(), w.area->size() * dpr);
+    QCOMPARE(image.size(), w.area->gradient_rect().size() * dpr);
     const qint64 cached = image.cacheKey();
 
     const QRect old_cross = w.area->marker_rect();
@@ -512,11 +525,63 @@ void AreaTest::cross_contrasts_with_the_color_below() {
     const QRect around = w.area->marker_rect();
     const qreal dpr = shown.devicePixelRatio();
     // Four arms of several pixels in the contrast color, which the gradient there does not
-    // have.
+    // have, framed in the other of black and white.
     QVERIFY2(count_color(shown, around, cross) >= 40 * dpr * dpr,
              qPrintable(QString::number(count_color(shown, around, cross))));
+    const QColor frame = cross == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+    QVERIFY2(count_color(shown, around, frame) >= 60 * dpr * dpr,
+             qPrintable(QString::number(count_color(shown, around, frame))));
     QImage gradient = w.area->gradient_image();
-    QCOMPARE(count_color(gradient, around, cross), 0);
+    QCOMPARE(count_color(gradient, around.translated(-w.area->gradient_rect().topLeft()), cross),
+             0);
+}
+
+void AreaTest::cross_is_whole_at_every_edge_and_corner_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Hsv>("hsv");
+    QTest::addColumn<QColor>("cross");
+    // At the edge, and a color of the same cross in the middle: the gradient holds no pixel
+    // of the cross's color around either.
+    QTest::addColumn<Hsv>("middle");
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    const Hsv light{200, 10, 95};
+    const Hsv dark{200, 60, 30};
+    QTest::newRow("square top left") << Kind::square << Hsv{200, 0, 100} << black << light;
+    QTest::newRow("square top right") << Kind::square << Hsv{200, 100, 100} << black << light;
+    QTest::newRow("square bottom left") << Kind::square << Hsv{200, 0, 0} << white << dark;
+    QTest::newRow("square bottom right") << Kind::square << Hsv{200, 100, 0} << white << dark;
+    QTest::newRow("square top edge") << Kind::square << Hsv{200, 50, 100} << black << light;
+    QTest::newRow("square right edge") << Kind::square << Hsv{200, 100, 40} << white << dark;
+    QTest::newRow("square bottom edge") << Kind::square << Hsv{200, 50, 0} << white << dark;
+    QTest::newRow("square left edge") << Kind::square << Hsv{200, 0, 40} << white << dark;
+    // The rim of the wheel, at full saturation, on both axes and between them.
+    const Hsv wheel_dark{200, 30, 30};
+    for (int h : {0, 45, 90, 135, 180, 225, 270, 315}) {
+        QTest::addRow("wheel rim at %d degrees", h)
+            << Kind::wheel << Hsv{h, 100, 30} << white << wheel_dark;
+    }
+}
+
+void AreaTest::cross_is_whole_at_every_edge_and_corner() {
+    // The widget keeps room around its gradient: a cross at an edge shows all four arms, as
+    // many pixels of its color as in the middle.
+    QFETCH(Kind, kind);
+    QFETCH(Hsv, hsv);
+    QFETCH(QColor, cross);
+    QFETCH(Hsv, middle);
+    KitWindow w(kind, middle);
+    QVERIFY(show_and_activate(w));
+    const int whole = count_color(grab_image(w.area), w.area->marker_rect(), cross);
+    QVERIFY2(whole > 0, qPrintable(text_of(middle)));
+
+    w.area->set_hsv(hsv);
+    const QRect around = w.area->marker_rect();
+    QCOMPARE(count_color(grab_image(w.area), around, cross), whole);
+    // None of the color is the gradient's own.
+    QCOMPARE(count_color(w.area->gradient_image(),
+                         around.translated(-w.area->gradient_rect().topLeft()), cross),
+             0);
 }
 
 void AreaTest::press_keeps_the_keyboard_focus_in_a_spinbox_data() {
