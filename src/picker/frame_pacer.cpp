@@ -31,7 +31,7 @@ FramePacer* FramePacer::of(const QWidget* widget) {
 FramePacer::FramePacer(QWidget* window) : QObject(window), window_(window) {
     held_.setSingleShot(true);
     held_.setTimerType(Qt::PreciseTimer);
-    connect(&held_, &QTimer::timeout, this, &FramePacer::paint);
+    connect(&held_, &QTimer::timeout, this, &FramePacer::send_held_request);
     window->installEventFilter(this);
 }
 
@@ -69,7 +69,7 @@ bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void FramePacer::paint() {
+void FramePacer::send_held_request() {
     held_.stop();
     if (!window_)
         return;

@@ -12,6 +12,12 @@
 // change after a quiet frame is painted at once, as without the pacer: a key press or a click
 // shows no later than before. Exposing the window (showing it, uncovering it) is painted by Qt
 // directly and is never held back.
+//
+// This leans on how Qt's widgets ask for paints (Qt 6.4, QWidgetRepaintManager): a window has
+// at most one update request outstanding, and Qt posts no other until that one has been
+// delivered. A request the pacer holds back is therefore the window's only one, and the pacer
+// must send it (send_held_request) or the window is never painted again. On a Qt upgrade,
+// test_frame_pacer shows whether this still holds.
 
 #include <QObject>
 #include <QPointer>
@@ -47,7 +53,8 @@ class FramePacer : public QObject {
 
   private:
     explicit FramePacer(QWidget* window);
-    void paint();
+    // Sends the update request held back, which Qt then answers with the paint.
+    void send_held_request();
 
     using Clock = std::chrono::steady_clock;
 

@@ -1,5 +1,6 @@
 #include "settings/config_file.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include <QDir>
@@ -55,6 +56,10 @@ ConfigLocation config_location(const QString& program_dir, const QString& user_d
     const QString user = QDir(user_dir).filePath(QLatin1String(CONFIG_FILENAME));
     const bool seed = !QFileInfo::exists(user) && QFileInfo::exists(beside);
     return {seed ? beside : user, user};
+}
+
+QString program_dir() {
+    return QCoreApplication::applicationDirPath();
 }
 
 QString user_config_dir() {

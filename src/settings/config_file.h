@@ -27,6 +27,8 @@ struct ConfigLocation {
 // user_dir. An empty user_dir (no home folder) leaves the settings beside the program.
 ConfigLocation config_location(const QString& program_dir, const QString& user_dir);
 
+// The directory of the program's own executable, symbolic links resolved.
+QString program_dir();
 // The user's configuration folder for this program (QStandardPaths::AppConfigLocation: on
 // Linux ~/.config/ORGANISATION/APPLICATION); empty when there is none. Needs the application
 // and organisation names set.

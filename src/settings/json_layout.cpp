@@ -1,6 +1,5 @@
 #include "settings/json_layout.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <charconv>
@@ -92,10 +91,6 @@ std::string json_layout(const ordered_json& document) {
     std::string text;
     append_value(text, document, 0);
     return text;
-}
-
-QString program_dir() {
-    return QCoreApplication::applicationDirPath();
 }
 
 std::optional<ordered_json> read_json_document(const QString& path) {

@@ -25,9 +25,6 @@ class SettingsError : public std::runtime_error {
 // whole number as "1000000000000000.0"), in exponent form ("1e+16", "1e-05") outside.
 std::string json_layout(const ordered_json& document);
 
-// The directory of the program's own executable, symbolic links resolved.
-QString program_dir();
-
 // Reads and parses one JSON document. Gives nothing for a missing or unreadable file, one
 // that starts with a UTF-8 byte-order mark, invalid UTF-8 or invalid JSON.
 std::optional<ordered_json> read_json_document(const QString& path);
