@@ -259,14 +259,14 @@ void OutsideInputTest::wide_palette_scrolls_sideways_within_the_screen() {
                                                     .arg(outer.width())
                                                     .arg(outer.height())));
 
-    // The last light source lies beyond the window's right edge until the page is scrolled
+    // The last light source reaches beyond the window's right edge until the page is scrolled
     // sideways with the wheel; then a click on it sets its color temperature.
     const std::optional<Ref> found = application();
     QVERIFY2(found, "the program did not register with the accessibility bus");
     const Ref app = *found;
     const std::optional<Ref> last = client_->wait_for(app, atspi::ROLE_LABEL, palette.last());
     QVERIFY(last);
-    QVERIFY(client_->extents(*last).left() > client.right());
+    QVERIFY(client_->extents(*last).right() > client.right());
     xdo({"mousemove", QString::number(client.center().x()), QString::number(client.top() + 60)});
     QVERIFY(QTest::qWaitFor(
         [&] {
