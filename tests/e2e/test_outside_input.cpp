@@ -67,8 +67,12 @@ class OutsideInputTest : public QObject {
     QString tool_;
     std::unique_ptr<atspi::Client> client_;
 
-    // The running program as a screen reader sees it, once it has registered.
-    std::optional<Ref> application() {
+    // Starts the program, which tells assistive technology about itself from its start, and
+    // gives it as a screen reader sees it once it has registered; nothing when its window did
+    // not show or it did not register.
+    std::optional<Ref> start_accessible(Program& program) {
+        if (program.start(ACCESSIBLE).isEmpty())
+            return std::nullopt;
         return client_->application(QStringLiteral("CorviluxTest"));
     }
     // Clicks the middle of an accessible object, with the real pointer.
@@ -124,10 +128,9 @@ void OutsideInputTest::board_reply_and_palette_names_shown_as_written() {
     QVERIFY(write_file(program.config_path(), "{\"startpage\": 1, \"serportname\": \"" +
                                                   host.slave_path().toUtf8() +
                                                   "\", \"palette\": " + json_list(palette) + "}"));
-    QVERIFY(!program.start(ACCESSIBLE).isEmpty());
-    const std::optional<Ref> found = application();
-    QVERIFY2(found, "the program did not register with the accessibility bus");
-    const Ref app = *found;
+    const std::optional<Ref> started = start_accessible(program);
+    QVERIFY2(started, "no window, or not registered with the accessibility bus");
+    const Ref app = *started;
     for (const QString& name : palette)
         QVERIFY2(client_->wait_for(app, atspi::ROLE_LABEL, name), qPrintable(name));
 
@@ -147,10 +150,9 @@ void OutsideInputTest::spin_boxes_tell_assistive_technology_their_values() {
     QVERIFY(write_file(program.config_path(),
                        "{\"startpage\": 1, \"lastLed\": 12, \"lastLedCount\": 30, "
                        "\"old_color\": \"#ff8000\", \"maxLEDcount\": 200}"));
-    QVERIFY(!program.start(ACCESSIBLE).isEmpty());
-    const std::optional<Ref> found = application();
-    QVERIFY2(found, "the program did not register with the accessibility bus");
-    const Ref app = *found;
+    const std::optional<Ref> started = start_accessible(program);
+    QVERIFY2(started, "no window, or not registered with the accessibility bus");
+    const Ref app = *started;
     // Current value, minimum and maximum, by the spin box's name.
     const QMap<QString, atspi::Value> expected{
         {QString::fromUtf8("Farbton [F/f]"), {30, 0, 360}},
@@ -200,10 +202,9 @@ void OutsideInputTest::settings_with_a_byte_order_mark_read_and_stored_again() {
                        "\xEF\xBB\xBF{\r\n    \"startpage\": 1,\r\n    \"lastLed\": 12,\r\n"
                        "    \"serportname\": \"COM7\",\r\n"
                        "    \"palette\": [\"Mein Licht \\n 3300K\"]\r\n}\r\n"));
-    QVERIFY(!program.start(ACCESSIBLE).isEmpty());
-    const std::optional<Ref> found = application();
-    QVERIFY2(found, "the program did not register with the accessibility bus");
-    const Ref app = *found;
+    const std::optional<Ref> started = start_accessible(program);
+    QVERIFY2(started, "no window, or not registered with the accessibility bus");
+    const Ref app = *started;
     const std::optional<Ref> address =
         client_->wait_for(app, atspi::ROLE_SPIN_BUTTON, "LED Adresse [+/-]");
     QVERIFY(address);
@@ -248,8 +249,10 @@ void OutsideInputTest::wide_palette_scrolls_sideways_within_the_screen() {
     Program program(tool_);
     QVERIFY(write_file(program.config_path(),
                        "{\"startpage\": 1, \"palette\": " + json_list(palette) + "}"));
-    const QString window = program.start(ACCESSIBLE);
-    QVERIFY(!window.isEmpty());
+    const std::optional<Ref> started = start_accessible(program);
+    QVERIFY2(started, "no window, or not registered with the accessibility bus");
+    const Ref app = *started;
+    const QString window = program.window();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect client = client_rect(window);
     const QRect outer = client.marginsAdded(frame_extents(window));
@@ -261,9 +264,6 @@ void OutsideInputTest::wide_palette_scrolls_sideways_within_the_screen() {
 
     // The last light source reaches beyond the window's right edge until the page is scrolled
     // sideways with the wheel; then a click on it sets its color temperature.
-    const std::optional<Ref> found = application();
-    QVERIFY2(found, "the program did not register with the accessibility bus");
-    const Ref app = *found;
     const std::optional<Ref> last = client_->wait_for(app, atspi::ROLE_LABEL, palette.last());
     QVERIFY(last);
     QVERIFY(client_->extents(*last).right() > client.right());
