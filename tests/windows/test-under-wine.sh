@@ -289,7 +289,8 @@ user_folder() {  # user_folder PATH_BELOW_THE_USERS_FOLDER
 }
 # Whether the prefix's registry of the current user holds the program's uninstall entry, and
 # the machine's does not.
-uninstall_key='Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\CorviluxTest]'
+# (The registry files double each backslash of a key's name.)
+uninstall_key='Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CorviluxTest]'
 uninstall_entry_in() {  # uninstall_entry_in user|system
     grep -qF "[$uninstall_key" "$user_prefix/$1.reg"
 }
