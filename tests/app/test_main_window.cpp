@@ -19,6 +19,7 @@
 #include "colorpage/color_check_page.h"
 #include "colorpage/color_check_page_probe.h"
 #include "colorpage/controller_panel.h"
+#include "colorpage/palette_well.h"
 #include "common/text.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
@@ -67,6 +68,8 @@ class MainWindowTest : public QObject {
     void window_lifted_above_a_bottom_panel();
     void whole_page_width_beside_the_scroll_bar_data();
     void whole_page_width_beside_the_scroll_bar();
+    void palette_wider_than_the_screen_scrolls_sideways_data();
+    void palette_wider_than_the_screen_scrolls_sideways();
     void start_page_compares_numbers_as_they_are_data();
     void start_page_compares_numbers_as_they_are();
     void window_opens_at_stored_position_with_title_and_fixed_size();
@@ -341,6 +344,57 @@ void MainWindowTest::whole_page_width_beside_the_scroll_bar() {
              qPrintable(QString("window %1 wide on a screen %2 wide")
                             .arg(s.window->width())
                             .arg(screen.width())));
+}
+
+void MainWindowTest::palette_wider_than_the_screen_scrolls_sideways_data() {
+    QTest::addColumn<int>("entries");
+    QTest::newRow("48 light sources") << 48;
+    QTest::newRow("3000 light sources") << 3000;
+}
+
+void MainWindowTest::palette_wider_than_the_screen_scrolls_sideways() {
+    // The window stays within the screen's free area; the pages keep their width and scroll
+    // sideways (test_main_window_low_screen runs this on a laptop screen too).
+    QFETCH(int, entries);
+    Setup s = make("wide", [&](settings::ConfigFile& c) {
+        c.startpage = 1;
+        c.palette = ordered_json::array();
+        for (int i = 0; i < entries; ++i)
+            c.palette.push_back(
+                QStringLiteral("Licht %1 \n %2K").arg(i).arg(2000 + i).toStdString());
+    });
+    const auto window_goes = qScopeGuard([&] { destroy(s); });
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window));
+    const QRect screen = s.window->screen()->availableGeometry();
+    QVERIFY2(screen.contains(s.window->frameGeometry()),
+             qPrintable(QString("window %1,%2 %3x%4 on %5x%6")
+                            .arg(s.window->frameGeometry().x())
+                            .arg(s.window->frameGeometry().y())
+                            .arg(s.window->frameGeometry().width())
+                            .arg(s.window->frameGeometry().height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    auto* page = static_cast<colorpage::ColorCheckPage*>(s.window->page(PageKind::ColorCheckPage));
+    if (page->sizeHint().width() <= s.window->width()) {
+        QVERIFY(!s.window->findChild<QScrollArea*>() ||
+                !s.window->findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
+        return;  // the screen is wide enough
+    }
+    auto* scroll = s.window->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(page->width() >= page->sizeHint().width());
+    // Scrolled to its end, the last light source shows whole.
+    const QWidget* last = probe(page).palette()->cells().back();
+    const auto shown = [&] {
+        return scroll->viewport()->rect().contains(
+            QRect(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size()));
+    };
+    QVERIFY(!shown());
+    bar->setValue(bar->maximum());
+    QVERIFY(shown());
 }
 
 void MainWindowTest::start_page_compares_numbers_as_they_are_data() {
