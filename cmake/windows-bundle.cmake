@@ -71,16 +71,14 @@ set(CPACK_NSIS_MUI_UNIICON ${icon_nsis})
 set(CPACK_NSIS_INSTALLED_ICON_NAME CorviluxTest.exe)
 set(CPACK_NSIS_DISPLAY_NAME CorviluxTest)
 set(CPACK_NSIS_PACKAGE_NAME "CorviluxTest ${PROJECT_VERSION}")
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# The Start menu entry: CPack's own would point into a bin folder; the program sits in the
-# installation folder itself (where Qt finds its libraries and plugins beside it). CPack writes
-# these into its configuration file as CMake code, so each backslash is escaped twice.
-set(CPACK_NSIS_CREATE_ICONS_EXTRA
-    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\CorviluxTest.lnk' '$INSTDIR\\\\CorviluxTest.exe'")
-set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\\\$START_MENU\\\\CorviluxTest.lnk'")
+# Installed for the user who runs the installer, without administrator rights, by an installer
+# script of the project's own (cmake/windows/NSIS.template.in): the program in the user's
+# programs folder, where the configuration program may write beside it; the uninstall entry
+# under HKEY_CURRENT_USER, the shortcut in the user's Start menu.
+list(APPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/windows)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY CorviluxTest)
 # A 64-bit installer for a 64-bit program: it runs where the program runs (NSIS makes a 32-bit
-# one unless told), and it sees the 64-bit Program Files and registry without redirection.
+# one unless told), and it sees the 64-bit registry without redirection.
 # Then the installer's own file properties: product name and version.
 set(CPACK_NSIS_DEFINES "
 Target amd64-unicode

@@ -17,6 +17,7 @@
 #include "common/text.h"
 #include "pages/failure_box.h"
 #include "pages/page_layout.h"
+#include "pages/plain_text.h"
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
 #include "picker/wheel_focus.h"
@@ -50,6 +51,17 @@ const QStringList& start_page_entries() {
     return entries;
 }
 
+namespace {
+
+// Windows' device namespace, before a port's name in its device path.
+const QString DEVICE_PREFIX = QStringLiteral("\\\\.\\");
+
+bool is_device_path(const QString& name) {
+    return name.startsWith(DEVICE_PREFIX) && name.size() > DEVICE_PREFIX.size();
+}
+
+}  // namespace
+
 QStringList port_entries(const QStringList& found_ports) {
     QStringList entries = fixed_port_entries();
     for (const QString& name : found_ports) {
@@ -59,14 +71,24 @@ QStringList port_entries(const QStringList& found_ports) {
     return entries;
 }
 
+QString found_port_name(const QString& port_name, const QString& system_location) {
+    // Windows finds a port as \\.\COM7 with the name COM7: the name is what a user types,
+    // what the configuration program hands over and what opens it. Elsewhere the device's
+    // path is, as /dev/ttyACM0 (the name alone, ttyACM0, opens nothing).
+    if (system_location.isEmpty() || is_device_path(system_location))
+        return port_name;
+    return system_location;
+}
+
+QString listed_port_name(const QString& name) {
+    return is_device_path(name) ? name.mid(DEVICE_PREFIX.size()) : name;
+}
+
 QList<FoundPort> system_ports() {
     QList<FoundPort> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         FoundPort port;
-        // On Windows a port is found as \\.\COM3 with the name COM3; the fixed entry stands
-        // for it, so it goes by that name.
-        port.name = fixed_port_entries().contains(info.portName()) ? info.portName()
-                                                                   : info.systemLocation();
+        port.name = found_port_name(info.portName(), info.systemLocation());
         port.description = info.description();
         port.manufacturer = info.manufacturer();
         if (info.hasVendorIdentifier())
@@ -121,7 +143,7 @@ ComboStart port_start(const QStringList& entries, std::optional<int> index, cons
         if (*index >= 0 && *index < fixed && *index < entries.size())
             return {*index, entries[*index]};
         if (*index >= fixed) {
-            const int found = int(entries.indexOf(name, fixed));
+            const int found = int(entries.indexOf(listed_port_name(name), fixed));
             if (found >= 0)
                 return {found, entries[found]};
         }
@@ -232,6 +254,8 @@ QFrame* ConfigurationPage::build_port_section(const settings::ConfigFile& config
     // Room for a device name such as /dev/ttyUSB0 before the found ports are in the list.
     combo->setMinimumContentsLength(14);
     port_info = new QLabel;
+    // What the system says of a device comes from the device itself: shown as written.
+    port_info->setTextFormat(Qt::PlainText);
     port_info->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     port_info->setWordWrap(true);
     port_info->setMaximumWidth(360);
@@ -335,7 +359,7 @@ void ConfigurationPage::show_ports(const QList<FoundPort>& found) {
         if (current != entries) {
             combo->clear();
             combo->addItems(entries);
-            const int index = int(entries.indexOf(text));
+            const int index = int(entries.indexOf(listed_port_name(text)));
             combo->setCurrentIndex(index);
             if (index < 0)
                 combo->setEditText(text);
@@ -346,7 +370,8 @@ void ConfigurationPage::show_ports(const QList<FoundPort>& found) {
                 if (port.name == combo->itemText(i))
                     tip = port_description(port);
             }
-            combo->setItemData(i, tip.isEmpty() ? QVariant() : QVariant(tip), Qt::ToolTipRole);
+            const QString shown = pages::tooltip_text(tip);
+            combo->setItemData(i, shown.isEmpty() ? QVariant() : QVariant(shown), Qt::ToolTipRole);
         }
     }
     update_port_info();
@@ -364,7 +389,7 @@ void ConfigurationPage::update_port_info() {
     port_info->setMinimumWidth(
         std::min(port_info->maximumWidth(), port_info->fontMetrics().horizontalAdvance(info) + 2));
     port_info->setVisible(!info.isEmpty());
-    combo->setToolTip(info);
+    combo->setToolTip(pages::tooltip_text(info));
 }
 
 int ConfigurationPage::text_index(const QComboBox* box) {

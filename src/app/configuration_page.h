@@ -37,7 +37,7 @@ QStringList port_entries(const QStringList& found_ports);
 
 // A serial port found on this machine and what the system knows of it.
 struct FoundPort {
-    QString name;  // as the link opens it, e.g. /dev/ttyUSB0 (on Windows COM3 for a fixed entry)
+    QString name;         // as the link opens it, e.g. /dev/ttyUSB0 or, on Windows, COM7
     QString description;  // e.g. "USB-SERIAL CH340"
     QString manufacturer;
     std::optional<quint16> vendor_id;
@@ -47,6 +47,13 @@ struct FoundPort {
 // names it) and the USB vendor and product id as hex "vvvv:pppp", the known parts joined by
 // ", ", such as "USB-SERIAL CH340, 1a86:7523". Empty when the system knows nothing of it.
 QString port_description(const FoundPort& port);
+// The name a found port goes by in the list, in the settings and when the link opens it, from
+// what QSerialPortInfo reports: on Windows its name, COM7 (never its device path \\.\COM7);
+// elsewhere its device path, /dev/ttyACM0 (its name there, ttyACM0, opens nothing).
+QString found_port_name(const QString& port_name, const QString& system_location);
+// A port name as the list holds it: a Windows device path (\\.\COM7, as a file may name a
+// port) as the port's name (COM7); any other name as it is.
+QString listed_port_name(const QString& name);
 // The serial ports found on this machine, as QSerialPortInfo lists them.
 QList<FoundPort> system_ports();
 // Where the configuration page looks for ports: system_ports, unless the main window is handed

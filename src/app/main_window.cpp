@@ -29,21 +29,49 @@ constexpr PageKind kPageKinds[] = {PageKind::ColorCheckPage, PageKind::Configura
 
 // The room a window manager's frame takes, before the window is shown and its real frame is
 // known: a title bar and a border as the common desktops draw them.
-constexpr int kFrameTop = 32;
-constexpr int kFrameBottom = 8;
+constexpr QMargins kFrame(8, 32, 8, 8);
+
+// The free area of every screen: the screen less its panels.
+QList<QRect> free_areas() {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
 }  // namespace
 
-QPoint window_position(int pos_x, int pos_y, const QRect& desktop) {
-    if (pos_x < desktop.x() + desktop.width() && pos_y < desktop.y() + desktop.height())
-        return {pos_x, pos_y};
+QPoint window_position(QPoint stored, QSize size, const QRect& desktop,
+                       const QList<QRect>& free_areas) {
+    const QRect window(stored, size);
+    const bool seen = std::any_of(free_areas.begin(), free_areas.end(),
+                                  [&](const QRect& area) { return area.intersects(window); });
+    if (seen && stored.x() < desktop.x() + desktop.width() &&
+        stored.y() < desktop.y() + desktop.height())
+        return stored;
     return {common::DEFAULT_POS_X, common::DEFAULT_POS_Y};
 }
 
-std::optional<Fitted> fit_height(int wanted_height, const QRect& available, int frame_top,
-                                 int frame_bottom) {
-    if (wanted_height + frame_top + frame_bottom <= available.height())
-        return std::nullopt;
-    return Fitted{available.height() - frame_top - frame_bottom, available.top() + frame_top};
+Fitted fit_window(QPoint position, QSize wanted, QSize bars, const QRect& available,
+                  const QMargins& frame) {
+    const QSize room = available.size().shrunkBy(frame);
+    Fitted fitted;
+    fitted.scroll_y = wanted.height() > room.height();
+    fitted.scroll_x = wanted.width() + (fitted.scroll_y ? bars.width() : 0) > room.width();
+    // A horizontal bar takes height too.
+    if (fitted.scroll_x && !fitted.scroll_y)
+        fitted.scroll_y = wanted.height() + bars.height() > room.height();
+    const QSize size(
+        fitted.scroll_x ? room.width() : wanted.width() + (fitted.scroll_y ? bars.width() : 0),
+        fitted.scroll_y ? room.height() : wanted.height() + (fitted.scroll_x ? bars.height() : 0));
+    QPoint at = position;
+    if (fitted.scroll_x)
+        at.setX(available.left() + frame.left());
+    if (fitted.scroll_y)
+        at.setY(available.top() + frame.top());
+    else if (available.contains(position))
+        at.setY(lifted_top(position.y(), size.height(), available, frame.top(), frame.bottom()));
+    fitted.contents = QRect(at, size);
+    return fitted;
 }
 
 int lifted_top(int top, int height, const QRect& available, int frame_top, int frame_bottom) {
@@ -58,11 +86,6 @@ LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& pa
     : config_(config), params_(params), lister_(std::move(lister)) {
     setAttribute(Qt::WA_DeleteOnClose);
 
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect desktop = primary ? primary->virtualGeometry() : QRect();
-    const QPoint stored = settings::stored_position(config_);
-    const QPoint position = window_position(stored.x(), stored.y(), desktop);
-
     setWindowTitle(QStringLiteral("CorviluxLib"));
     const PageKind start = settings::start_page(config_) == settings::StartPage::ColorCheck
                                ? PageKind::ColorCheckPage
@@ -72,7 +95,7 @@ LEDColorTest::LEDColorTest(settings::ConfigFile& config, settings::ParamFile& pa
     container_ = new PageStack;
     add_page(PageKind::ColorCheckPage);
     add_page(start);
-    fit_to_screen(position);
+    fit_to_screen(settings::stored_position(config_));
 
     // No field has the focus at start: keys pressed before any click step the values and are
     // typed into nothing.
@@ -118,49 +141,62 @@ bool LEDColorTest::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void LEDColorTest::fit_to_screen(QPoint position) {
+void LEDColorTest::fit_to_screen(QPoint stored) {
     setCentralWidget(container_);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect desktop = primary ? primary->virtualGeometry() : QRect();
+    const QPoint position = window_position(stored, sizeHint(), desktop, free_areas());
     const QScreen* screen = QGuiApplication::screenAt(position);
     if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const std::optional<Fitted> fitted =
-        screen
-            ? fit_height(sizeHint().height(), screen->availableGeometry(), kFrameTop, kFrameBottom)
-            : std::nullopt;
-    // A window that scrolls has its width fixed here, so every page is in it first.
-    if (fitted)
-        add_remaining_pages();
-    const QSize wanted = sizeHint();
-    if (!fitted) {
+        screen = primary;
+    if (!screen) {
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        place(QRect(position, sizeHint()));
+        return;
+    }
+    // The room the scroll bars take, as the scroll area's style draws them (the size hint of a
+    // bar is the style's PM_ScrollBarExtent across).
+    QScrollArea probe;
+    const QSize bars(probe.verticalScrollBar()->sizeHint().width(),
+                     probe.horizontalScrollBar()->sizeHint().height());
+    const QRect available = screen->availableGeometry();
+    Fitted fitted = fit_window(position, sizeHint(), bars, available, kFrame);
+    if (!fitted.scroll_x && !fitted.scroll_y) {
         // The window takes the size of its largest page, also of one built later, and cannot
         // be resized.
         layout()->setSizeConstraint(QLayout::SetFixedSize);
-        if (screen && screen->availableGeometry().contains(position)) {
-            position.setY(lifted_top(position.y(), wanted.height(), screen->availableGeometry(),
-                                     kFrameTop, kFrameBottom));
-        }
-        place(QRect(position, wanted));
+        place(fitted.contents);
         return;
     }
-    // Lower than the screen: the pages scroll, so that every control can still be reached.
-    // Each page as high as it is: one that fits the window shows no scroll bar.
+    // Larger than the screen: the pages scroll, so that every control can still be reached. A
+    // window that scrolls has its size fixed here, so every page is in it first, and it is
+    // measured by the widest and highest of them (the window's own size hint is the one it
+    // had before the pages just built; with Windows' fonts the configuration page is wider
+    // than the color check page).
+    add_remaining_pages();
+    fitted = fit_window(position, container_->sizeHint(), bars, available, kFrame);
+    scroll_pages(fitted);
+    place(fitted.contents);
+}
+
+void LEDColorTest::scroll_pages(const Fitted& fitted) {
     takeCentralWidget();
+    // Never narrower than the widest page: where the pages are wider than the window, they
+    // scroll sideways (the stack's height follows the page on top).
+    container_->setMinimumWidth(container_->sizeHint().width());
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A bar shows only where the page on top needs it: the stack is as high as that page, and
+    // one that fits the window has nothing to scroll.
+    scroll->setHorizontalScrollBarPolicy(fitted.scroll_x ? Qt::ScrollBarAsNeeded
+                                                         : Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(fitted.scroll_y ? Qt::ScrollBarAsNeeded
+                                                       : Qt::ScrollBarAlwaysOff);
     container_->follow_shown_page();
     scroll->setWidget(container_);
     setCentralWidget(scroll);
-    // As wide as the widest page (the window's own size hint is the one it had before the
-    // pages just built; with Windows' fonts the configuration page is wider than the color
-    // check page) and the scroll bar beside it, as wide as the scroll area's style draws it
-    // (the size hint of a vertical bar is the style's PM_ScrollBarExtent across).
-    const QSize size(
-        container_->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width(),
-        fitted->height);
-    setFixedSize(size);
-    place(QRect(QPoint(position.x(), fitted->y), size));
+    setFixedSize(fitted.contents.size());
 }
 
 void LEDColorTest::place(const QRect& contents) {

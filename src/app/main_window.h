@@ -1,9 +1,12 @@
 #pragma once
 // The main window: the stack of pages, the one serial link and the program's exit.
 
+#include <QList>
 #include <QMainWindow>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <map>
 #include <optional>
 
@@ -21,21 +24,27 @@ namespace app {
 class PageStack;
 using pages::PageKind;
 
-// Where the window opens: the stored position when it lies left of the desktop's right edge
-// and above its bottom edge (negative values pass), else the default position. The desktop is the
-// bounding rectangle of all screens, so a window left on a second monitor reopens there.
-QPoint window_position(int pos_x, int pos_y, const QRect& desktop);
+// Where the window opens, given its size: the stored position when it lies left of the
+// desktop's right edge and above its bottom edge (negative values pass) and the window placed
+// there touches the free area of a screen; else the default position. The desktop is the
+// bounding rectangle of all screens, so a window left on a second monitor reopens there; a
+// window that would show on none (a monitor unplugged since) opens where it can be seen.
+QPoint window_position(QPoint stored, QSize size, const QRect& desktop,
+                       const QList<QRect>& free_areas);
 
-// The window's height and top when it does not fit on its screen: the contents then scroll,
-// and the window, its frame included, stands within the screen's free area. frame_top and
-// frame_bottom are the room a window manager's frame takes above and below the contents.
-// Nothing when the window fits as it is.
+// How the window fits the free area of its screen, the room a window manager's frame takes
+// around it (frame) counted in. Where the pages are larger than that in a direction, they
+// scroll in it: the window then takes the free area's size less the frame in that direction,
+// with the scroll bar's room (bars: the width of a vertical bar, the height of a horizontal
+// one), and stands at the free area's edge. A window that fits its screen's height keeps the
+// stored top, lifted where it would reach below the free area (lifted_top).
 struct Fitted {
-    int height;
-    int y;
+    QRect contents;  // the window's contents on the screen
+    bool scroll_x = false;
+    bool scroll_y = false;
 };
-std::optional<Fitted> fit_height(int wanted_height, const QRect& available, int frame_top,
-                                 int frame_bottom);
+Fitted fit_window(QPoint position, QSize wanted, QSize bars, const QRect& available,
+                  const QMargins& frame);
 // The top of a window that fits its screen's height: top, or higher where the window, its
 // frame included, would reach below the screen's free area (a panel at the bottom), so that
 // the whole window shows; never lowered, and never lifted above the free area's top.
@@ -76,9 +85,12 @@ class LEDColorTest : public QMainWindow, public pages::Controller {
     void add_page(PageKind kind);
     // Builds the pages that the first frame did not need.
     void add_remaining_pages();
-    // Fixes the window's size to its largest page and places it at position; where the screen
-    // is lower than that, the pages scroll inside a window that fits.
-    void fit_to_screen(QPoint position);
+    // Fixes the window's size to its largest page and places it at the stored position (see
+    // window_position); where the screen is lower or narrower than that, the pages scroll
+    // inside a window that fits.
+    void fit_to_screen(QPoint stored);
+    // The pages in a scroll area, scrolled in the directions that fitted says.
+    void scroll_pages(const Fitted& fitted);
     void place(const QRect& contents);
 
     settings::ConfigFile& config_;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/defaults.h"
+#include "common/shown_text.h"
 #include "settings/json_values.h"
 
 namespace colorpage {
@@ -65,6 +67,10 @@ std::optional<int> palette_kelvin(const QString& entry) {
 
 QString values_text(int r, int g, int b) {
     return QStringLiteral("(%1,%2,%3)  %4").arg(r).arg(g).arg(b).arg(picker::rgb_to_hexa(r, g, b));
+}
+
+QString message_text(const QString& message) {
+    return common::escaped_controls(common::without_line_end(message).left(common::MESSAGE_WIDTH));
 }
 
 }  // namespace colorpage

@@ -23,4 +23,9 @@ std::optional<int> palette_kelvin(const QString& entry);
 // "(r,g,b)  #rrggbb" with lower-case hex digits.
 QString values_text(int r, int g, int b);
 
+// What the values label shows of the link's message after a connect: the line without its
+// line end, its first common::MESSAGE_WIDTH characters, each control character among them as
+// "\xNN" (a reply that starts with a NUL shows, a carriage return moves nothing).
+QString message_text(const QString& message);
+
 }  // namespace colorpage

@@ -8,7 +8,6 @@
 #include "colorpage/color_math.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/page_widgets.h"
-#include "common/defaults.h"
 #include "common/text.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
@@ -85,7 +84,7 @@ void ColorCheckPage::connect() {
         // The attempt has closed the link held before it: the label must not claim one.
         show_not_connected();
     }
-    panel_->show_values(controller_->link().ARDUINO_message().left(common::MESSAGE_WIDTH));
+    panel_->show_values(message_text(controller_->link().ARDUINO_message()));
 }
 
 void ColorCheckPage::disconnect() {

@@ -162,6 +162,8 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
 
     place(grid, new QLabel(_(QStringLiteral("ARDUINO:"))), 4, 0, pad(4, 4), Qt::AlignLeft);
     s_ledcorvalue_ = new QLabel(QStringLiteral(" "));
+    // It shows what the board sent: as written, never as markup.
+    s_ledcorvalue_->setTextFormat(Qt::PlainText);
     s_ledcorvalue_->setToolTip(
         _(QString::fromUtf8("Die an den ARDUINO geschickten Werte;\n"
                             "Strg+Umschalt+C oder ein Rechtsklick kopiert die Farbe.")));

@@ -20,10 +20,13 @@ PaletteCell::PaletteCell(const QString& text, const QString& hex, std::optional<
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setFocusPolicy(Qt::ClickFocus);
-    label_ = new ClickLabel(text, this);
+    // The entry comes from the settings file: shown as written, its line feed a line break,
+    // never as markup. Assistive technology reads the text as shown.
+    label_ = new ClickLabel(this);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setText(text);
     label_->setAlignment(Qt::AlignCenter);
     label_->setMinimumSize(chars_wide(label_, 12), label_->fontMetrics().lineSpacing() * 2);
-    label_->setAccessibleName(text);
     if (!hex_.isEmpty())
         set_own_background(label_, QColor(hex_));
     auto* box = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #pragma once
 // The words of the link's failures: the error boxes' texts, the reason a port did not open and
 // the line for a link that was lost. Pure, so that the wording is testable without a port.
+// A port's name stands in a line with its control characters escaped, as the start reply's.
 
 #include <QSerialPort>
 #include <QString>

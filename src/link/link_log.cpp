@@ -1,5 +1,7 @@
 #include "link/link_log.h"
 
+#include "common/shown_text.h"
+
 namespace ledlink {
 
 QString sent_line(const QByteArray& command) {
@@ -18,20 +20,16 @@ void append_hex_escape(QString& out, unsigned char byte) {
 }  // namespace
 
 QString escaped_reply(const QByteArray& reply) {
-    QByteArray line = reply;
-    if (line.endsWith('\n')) {
-        line.chop(1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
+    const QString text = QString::fromLatin1(reply);
+    const QStringView line = common::without_line_end(text);
     QString out;
     out.reserve(line.size());
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (const QChar c : line) {
+        const auto byte = static_cast<unsigned char>(c.unicode());
         if (byte == '\\')
             out += QStringLiteral("\\\\");
         else if (byte >= 0x20 && byte <= 0x7e)
-            out += QLatin1Char(c);
+            out += c;
         else
             append_hex_escape(out, byte);
     }
@@ -43,17 +41,15 @@ QString feedback_line(const QByteArray& reply) {
 }
 
 QString start_feedback_line(const QByteArray& reply) {
-    QString out = QStringLiteral("Feedback from ARDUINO: ");
-    for (const char c : reply) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool control =
-            (byte < 0x20 && byte != '\r' && byte != '\n') || (byte >= 0x7f && byte <= 0x9f);
-        if (control)
-            append_hex_escape(out, byte);
-        else
-            out += QChar(byte);  // Latin-1, as the reply's text has always been shown
-    }
-    return out;
+    // Latin-1, as the reply's text has always been shown; the line end stays a line end.
+    const QString text = QString::fromLatin1(reply);
+    const QStringView line = common::without_line_end(text);
+    return QStringLiteral("Feedback from ARDUINO: ") + common::escaped_controls(line) +
+           text.mid(line.size());
+}
+
+QString connected_line(const QString& port_name) {
+    return QStringLiteral("connected to: ") + common::escaped_controls(port_name);
 }
 
 }  // namespace ledlink

@@ -19,10 +19,13 @@ QString escaped_reply(const QByteArray& reply);
 // "ARDUINO Feedback: " followed by escaped_reply(reply).
 QString feedback_line(const QByteArray& reply);
 
-// "Feedback from ARDUINO: " and the start reply as it came, its CR LF end included, but for
-// the control characters (below 0x20 but CR and LF, 0x7f, and 0x80 to 0x9f, which a terminal
-// may take as controls too): each as "\x" and two lower-case hex digits, so that what a board
-// or another device on the port sends cannot drive the user's terminal.
+// "Feedback from ARDUINO: " and the start reply as it came, its closing line feed (and a
+// carriage return just before it) as they are, but for the control characters before them
+// (common::escaped_controls: a carriage return within the line among them): so that what a
+// board or another device on the port sends cannot drive the user's terminal.
 QString start_feedback_line(const QByteArray& reply);
+
+// "connected to: " and the port's name, its control characters escaped as in the start reply.
+QString connected_line(const QString& port_name);
 
 }  // namespace ledlink

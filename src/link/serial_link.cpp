@@ -50,7 +50,7 @@ bool SerialLink::connect(const QString& port_name, const FailureReport& report) 
     const InCall in_call(in_call_);
     if (!open_port(port_name, report))
         return false;
-    common::diag_line(QStringLiteral("connected to: ") + port_name);
+    common::diag_line(connected_line(port_name));
 
     // The port opened but failed during the start exchange (the board vanished).
     const auto failed_after_open = [&](const QString& reason) {

@@ -1,10 +1,12 @@
 #include "picker/spinbox.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <algorithm>
+#include <cmath>
 
 #include "picker/frame_pacer.h"
 #include "picker/limit_var.h"
@@ -64,6 +66,19 @@ void Spinbox::invoke_buttonup() {
 
 void Spinbox::invoke_buttondown() {
     stepBy(-1);
+}
+
+double Spinbox::shown_value() const {
+    bool number = false;
+    const double shown = get().trimmed().toDouble(&number);
+    return number && std::isfinite(shown) ? shown : variable_->get();
+}
+
+void Spinbox::step_to(double value) {
+    if (isReadOnly() || !std::isfinite(value))
+        return;
+    variable_->set(int(std::clamp<double>(std::trunc(value), lower_, upper_)));
+    emit stepped();
 }
 
 void Spinbox::stepBy(int steps) {
@@ -172,6 +187,10 @@ void Spinbox::flush_display() {
 void Spinbox::on_edited(const QString& text) {
     if (variable_->text() != text)
         variable_->take_typed(text);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, shown_value());
+        QAccessible::updateAccessibility(&changed);
+    }
     emit text_changed(text);
 }
 

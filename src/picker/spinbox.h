@@ -14,6 +14,12 @@ namespace picker {
 
 class Spinbox : public QAbstractSpinBox {
     Q_OBJECT
+    // What assistive technology reads and sets through Qt's spin box interface (the value
+    // interface of AT-SPI and of UI Automation), which looks for these properties by name.
+    Q_PROPERTY(double value READ shown_value WRITE step_to)
+    Q_PROPERTY(int minimum READ lower)
+    Q_PROPERTY(int maximum READ upper)
+    Q_PROPERTY(int stepSize READ step)
   public:
     // width in characters; name is the widget name ("spinbox" on every page); step is what an
     // arrow adds or takes away. The variable is shared with the caller, who may keep it for a
@@ -38,6 +44,15 @@ class Spinbox : public QAbstractSpinBox {
     void invoke_buttondown();
 
     LimitVar* variable() const { return variable_.get(); }
+
+    // The number the field shows (a typed one outside the bounds too), or the value in force
+    // while its text is no number.
+    double shown_value() const;
+    // As arrow steps that end at value: the value brought into the bounds, then the command.
+    void step_to(double value);
+    int lower() const { return lower_; }
+    int upper() const { return upper_; }
+    int step() const { return step_; }
 
     void stepBy(int steps) override;
     QSize sizeHint() const override;

@@ -125,6 +125,8 @@ void ConfigFile::save() const {
     // The user's configuration folder may not exist yet; a folder that cannot be made shows
     // as the write's failure.
     QDir().mkpath(QFileInfo(filepath).absolutePath());
+    // What the user wrote is never lost, also where the program could not read it.
+    keep_unreadable(filepath);
     write_json_file(filepath, to_json());
 }
 

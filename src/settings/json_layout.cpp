@@ -1,10 +1,13 @@
 #include "settings/json_layout.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <charconv>
 #include <cmath>
 
+#include "common/diag.h"
 #include "settings/line_end.h"
 
 namespace settings {
@@ -100,9 +103,7 @@ std::optional<ordered_json> read_json_document(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    // The parser would skip a byte-order mark; such a file counts as not read.
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return std::nullopt;
+    // A leading UTF-8 byte-order mark, as some editors write one, is skipped by the parser.
 
     bool too_deep = false;
     ordered_json::parser_callback_t limit_depth = [&](int d, ordered_json::parse_event_t event,
@@ -119,6 +120,50 @@ std::optional<ordered_json> read_json_document(const QString& path) {
     if (too_deep || document.is_discarded())
         return std::nullopt;
     return document;
+}
+
+namespace {
+
+bool same_bytes(const QString& a, const QString& b) {
+    QFile first(a);
+    QFile second(b);
+    return first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) &&
+           first.size() == second.size() && first.readAll() == second.readAll();
+}
+
+// Where the unreadable file at path is kept: the first free name, or the copy an earlier save
+// made of the same bytes.
+QString copy_name(const QString& path) {
+    const QString base = path + QStringLiteral(".unreadable");
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(n);
+        if (!QFileInfo::exists(name) || same_bytes(path, name))
+            return name;
+    }
+}
+
+}  // namespace
+
+void keep_unreadable(const QString& path) {
+    const QFileInfo file_info(path);
+    if (!file_info.isFile() || file_info.size() == 0)
+        return;  // nothing to keep
+    const std::optional<ordered_json> document = read_json_document(path);
+    if (document && document->is_object())
+        return;
+    const QString copy = copy_name(path);
+    if (QFileInfo::exists(copy))
+        return;  // kept by an earlier save
+    QFile file(path);
+    if (!file.copy(copy)) {
+        fail_to_write(path,
+                      "it holds no settings that could be read, and no copy of it could "
+                      "be kept (" +
+                          file.errorString().toStdString() + ")");
+    }
+    common::error_line(
+        QStringLiteral("%1 holds no settings that could be read; kept unchanged as %2")
+            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(copy)));
 }
 
 void write_json_file(const QString& path, const ordered_json& document) {

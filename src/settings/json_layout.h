@@ -25,9 +25,17 @@ class SettingsError : public std::runtime_error {
 // whole number as "1000000000000000.0"), in exponent form ("1e+16", "1e-05") outside.
 std::string json_layout(const ordered_json& document);
 
-// Reads and parses one JSON document. Gives nothing for a missing or unreadable file, one
-// that starts with a UTF-8 byte-order mark, invalid UTF-8 or invalid JSON.
+// Reads and parses one JSON document; a leading UTF-8 byte-order mark is skipped. Gives nothing
+// for a missing or unreadable file, invalid UTF-8, invalid JSON or nesting deeper than 512.
 std::optional<ordered_json> read_json_document(const QString& path);
+
+// Before a save replaces the file at path: a file there that holds no JSON object the program
+// could read (invalid JSON, say, after a slip of the user's hand) is copied unchanged to
+// "<path>.unreadable" (or "<path>.unreadable-2" and so on, where an earlier, different copy
+// stands), and one line on standard error names the copy. Nothing for a missing or empty
+// file, or one that reads. Throws SettingsError when the copy cannot be made: the file must then
+// stay.
+void keep_unreadable(const QString& path);
 
 // Writes the document in the layout, replacing the file atomically: a failure half-way (a
 // full disk) leaves the old file whole. Only in a folder that refuses new files is a writable

@@ -122,9 +122,9 @@ StartColor start_color(const ConfigFile& config) {
 }
 
 QStringList palette_entries(const ConfigFile& config) {
-    QStringList entries;
     if (!config.palette.is_array())
-        return entries;
+        return default_palette();
+    QStringList entries;
     for (const ordered_json& entry : config.palette) {
         if (const std::optional<QString> text = json_text(entry))
             entries.append(*text);  // only texts can name a light source

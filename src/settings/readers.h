@@ -63,7 +63,7 @@ struct StartColor {
 };
 StartColor start_color(const ConfigFile& config);
 
-// palette: the entries that are texts, in order; none when it is no array.
+// palette: the entries that are texts, in order; the default palette when it is no array.
 QStringList palette_entries(const ConfigFile& config);
 
 }  // namespace settings

@@ -19,6 +19,7 @@
 #include "colorpage/color_check_page.h"
 #include "colorpage/color_check_page_probe.h"
 #include "colorpage/controller_panel.h"
+#include "colorpage/palette_well.h"
 #include "common/text.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
@@ -61,12 +62,14 @@ class MainWindowTest : public QObject {
     void placement_rule();
     void placement_covers_every_screen_data();
     void placement_covers_every_screen();
-    void window_fits_a_low_screen_data();
-    void window_fits_a_low_screen();
+    void window_fits_its_screen_data();
+    void window_fits_its_screen();
     void window_lifted_above_a_bottom_panel_data();
     void window_lifted_above_a_bottom_panel();
     void whole_page_width_beside_the_scroll_bar_data();
     void whole_page_width_beside_the_scroll_bar();
+    void palette_wider_than_the_screen_scrolls_sideways_data();
+    void palette_wider_than_the_screen_scrolls_sideways();
     void start_page_compares_numbers_as_they_are_data();
     void start_page_compares_numbers_as_they_are();
     void window_opens_at_stored_position_with_title_and_fixed_size();
@@ -122,63 +125,97 @@ void MainWindowTest::placement_rule_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::addColumn<QPoint>("expected");
+    // A window of 1000 by 800 on a screen of 1920 by 1080.
     QTest::newRow("inside") << 300 << 200 << QPoint(300, 200);
     QTest::newRow("x one below width") << 1919 << 10 << QPoint(1919, 10);
     QTest::newRow("x equal to width") << 1920 << 10 << QPoint(100, 100);
     QTest::newRow("y equal to height") << 10 << 1080 << QPoint(100, 100);
     QTest::newRow("y beyond height") << 10 << 5000 << QPoint(100, 100);
     QTest::newRow("negative kept") << -50 << 20 << QPoint(-50, 20);
+    QTest::newRow("one column on the screen") << -999 << 20 << QPoint(-999, 20);
+    QTest::newRow("one row on the screen") << 20 << -799 << QPoint(20, -799);
+    // A window that would show on no screen opens where it can be seen.
+    QTest::newRow("just left of the screen") << -1000 << 20 << QPoint(100, 100);
+    QTest::newRow("far left") << -1500 << 50 << QPoint(100, 100);
+    QTest::newRow("very far left") << -5000 << 50 << QPoint(100, 100);
+    QTest::newRow("far above") << 100 << -3000 << QPoint(100, 100);
 }
 
 void MainWindowTest::placement_rule() {
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(QPoint, expected);
-    QCOMPARE(app::window_position(x, y, QRect(0, 0, 1920, 1080)), expected);
+    const QRect screen(0, 0, 1920, 1080);
+    QCOMPARE(app::window_position({x, y}, {1000, 800}, screen, {screen}), expected);
 }
 
 void MainWindowTest::placement_covers_every_screen_data() {
-    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<QList<QRect>>("screens");
     QTest::addColumn<int>("x");
     QTest::addColumn<QPoint>("expected");
-    const QRect right_of_primary(0, 0, 3840, 1080);
-    const QRect left_of_primary(-1920, 0, 3840, 1080);
+    const QRect primary(0, 0, 1920, 1080);
+    const QList<QRect> right_of_primary{primary, QRect(1920, 0, 1920, 1080)};
+    const QList<QRect> left_of_primary{QRect(-1920, 0, 1920, 1080), primary};
     QTest::newRow("on the second screen, right") << right_of_primary << 2500 << QPoint(2500, 50);
     QTest::newRow("past the second screen") << right_of_primary << 3840 << QPoint(100, 100);
     QTest::newRow("on the second screen, left") << left_of_primary << -1500 << QPoint(-1500, 50);
     QTest::newRow("past the primary, second left") << left_of_primary << 1920 << QPoint(100, 100);
+    QTest::newRow("the left screen gone") << QList<QRect>{primary} << -1500 << QPoint(100, 100);
 }
 
 void MainWindowTest::placement_covers_every_screen() {
-    QFETCH(QRect, desktop);
+    QFETCH(QList<QRect>, screens);
     QFETCH(int, x);
     QFETCH(QPoint, expected);
-    QCOMPARE(app::window_position(x, 50, desktop), expected);
+    QRect desktop;
+    for (const QRect& screen : screens)
+        desktop |= screen;
+    QCOMPARE(app::window_position({x, 50}, {1000, 800}, desktop, screens), expected);
 }
 
-void MainWindowTest::window_fits_a_low_screen_data() {
-    QTest::addColumn<int>("wanted");
+void MainWindowTest::window_fits_its_screen_data() {
+    QTest::addColumn<QSize>("wanted");
     QTest::addColumn<QRect>("available");
-    QTest::addColumn<int>("height");  // -1: fits as it is
-    QTest::addColumn<int>("y");
-    QTest::newRow("laptop 1366 x 768") << 809 << QRect(0, 0, 1366, 768) << 728 << 32;
-    QTest::newRow("below a top panel") << 809 << QRect(0, 27, 1366, 741) << 701 << 59;
-    QTest::newRow("just fits") << 809 << QRect(0, 0, 1280, 849) << -1 << 0;
-    QTest::newRow("one pixel short") << 809 << QRect(0, 0, 1280, 848) << 808 << 32;
-    QTest::newRow("full HD") << 809 << QRect(0, 0, 1920, 1040) << -1 << 0;
+    QTest::addColumn<QRect>("contents");
+    QTest::addColumn<bool>("scroll_x");
+    QTest::addColumn<bool>("scroll_y");
+    // From the stored position (100, 100), with scroll bars 15 pixels across and a frame of 8
+    // pixels at the sides and below and 32 above.
+    const QRect laptop(0, 0, 1366, 768);
+    QTest::newRow("fits full HD") << QSize(1100, 809) << QRect(0, 0, 1920, 1040)
+                                  << QRect(100, 100, 1100, 809) << false << false;
+    QTest::newRow("just fits, lifted") << QSize(1100, 809) << QRect(0, 0, 1280, 849)
+                                       << QRect(100, 32, 1100, 809) << false << false;
+    QTest::newRow("one pixel short")
+        << QSize(1100, 809) << QRect(0, 0, 1280, 848) << QRect(100, 32, 1115, 808) << false << true;
+    QTest::newRow("laptop 1366 x 768")
+        << QSize(1100, 809) << laptop << QRect(100, 32, 1115, 728) << false << true;
+    QTest::newRow("below a top panel") << QSize(1100, 809) << QRect(0, 27, 1366, 741)
+                                       << QRect(100, 59, 1115, 701) << false << true;
+    // A palette of 48 entries, then of 3000.
+    QTest::newRow("wide and high on the laptop")
+        << QSize(1380, 809) << laptop << QRect(8, 32, 1350, 728) << true << true;
+    QTest::newRow("the scroll bar makes it too wide")
+        << QSize(1340, 809) << laptop << QRect(8, 32, 1350, 728) << true << true;
+    QTest::newRow("3000 entries") << QSize(75000, 809) << laptop << QRect(8, 32, 1350, 728) << true
+                                  << true;
+    QTest::newRow("wide on full HD")
+        << QSize(2500, 809) << QRect(0, 0, 1920, 1040) << QRect(8, 100, 1904, 824) << true << false;
+    QTest::newRow("its scroll bar makes it too high")
+        << QSize(2500, 800) << QRect(0, 0, 1920, 850) << QRect(8, 32, 1904, 810) << true << true;
 }
 
-void MainWindowTest::window_fits_a_low_screen() {
-    QFETCH(int, wanted);
+void MainWindowTest::window_fits_its_screen() {
+    QFETCH(QSize, wanted);
     QFETCH(QRect, available);
-    QFETCH(int, height);
-    QFETCH(int, y);
-    const std::optional<app::Fitted> fitted = app::fit_height(wanted, available, 32, 8);
-    QCOMPARE(fitted.has_value(), height >= 0);
-    if (fitted) {
-        QCOMPARE(fitted->height, height);
-        QCOMPARE(fitted->y, y);
-    }
+    QFETCH(QRect, contents);
+    QFETCH(bool, scroll_x);
+    QFETCH(bool, scroll_y);
+    const app::Fitted fitted =
+        app::fit_window({100, 100}, wanted, {15, 15}, available, QMargins(8, 32, 8, 8));
+    QCOMPARE(fitted.contents, contents);
+    QCOMPARE(fitted.scroll_x, scroll_x);
+    QCOMPARE(fitted.scroll_y, scroll_y);
 }
 
 void MainWindowTest::window_lifted_above_a_bottom_panel_data() {
@@ -307,6 +344,57 @@ void MainWindowTest::whole_page_width_beside_the_scroll_bar() {
              qPrintable(QString("window %1 wide on a screen %2 wide")
                             .arg(s.window->width())
                             .arg(screen.width())));
+}
+
+void MainWindowTest::palette_wider_than_the_screen_scrolls_sideways_data() {
+    QTest::addColumn<int>("entries");
+    QTest::newRow("48 light sources") << 48;
+    QTest::newRow("3000 light sources") << 3000;
+}
+
+void MainWindowTest::palette_wider_than_the_screen_scrolls_sideways() {
+    // The window stays within the screen's free area; the pages keep their width and scroll
+    // sideways (test_main_window_low_screen runs this on a laptop screen too).
+    QFETCH(int, entries);
+    Setup s = make("wide", [&](settings::ConfigFile& c) {
+        c.startpage = 1;
+        c.palette = ordered_json::array();
+        for (int i = 0; i < entries; ++i)
+            c.palette.push_back(
+                QStringLiteral("Licht %1 \n %2K").arg(i).arg(2000 + i).toStdString());
+    });
+    const auto window_goes = qScopeGuard([&] { destroy(s); });
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window));
+    const QRect screen = s.window->screen()->availableGeometry();
+    QVERIFY2(screen.contains(s.window->frameGeometry()),
+             qPrintable(QString("window %1,%2 %3x%4 on %5x%6")
+                            .arg(s.window->frameGeometry().x())
+                            .arg(s.window->frameGeometry().y())
+                            .arg(s.window->frameGeometry().width())
+                            .arg(s.window->frameGeometry().height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    auto* page = static_cast<colorpage::ColorCheckPage*>(s.window->page(PageKind::ColorCheckPage));
+    if (page->sizeHint().width() <= s.window->width()) {
+        QVERIFY(!s.window->findChild<QScrollArea*>() ||
+                !s.window->findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
+        return;  // the screen is wide enough
+    }
+    auto* scroll = s.window->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(page->width() >= page->sizeHint().width());
+    // Scrolled to its end, the last light source shows whole.
+    const QWidget* last = probe(page).palette()->cells().back();
+    const auto shown = [&] {
+        return scroll->viewport()->rect().contains(
+            QRect(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size()));
+    };
+    QVERIFY(!shown());
+    bar->setValue(bar->maximum());
+    QVERIFY(shown());
 }
 
 void MainWindowTest::start_page_compares_numbers_as_they_are_data() {

@@ -3,6 +3,7 @@
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 #include <optional>
@@ -74,6 +76,25 @@ void use_port_double(const QList<app::FoundPort>& ports) {
     g_ports = ports;
 }
 
+// The text a label shows, as assistive technology reads it: markup in a label that takes it is
+// read as what it renders.
+QString shown_text(QLabel* label) {
+    return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+}
+
+// What a tooltip shows of tip: it is shown, and its label read as a label is.
+QString tooltip_as_shown(const QString& tip) {
+    QToolTip::showText(QPoint(100, 100), tip);
+    QLabel* label = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible())
+            label = qobject_cast<QLabel*>(w);
+    }
+    const QString shown = label ? shown_text(label) : QStringLiteral("(no tooltip)");
+    QToolTip::hideText();
+    return shown;
+}
+
 QPushButton* button(const QWidget* root, const QString& text) {
     for (QPushButton* b : root->findChildren<QPushButton*>()) {
         if (b->text() == text)
@@ -108,8 +129,9 @@ class Window {
     // A settings path at which nothing can be written.
     struct Unwritable {};
     explicit Window(Unwritable) {
-        config_path = dir.filePath(QStringLiteral("a_directory"));
-        QDir(dir.path()).mkdir(QStringLiteral("a_directory"));
+        // A directory, named as if it held markup.
+        config_path = dir.filePath(QStringLiteral("<b>a<br>directory"));
+        QDir(dir.path()).mkdir(QStringLiteral("<b>a<br>directory"));
         start();
     }
     ~Window() { delete window.data(); }
@@ -166,6 +188,11 @@ class PagesTest : public QObject {
     void port_description_data();
     void port_description();
     void found_ports_are_described();
+    void found_port_is_named_as_its_system_names_it_data();
+    void found_port_is_named_as_its_system_names_it();
+    void windows_port_matches_its_entry_data();
+    void windows_port_matches_its_entry();
+    void what_a_device_says_of_itself_is_shown_as_written();
     void ports_are_listed_anew_when_the_page_is_shown();
     void screenshot_with_a_described_port();
     void quit_without_saving_keeps_stored_port();
@@ -457,9 +484,9 @@ void PagesTest::found_ports_are_described() {
     QTRY_COMPARE(combo->count(), 9);
     QCOMPARE(combo->itemText(7), QStringLiteral("/dev/ttyUSB0"));
     QCOMPARE(combo->itemText(8), QStringLiteral("/dev/ttyACM0"));
-    QCOMPARE(combo->itemData(7, Qt::ToolTipRole).toString(),
+    QCOMPARE(tooltip_as_shown(combo->itemData(7, Qt::ToolTipRole).toString()),
              QStringLiteral("USB-SERIAL CH340, 1a86:7523"));
-    QCOMPARE(combo->itemData(8, Qt::ToolTipRole).toString(),
+    QCOMPARE(tooltip_as_shown(combo->itemData(8, Qt::ToolTipRole).toString()),
              QStringLiteral("Arduino Uno, Arduino (www.arduino.cc), 2341:0043"));
     QVERIFY(combo->itemData(1, Qt::ToolTipRole).isNull());
     // Under the box: the current entry's description.
@@ -479,6 +506,81 @@ void PagesTest::found_ports_are_described() {
     click(w.page(), common::_(QStringLiteral("Konfiguration Speichern")));
     QCOMPARE(w.saved()["serportnumber"], ordered_json(8));
     QCOMPARE(w.saved()["serportname"], ordered_json("/dev/ttyACM0"));
+}
+
+void PagesTest::found_port_is_named_as_its_system_names_it_data() {
+    QTest::addColumn<QString>("port_name");
+    QTest::addColumn<QString>("system_location");
+    QTest::addColumn<QString>("listed");
+    // As QSerialPortInfo reports them on Windows: the port's name and its device path.
+    QTest::newRow("Windows, USB serial") << "COM7"
+                                         << "\\\\.\\COM7"
+                                         << "COM7";
+    QTest::newRow("Windows, a fixed entry") << "COM3"
+                                            << "\\\\.\\COM3"
+                                            << "COM3";
+    QTest::newRow("Windows, two digits") << "COM12"
+                                         << "\\\\.\\COM12"
+                                         << "COM12";
+    // On Unix the name alone opens nothing: the device's path is the port.
+    QTest::newRow("Linux, Arduino Uno") << "ttyACM0"
+                                        << "/dev/ttyACM0"
+                                        << "/dev/ttyACM0";
+    QTest::newRow("Linux, CH340") << "ttyUSB0"
+                                  << "/dev/ttyUSB0"
+                                  << "/dev/ttyUSB0";
+    QTest::newRow("macOS") << "cu.usbmodem14101"
+                           << "/dev/cu.usbmodem14101"
+                           << "/dev/cu.usbmodem14101";
+    QTest::newRow("no location") << "COM5"
+                                 << ""
+                                 << "COM5";
+}
+
+void PagesTest::found_port_is_named_as_its_system_names_it() {
+    QFETCH(QString, port_name);
+    QFETCH(QString, system_location);
+    QFETCH(QString, listed);
+    QCOMPARE(app::found_port_name(port_name, system_location), listed);
+}
+
+void PagesTest::windows_port_matches_its_entry_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("as the configuration program hands it over") << "COM7";
+    QTest::newRow("as an earlier version stored it") << "\\\\.\\COM7";
+}
+
+void PagesTest::windows_port_matches_its_entry() {
+    // A USB board Windows found as COM7: listed as COM7, the stored or handed-over port picks
+    // that entry, and saving stores COM7.
+    QFETCH(QString, stored);
+    use_port_double(
+        {{app::found_port_name("COM7", "\\\\.\\COM7"), "USB-SERIAL CH340", {}, 0x1a86, 0x7523}});
+    Window w(ordered_json{{"serportnumber", 7}, {"serportname", stored.toStdString()}});
+    QComboBox* combo = w.page()->combo;
+    QTRY_COMPARE(combo->count(), 8);
+    QCOMPARE(combo->itemText(7), QStringLiteral("COM7"));
+    QCOMPARE(combo->currentIndex(), 7);
+    QCOMPARE(w.page()->port_info->text(), QStringLiteral("USB-SERIAL CH340, 1a86:7523"));
+    click(w.page(), common::_(QStringLiteral("Konfiguration Speichern")));
+    QCOMPARE(w.saved()["serportnumber"], ordered_json(7));
+    QCOMPARE(w.saved()["serportname"], ordered_json("COM7"));
+}
+
+void PagesTest::what_a_device_says_of_itself_is_shown_as_written() {
+    // A device may name itself anything: markup, an image, an ampersand, a line feed.
+    const app::FoundPort odd{QStringLiteral("/dev/ttyUSB3"),
+                             QStringLiteral("<b>Fast</b> & <img src=/etc/hostname>"),
+                             QStringLiteral("A<br>B\nC"), 0x1a86, 0x7523};
+    const QString described = app::port_description(odd);
+    use_port_double({odd});
+    Window w(ordered_json{{"serportnumber", 7}, {"serportname", "/dev/ttyUSB3"}});
+    QComboBox* combo = w.page()->combo;
+    QTRY_COMPARE(combo->count(), 8);
+    QCOMPARE(combo->currentIndex(), 7);
+    QCOMPARE(shown_text(w.page()->port_info), described);
+    QCOMPARE(tooltip_as_shown(combo->toolTip()), described);
+    QCOMPARE(tooltip_as_shown(combo->itemData(7, Qt::ToolTipRole).toString()), described);
 }
 
 void PagesTest::ports_are_listed_anew_when_the_page_is_shown() {
@@ -582,6 +684,9 @@ void PagesTest::failed_save_leaves_window_open() {
     QCOMPARE(boxes.boxes()[0].title, QString("Error"));
     QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
     QVERIFY2(boxes.boxes()[0].text.contains(w.config_path), qPrintable(boxes.boxes()[0].text));
+    // The path is shown as it is, never as markup.
+    QVERIFY2(boxes.boxes()[0].shown.join('|').contains(w.config_path),
+             qPrintable(boxes.boxes()[0].shown.join('|')));
     QVERIFY2(error.endsWith('\n') && error.contains(w.config_path.toUtf8()), error.constData());
     QVERIFY(!w.window.isNull());
     QVERIFY(w.window->isVisible());

@@ -93,7 +93,8 @@ class ColorPageTest : public QObject {
     void restarting_board_connects_on_one_press();
     void failed_open_box_says_why();
     void board_closed_while_idle_shows_not_connected();
-    void connect_shows_first_40_characters_of_reply();
+    void connect_shows_the_reply_as_written_data();
+    void connect_shows_the_reply_as_written();
     void status_label_follows_the_link();
     void exit_writes_back_the_parameter_file();
     void exit_stores_a_color_never_a_half_typed_hex_data();
@@ -231,24 +232,35 @@ void ColorPageTest::palette_cells_data() {
     QTest::addColumn<QByteArray>("palette");  // empty: the default
     QTest::addColumn<QList<QList<int>>>("colors");
     QTest::addColumn<QList<QPoint>>("places");  // (column, row)
+    QTest::addColumn<QString>("first");         // the first cell's text as it shows
     QList<QPoint> fourteen;
     for (int i = 0; i < 14; ++i)
         fourteen << QPoint(i / 4, i % 4);
-    QTest::newRow("default") << QByteArray() << kDefaultPaletteColors << fourteen;
-    QTest::newRow("empty") << QByteArray("[]") << QList<QList<int>>{} << QList<QPoint>{};
+    QTest::newRow("default") << QByteArray() << kDefaultPaletteColors << fourteen
+                             << "Kerze \n 1500K";
+    QTest::newRow("a text, not a list: the default")
+        << QByteArray(R"("Kerze \n 1500K")") << kDefaultPaletteColors << fourteen
+        << "Kerze \n 1500K";
+    QTest::newRow("empty") << QByteArray("[]") << QList<QList<int>>{} << QList<QPoint>{}
+                           << QString();
     QTest::newRow("five")
         << QByteArray(R"(["a \n 1500K","b \n 2000K","c \n 2600K","d \n 3000K","e \n 3400K"])")
         << kDefaultPaletteColors.mid(0, 2) +
                QList<QList<int>>{{255, 162, 79}, {255, 177, 109}, {255, 189, 135}}
-        << QList<QPoint>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}};
+        << QList<QPoint>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}} << "a \n 1500K";
     QTest::newRow("1500K alone") << QByteArray(R"(["1500K"])") << QList<QList<int>>{{255, 108, 0}}
-                                 << QList<QPoint>{{0, 0}};
+                                 << QList<QPoint>{{0, 0}} << "1500K";
+    // Markup in a name is text: shown as written, its line feed a line break.
+    QTest::newRow("markup") << QByteArray(R"(["<b>Fett</b> \n 3000K"])")
+                            << QList<QList<int>>{{255, 177, 109}} << QList<QPoint>{{0, 0}}
+                            << "<b>Fett</b> \n 3000K";
 }
 
 void ColorPageTest::palette_cells() {
     QFETCH(QByteArray, palette);
     QFETCH(QList<QList<int>>, colors);
     QFETCH(QList<QPoint>, places);
+    QFETCH(QString, first);
     auto t = make_tool(dir_, [&](settings::ConfigFile& c) {
         if (!palette.isEmpty())
             c.palette = ordered_json::parse(palette.toStdString());
@@ -271,9 +283,15 @@ void ColorPageTest::palette_cells() {
         if (i > 0 && places[i].x() > places[i - 1].x())
             QVERIFY(here.x() > cells[i - 1]->pos().x());
     }
-    if (palette.isEmpty()) {
-        QCOMPARE(cells[0]->label()->text(), QString("Kerze \n 1500K"));
-        QCOMPARE(cells[13]->label()->text(), QString("Blauer Himmel \n 10000K"));
+    if (!cells.empty()) {
+        // As a screen reader reads it: what the label renders.
+        QCOMPARE(QAccessible::queryAccessibleInterface(cells[0]->label())->text(QAccessible::Name),
+                 first);
+        // Its line feed breaks the line: as high as two lines of plain text.
+        QLabel two_lines(QStringLiteral("x\nx"));
+        two_lines.setFont(cells[0]->label()->font());
+        if (first.contains(u'\n'))
+            QCOMPARE(cells[0]->label()->sizeHint().height(), two_lines.sizeHint().height());
     }
 }
 
@@ -375,7 +393,7 @@ void ColorPageTest::restarting_board_connects_on_one_press() {
     QVERIFY(boxes.boxes().isEmpty());
     QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
     QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(),
-             QString("LED controller simulator ready\r\n"));
+             QString("LED controller simulator ready"));
     QCOMPARE(out.count("Message send to ARDUINO:  #BEGIN\n"), 2);
     QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
     QCOMPARE(host.ignored_bytes(), 7);
@@ -430,21 +448,41 @@ void ColorPageTest::board_closed_while_idle_shows_not_connected() {
     QVERIFY(t->window->isVisible());
 }
 
-void ColorPageTest::connect_shows_first_40_characters_of_reply() {
-    ledsim::EngineOptions chatty;
-    chatty.begin_reply = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ\r\n";
-    ledsim::PtyHost host(chatty);
+void ColorPageTest::connect_shows_the_reply_as_written_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("shown");
+    // The first 40 characters of the line, without its line end.
+    QTest::newRow("longer than 40 characters")
+        << QByteArray("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ\r\n")
+        << "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+    QTest::newRow("39 characters and the line end") << QByteArray(39, 'x') + "\r\n"
+                                                    << QString(39, u'x');
+    // Never obeyed: markup is text, control characters are shown as "\xNN".
+    QTest::newRow("markup") << QByteArray("<b>OK</b>\r\n") << "<b>OK</b>";
+    QTest::newRow("a NUL first") << QByteArray("\0ready\r\n", 8) << "\\x00ready";
+    QTest::newRow("a carriage return within") << QByteArray("half\rway\r\n") << "half\\x0dway";
+    QTest::newRow("escape sequence") << QByteArray("\x1b[2Jok\n") << "\\x1b[2Jok";
+}
+
+void ColorPageTest::connect_shows_the_reply_as_written() {
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, shown);
+    ledsim::EngineOptions board;
+    board.begin_reply = reply;
+    ledsim::PtyHost host(board);
     auto t = make_tool(dir_);
     t->show_active();
     connect_to(*t, host);
-    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(),
-             QString("0123456789abcdefghijklmnopqrstuvwxyzABCD"));
+    QLabel* values = probe(t->page).panel()->s_ledcorvalue();
+    QCOMPARE(values->text(), shown);
+    // As a screen reader reads it: what the label renders.
+    QCOMPARE(QAccessible::queryAccessibleInterface(values)->text(QAccessible::Name), shown);
     QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
     QCOMPARE(background(probe(t->page).panel()->arduino_status()), QColor("green"));
     // The next output step replaces it with the values text.
     t->window->setFocus();
     t->type_text("r");
-    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(), QString("(254,255,255)  #FEFFFF"));
+    QCOMPARE(values->text(), QString("(254,255,255)  #FEFFFF"));
 }
 
 void ColorPageTest::status_label_follows_the_link() {
@@ -1303,16 +1341,16 @@ void ColorPageTest::right_click_in_hex_field_is_no_loss_of_focus() {
 
 void ColorPageTest::value_label_shows_a_whole_reply() {
     ledsim::EngineOptions wide;
-    wide.begin_reply = "MMMM controller WWWW simulator ready OK\r\n";
+    // 40 characters and the line end, which is not shown.
+    wide.begin_reply = "MMMM controller WWWW simulator ready OKM\r\n";
     ledsim::PtyHost host(wide);
     auto t = make_tool(dir_);
     t->show_active();
     const QSize window_size = t->window->size();
     connect_to(*t, host);
     QLabel* label = probe(t->page).panel()->s_ledcorvalue();
-    const QString shown = label->text();
-    QCOMPARE(shown.size(), 40);
-    const QString line = shown.trimmed();
+    const QString line = label->text();
+    QCOMPARE(line.size(), 40);
     QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(),
              qPrintable(QString("%1 px for %2 px of text")
                             .arg(label->contentsRect().width())

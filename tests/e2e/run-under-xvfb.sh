@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
 # Runs a test program on a virtual X server of its own, under the openbox window manager, as a
 # desktop user has it: run-under-xvfb.sh TEST TOOL [WIDTHxHEIGHT] (default 1366x768, a laptop).
+# With CORVILUX_ACCESSIBILITY_BUS=1 the test runs in a D-Bus session of its own, whose
+# accessibility bus (AT-SPI) a screen reader would use.
 set -u
-for tool in Xvfb xdotool xwininfo xprop openbox; do
+needed=(Xvfb xdotool xwininfo xprop openbox)
+session=()
+if [ "${CORVILUX_ACCESSIBILITY_BUS:-}" = 1 ]; then
+    needed+=(dbus-run-session)
+    if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
+        echo "at-spi-bus-launcher missing: end-to-end test skipped"
+        exit 77
+    fi
+    session=(dbus-run-session --)
+fi
+for tool in "${needed[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "$tool missing: end-to-end test skipped"
         exit 77
@@ -35,6 +47,6 @@ done
 # strndup wrapper reports that as an overflow inside the X keyboard setup, not in this code.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0"
 status=0
-DISPLAY="$display" QT_QPA_PLATFORM=xcb CORVILUX_TOOL="$2" "$1" || status=$?
+DISPLAY="$display" QT_QPA_PLATFORM=xcb CORVILUX_TOOL="$2" "${session[@]}" "$1" || status=$?
 rm -rf "$HOME"
 exit $status

@@ -3,15 +3,19 @@
 // and the stored color agree with it, and nothing stays lit after "Alle LED aus".
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QtTest>
 #include <algorithm>
 
+#include "app/main_window.h"
+#include "colorpage/color_check_page.h"
 #include "colorpage/color_check_page_probe.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/page_widgets.h"
 #include "colorpage/palette_well.h"
 #include "e2e_support.h"
+#include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "picker/color.h"
 #include "picker/color_area.h"

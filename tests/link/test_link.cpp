@@ -151,6 +151,7 @@ class LinkTest : public QObject {
     void silence_means_not_answering_data();
     void silence_means_not_answering();
     void disconnect_during_error_box_leaves_no_port_behind();
+    void port_name_in_a_log_line_shows_its_controls();
     void failed_open_or_read_data();
     void failed_open_or_read();
     void open_failure_reason_data();
@@ -285,6 +286,14 @@ void LinkTest::start_reply_becomes_the_message_data() {
         << QByteArray() << QByteArray("\x1b[2J\x00ok\x7f\x9b\\\r\n", 12)
         << QString::fromLatin1("\x1b[2J\x00ok\x7f\x9b\\\r\n", 12)
         << QStringLiteral("\\x1b[2J\\x00ok\\x7f\\x9b\\\r\n");
+    // Only the line end stays as it is: a carriage return within the line would take the
+    // terminal's cursor back over what was written.
+    QTest::newRow("carriage return within the line escaped")
+        << QByteArray() << QByteArray("half\rway\r\n") << QStringLiteral("half\rway\r\n")
+        << QStringLiteral("half\\x0dway\r\n");
+    QTest::newRow("carriage return before the line end escaped")
+        << QByteArray() << QByteArray("ok\r\r\n") << QStringLiteral("ok\r\r\n")
+        << QStringLiteral("ok\\x0d\r\n");
     QTest::newRow("bytes sent before the start command count")
         << QByteArray("boot\r\n") << READY << QStringLiteral("boot\r\n") << QString();
     QTest::newRow("longest line within the bound")
@@ -435,6 +444,29 @@ void LinkTest::disconnect_during_error_box_leaves_no_port_behind() {
                       "disconnect\nMessage send to ARDUINO:  #END\n\n");
     QVERIFY(host.wait_for_received(19));
     QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n#END\n"));
+}
+
+void LinkTest::port_name_in_a_log_line_shows_its_controls() {
+    // A port named with an escape sequence and a carriage return (a link to the board's
+    // terminal, or a name typed or handed over): the lines that name it move no cursor.
+    PtyHost host;
+    QTemporaryDir dir;
+    const QString named = dir.filePath(QStringLiteral("board\x1b[2J\r"));
+    QVERIFY(QFile::link(host.slave_path(), named));
+    const QByteArray shown = dir.filePath(QStringLiteral("board\\x1b[2J\\x0d")).toUtf8();
+    SerialLink link(port_io());
+    bool connected = false;
+    const QByteArray log = capture_stdout([&] { connected = link.connect(named); });
+    QVERIFY(connected);
+    QVERIFY2(log.startsWith("connect\nconnected to: " + shown + "\n"), log.constData());
+
+    const QString missing = dir.filePath(QStringLiteral("gone\x1b[2J"));
+    const QByteArray errors =
+        capture_stderr([&] { capture_stdout([&] { connected = link.connect(missing); }); });
+    QVERIFY(!connected);
+    QVERIFY2(errors.contains(dir.filePath(QStringLiteral("gone\\x1b[2J: ")).toUtf8()),
+             errors.constData());
+    QVERIFY2(!errors.contains('\x1b'), errors.constData());
 }
 
 void LinkTest::failed_open_or_read_data() {

@@ -1,6 +1,7 @@
 // LimitVar and Spinbox: how the variable brings any text into range, and a spin box driven by
 // real key, mouse and wheel events, showing when the command runs and what old_value holds.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -107,6 +108,8 @@ class SpinboxTest : public QObject {
     void escape_goes_on_and_ctrl_a_ctrl_c_act_as_in_a_line_edit();
     void is_named_and_sized_in_characters();
     void survives_either_order_of_destruction();
+    void assistive_technology_reads_and_sets_the_value_data();
+    void assistive_technology_reads_and_sets_the_value();
 };
 
 void SpinboxTest::limit_var_brings_any_text_into_range_data() {
@@ -462,6 +465,47 @@ void SpinboxTest::survives_either_order_of_destruction() {
     var->set(6);
     QCOMPARE(var->text(), QStringLiteral("6"));
     QCOMPARE(var->get(), 6);
+}
+
+void SpinboxTest::assistive_technology_reads_and_sets_the_value_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("current");
+    // What the field shows, also outside the bounds; while it shows no number, the value in
+    // force.
+    QTest::newRow("in range") << "12" << 12.0;
+    QTest::newRow("typed beyond the bounds") << "300" << 300.0;
+    QTest::newRow("no number") << "abc" << 40.0;
+    QTest::newRow("empty") << "" << 40.0;
+}
+
+void SpinboxTest::assistive_technology_reads_and_sets_the_value() {
+    // Read and set through Qt's accessibility, as the AT-SPI bridge and UI Automation do.
+    QFETCH(QString, text);
+    QFETCH(double, current);
+    SpinboxWindow w(0, 255, 1, "40");
+    QVERIFY(show_and_activate(w));
+    QAccessibleValueInterface* value =
+        QAccessible::queryAccessibleInterface(w.box)->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->minimumValue().toDouble(), 0.0);
+    QCOMPARE(value->maximumValue().toDouble(), 255.0);
+    QCOMPARE(value->minimumStepSize().toDouble(), 1.0);
+
+    w.box->setFocus();
+    w.box->select_all_text();
+    QTest::keyClick(w.box, Qt::Key_Backspace);
+    QTest::keyClicks(w.box, text);
+    QCOMPARE(value->currentValue().toDouble(), current);
+    QCOMPARE(w.commands, 0);
+
+    // Set as an arrow step would end there: brought into the bounds, then the command, once.
+    value->setCurrentValue(300.0);
+    QCOMPARE(w.box->get(), QStringLiteral("255"));
+    QCOMPARE(w.commands, 1);
+    value->setCurrentValue(7.9);
+    QCOMPARE(w.box->get(), QStringLiteral("7"));
+    QCOMPARE(value->currentValue().toDouble(), 7.0);
+    QCOMPARE(w.commands, 2);
 }
 
 static RegisterPickerTest<SpinboxTest> register_spinbox_test;

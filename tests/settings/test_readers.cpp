@@ -147,8 +147,11 @@ void ReadersTest::each_setting_reads_as_the_program_uses_it_data() {
     QTest::newRow("palette default first")
         << "palette" << QByteArray("[\"a \\n 1500K\", 3, \"b \\n 2000K\"]") << "palette_entries"
         << "a \n 1500K|b \n 2000K";
+    // The default, as for any other setting of the wrong type; the member keeps the text.
     QTest::newRow("palette of no array") << "palette" << QByteArray("\"x\"") << "palette_entries"
-                                         << "";
+                                         << settings::default_palette().join(u'|');
+    QTest::newRow("palette empty") << "palette" << QByteArray("[]") << "palette_entries"
+                                   << "";
 }
 
 void ReadersTest::each_setting_reads_as_the_program_uses_it() {

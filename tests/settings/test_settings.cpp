@@ -142,6 +142,9 @@ class SettingsTest : public QObject {
     void every_form_round_trips_unchanged();
     void unusable_file_gives_defaults_silently_data();
     void unusable_file_gives_defaults_silently();
+    void byte_order_mark_is_skipped();
+    void unreadable_file_is_kept_before_the_first_save_data();
+    void unreadable_file_is_kept_before_the_first_save();
     void non_object_document_gives_defaults_data();
     void non_object_document_gives_defaults();
     void members_are_taken_unchanged_and_unknown_ones_dropped();
@@ -219,7 +222,6 @@ void SettingsTest::unusable_file_gives_defaults_silently_data() {
     QTest::newRow("empty") << QByteArray("") << false;
     QTest::newRow("invalid JSON") << QByteArray("{\"pos_x\": 5,") << false;
     QTest::newRow("invalid UTF-8") << QByteArray("{\"serportname\": \"\xFF\xFE\"}") << false;
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"pos_x\": 5}") << false;
     QTest::newRow("two documents") << QByteArray("{} {}") << false;
 }
 
@@ -237,6 +239,76 @@ void SettingsTest::unusable_file_gives_defaults_silently() {
     QCOMPARE(out, QByteArray());
     ConfigFile defaults(path("never-there.json"));
     QCOMPARE(config->to_json(), defaults.to_json());
+}
+
+void SettingsTest::byte_order_mark_is_skipped() {
+    // As an editor on Windows writes the file: a byte-order mark and CR LF line ends. It is
+    // read, and written back in the program's own layout, without the mark.
+    const QString p = path("bom.json");
+    QVERIFY(write_file(p,
+                       "\xEF\xBB\xBF{\r\n    \"serportname\": \"COM7\",\r\n    \"lastLed\": 12,"
+                       "\r\n    \"palette\": [\"Kerze \\n 1500K\"]\r\n}\r\n"));
+    ConfigFile config(p);
+    QCOMPARE(config.serportname, ordered_json("COM7"));
+    QCOMPARE(config.lastLed, ordered_json(12));
+    QCOMPARE(config.palette, ordered_json::array({"Kerze \n 1500K"}));
+    const QByteArray errors = test_support::capture_stderr([&] { config.save(); });
+    QCOMPARE(errors, QByteArray());
+    const QByteArray written = read_file(p);
+    QVERIFY(written.startsWith("{\n    \"serportnumber\": 0,\n    \"serportname\": \"COM7\",\n"));
+    QVERIFY(written.contains("\"lastLed\": 12,\n"));
+    QVERIFY(!QFileInfo::exists(p + ".unreadable"));
+}
+
+void SettingsTest::unreadable_file_is_kept_before_the_first_save_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("earlier_copy");  // empty: none
+    QTest::addColumn<QString>("kept_as");          // empty: no copy is made
+    const QByteArray comma = "{\n    \"lastLed\": 12,\n}";
+    QTest::newRow("a trailing comma") << comma << QByteArray() << ".unreadable";
+    QTest::newRow("invalid UTF-8")
+        << QByteArray("{\"serportname\": \"\xFF\"}") << QByteArray() << ".unreadable";
+    QTest::newRow("no object") << QByteArray("5") << QByteArray() << ".unreadable";
+    QTest::newRow("nested too deep")
+        << QByteArray(600, '[') + QByteArray(600, ']') << QByteArray() << ".unreadable";
+    QTest::newRow("beside an earlier, other copy") << comma << QByteArray("{,}") << ".unreadable-2";
+    QTest::newRow("kept by an earlier save") << comma << comma << ".unreadable";
+    QTest::newRow("readable: replaced")
+        << QByteArray("{\"lastLed\": 12}") << QByteArray() << QString();
+    QTest::newRow("empty: nothing to keep") << QByteArray() << QByteArray() << QString();
+}
+
+void SettingsTest::unreadable_file_is_kept_before_the_first_save() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, earlier_copy);
+    QFETCH(QString, kept_as);
+    const QTemporaryDir dir;
+    const QString p = dir.filePath("CorviluxTest_config.json");
+    QVERIFY(write_file(p, bytes));
+    if (!earlier_copy.isEmpty())
+        QVERIFY(write_file(p + ".unreadable", earlier_copy));
+    ConfigFile config(p);
+    config.lastLed = 3;
+    QByteArray errors = test_support::capture_stderr([&] { config.save(); });
+    QCOMPARE(ConfigFile(p).lastLed, ordered_json(3));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    if (kept_as.isEmpty()) {
+        QCOMPARE(errors, QByteArray());
+        QCOMPARE(files, QStringList{"CorviluxTest_config.json"});
+        return;
+    }
+    QCOMPARE(read_file(p + kept_as), bytes);
+    QCOMPARE(files.size(), earlier_copy.isEmpty() || earlier_copy == bytes ? 2 : 3);
+    // One line names the copy when it is made.
+    QCOMPARE(errors, earlier_copy == bytes
+                         ? QByteArray()
+                         : p.toUtf8() +
+                               " holds no settings that could be read; kept unchanged as " +
+                               (p + kept_as).toUtf8() + "\n");
+    // The next save replaces a file it wrote itself: nothing more is kept.
+    errors = test_support::capture_stderr([&] { config.save(); });
+    QCOMPARE(errors, QByteArray());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
 }
 
 void SettingsTest::non_object_document_gives_defaults_data() {
@@ -541,8 +613,8 @@ void SettingsTest::param_file_cases_data() {
         << QByteArray("1") << QByteArray("\"/dev/t\xC3\xA4st\"");
     QTest::newRow("array document") << QByteArray("[1,2]") << true << white << QByteArray("0")
                                     << QByteArray("1") << QByteArray("\"NO DEVICE\"");
-    QTest::newRow("byte-order mark")
-        << QByteArray("\xEF\xBB\xBF{\"Lednum\":5}") << false << white << QByteArray("0")
+    QTest::newRow("byte-order mark skipped")
+        << QByteArray("\xEF\xBB\xBF{\"Lednum\":5}") << true << white << QByteArray("5")
         << QByteArray("1") << QByteArray("\"NO DEVICE\"");
     QTest::newRow("values of unusable types")
         << QByteArray("{\"color\":5,\"Lednum\":\"7\",\"LedCount\":null,\"comport\":[]}") << true

@@ -1,5 +1,8 @@
 #include "support/test_support.h"
 
+#include <QAccessible>
+#include <QLabel>
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -128,6 +131,10 @@ void ModalBoxWatch::check() {
         seen.text = message->text();
         seen.informative = message->informativeText();
         seen.icon = message->icon();
+    }
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            seen.shown << QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
     }
     boxes_.append(seen);
     if (on_box_) {

@@ -53,6 +53,9 @@ class ModalBoxWatch {
         QString text;  // empty for a dialog that is not a QMessageBox
         QString informative;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        // Each text of the box as it renders, as a screen reader reads it (markup in a label
+        // that takes it reads as what it renders).
+        QStringList shown;
     };
 
     explicit ModalBoxWatch(std::function<void(QWidget* box)> on_box = {});

@@ -4,13 +4,17 @@
 #      Escape ends it and writes its settings beside it with CR LF line ends;
 #   2. through a Wine COM port (COM12) linked to the simulated board (tools/wine-com), "Verbinden",
 #      two "+" and Escape put on the wire exactly the bytes the Linux program puts there;
-#   3. the installer runs silently (/S), the installed program starts from Program Files and
-#      has a Start menu entry, and the uninstaller (/S) takes both away again;
-#   4. as a user who is not root (nobody, when the trial runs as root), with a Wine prefix of
-#      that user's own: the program installed into a folder the user cannot write keeps its
-#      settings in the user's %LOCALAPPDATA%\CorviluxLib\CorviluxTest and reads them back at
-#      the next start; the zip unpacked into a folder of the user's keeps them beside the
-#      program.
+#   3. as a user who is not an administrator (nobody, when the trial runs as root), with a Wine
+#      prefix of that user's own whose Program Files that user cannot write: the installer runs
+#      silently and puts the program under the user's %LOCALAPPDATA%\Programs, the shortcut in
+#      the user's Start menu and the uninstall entry under HKEY_CURRENT_USER; the user writes a
+#      parameter file beside the installed program, which the program reads at its start (the
+#      handed color shows) and writes back at its exit; the uninstaller takes the program, the
+#      shortcut and the entry away and leaves the user's files;
+#   4. the same user with the zip: unpacked by an administrator into a folder the user cannot
+#      write, the program keeps its settings in the user's %LOCALAPPDATA%\CorviluxLib\CorviluxTest
+#      and reads them back at the next start; unpacked into a folder of the user's, it keeps
+#      them beside the program.
 #
 #   tests/windows/test-under-wine.sh WINDOWS_BUILD
 # Runs the program as the zip bundle holds it (make windows builds it in build-windows).
@@ -257,37 +261,11 @@ stripped() {  # stripped FOLDER
     return 0
 }
 
-# 3. The installer, silently, then the installed program.
 setup=$(ls "$winbuild"/CorviluxTest-*-win64-setup.exe 2>/dev/null | head -1)
-if [ -n "$setup" ]; then
-    wine_idle
-    installed="$WINEPREFIX/drive_c/Program Files/CorviluxTest/CorviluxTest.exe"
-    version=$(basename "$setup" | sed 's/^CorviluxTest-\(.*\)-win64-setup.exe$/\1/')
-    check "the installer runs silently" timeout 120 wine "$setup" /S
-    check "the installer put the program under Program Files" test -f "$installed"
-    check "the installed programs and libraries are stripped" stripped "$(dirname "$installed")"
-    wine "$installed" >"$out/installed.log" 2>&1 &
-    program=$!
-    win=$(window_of Corvilux)
-    check "the installed program starts and shows its window" test -n "$win"
-    [ -n "$win" ] && screenshot "$out/installed.png" && press "$win" Escape
-    check "the installed program ends on Escape" ended "$program"
-    shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/CorviluxTest $version/CorviluxTest.lnk"
-    check "the Start menu has an entry for it" test -f "$shortcut"
-    # The uninstaller runs a copy of itself and returns at once; the Wine server says when
-    # every program has ended.
-    uninstalled() {
-        timeout 120 wine "C:\\Program Files\\CorviluxTest\\Uninstall.exe" /S && wine_idle &&
-            [ ! -e "$installed" ] && [ ! -e "$shortcut" ]
-    }
-    check "the uninstaller takes the program and its Start menu entry away" uninstalled
-else
-    echo "SKIP   : the installer (make windows builds it)"
-fi
-
-# 4. Where the settings go for a user who is not root. Under Wine as root every folder is
-#    writable, Program Files too; the user here meets the folders as a Windows user does.
-user_run() {  # user_run EXE: starts it as the user, "+", Escape; ended within 10 s
+# 3. and 4. A user who is not an administrator, with a Wine prefix of that user's own. Under
+#    Wine as root every folder is writable, Program Files too; this user meets the folders as a
+#    Windows user without administrator rights does.
+user_run() {  # user_run EXE [SCREENSHOT]: starts it as the user, "+", Escape; ended within 10 s
     # No key left held down by the run before (the first run of the unpacked zip ended on an
     # Escape it was never sent, before its "+").
     timeout 10 xdotool keyup Escape plus 2>/dev/null
@@ -301,6 +279,21 @@ user_run() {  # user_run EXE: starts it as the user, "+", Escape; ended within 1
     press "$id" plus Escape
     ended "$program"
 }
+# The user's own folders in the prefix: C:\users\NAME\AppData\...
+user_folder() {  # user_folder PATH_BELOW_THE_USERS_FOLDER
+    local d
+    for d in "$user_prefix"/drive_c/users/*/; do
+        [ "$(basename "$d")" != Public ] && [ -d "$d$1" ] && { echo "$d$1"; return 0; }
+    done
+    return 1
+}
+# Whether the prefix's registry of the current user holds the program's uninstall entry, and
+# the machine's does not.
+# (The registry files double each backslash of a key's name.)
+uninstall_key='Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CorviluxTest]'
+uninstall_entry_in() {  # uninstall_entry_in user|system
+    grep -qF "[$uninstall_key" "$user_prefix/$1.reg"
+}
 if [ -n "$setup" ]; then
     mkdir -p "$user_home"
     cp "$setup" "$zip" "$user_root/"
@@ -312,23 +305,87 @@ if [ -n "$setup" ]; then
             [ -f "$user_prefix/system.reg" ]
     }
     check "a Wine prefix of $user_name's own" user_ready
-    # Installed by the user (Wine lets only a prefix's owner use it), then made the
-    # administrator's: the user may read and run it, not write into its folder. The
-    # administrator's defaults beside the program: the color page first.
-    user_installed="$user_prefix/drive_c/Program Files/CorviluxTest"
-    install_read_only() {
-        as_user timeout 120 wine "$user_root/$(basename "$setup")" /S >/dev/null 2>&1 &&
-            wine_idle as_user && [ -f "$user_installed/CorviluxTest.exe" ] || return 1
-        defaults_for_the_color_page "$user_installed/CorviluxTest_config.json"
-        if [ -n "$user_is_nobody" ]; then
-            chown -R root:root "$user_installed" && chmod -R u+rwX,go=rX "$user_installed"
-        else
-            chmod -R a-w "$user_installed"
-        fi
-        ! as_user test -w "$user_installed" && ! as_user touch "$user_installed/probe" 2>/dev/null
+    # The machine's folders become the administrator's: the user may read them, not write.
+    machine_folders_read_only() {
+        local f
+        for f in "Program Files" "Program Files (x86)" ProgramData; do
+            [ -d "$user_prefix/drive_c/$f" ] || continue
+            if [ -n "$user_is_nobody" ]; then
+                chown -R root:root "$user_prefix/drive_c/$f" &&
+                    chmod -R u+rwX,go=rX "$user_prefix/drive_c/$f" || return 1
+            else
+                chmod -R a-w "$user_prefix/drive_c/$f" || return 1
+            fi
+        done
+        ! as_user touch "$user_prefix/drive_c/Program Files/probe" 2>/dev/null
     }
-    check "installed into a folder $user_name cannot write" install_read_only
-    beside="$user_installed/CorviluxTest_config.json"
+    check "$user_name cannot write Program Files" machine_folders_read_only
+
+    # 3. The installer, run by the user.
+    check "the installer runs silently as $user_name" \
+        as_user timeout 120 wine "$user_root/$(basename "$setup")" /S
+    wine_idle as_user
+    installed_dir=$(user_folder "AppData/Local/Programs/CorviluxTest")
+    installed="$installed_dir/CorviluxTest.exe"
+    check "it put the program under $user_name's %LOCALAPPDATA%\\Programs" test -f "$installed"
+    check "the installed programs and libraries are stripped" stripped "$installed_dir"
+    shortcut="$(user_folder "AppData/Roaming/Microsoft/Windows/Start Menu/Programs")/CorviluxTest.lnk"
+    check "$user_name's Start menu has an entry for it" test -f "$shortcut"
+    per_user_entry() { uninstall_entry_in user && ! uninstall_entry_in system; }
+    check "its uninstall entry is $user_name's (HKEY_CURRENT_USER)" per_user_entry
+
+    # The configuration program's part, played by the user: a color, an LED address and count
+    # handed over beside the installed program, and settings that open the color page.
+    handed=3c8d2f
+    hand_over() {
+        as_user sh -c "printf '{\"color\": \"#$handed\", \"Lednum\": 5, \"LedCount\": 2}' \
+                           >'$installed_dir/CorviluxTest_param.json'" &&
+            as_user sh -c "printf '{\"startpage\": 1}' >'$installed_dir/CorviluxTest_config.json'"
+    }
+    check "$user_name writes a parameter file beside the installed program" hand_over
+    check "the installed program runs as $user_name" user_run "$installed" "$out/user-installed.png"
+    # The current color's swatch, at least, shows the handed color exactly.
+    color_shown() {
+        local pixels
+        pixels=$(convert "$out/user-installed.png" -fill black +opaque "#$handed" \
+                     -fill white -opaque "#$handed" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null)
+        [ "${pixels:-0}" -ge 500 ]
+    }
+    check "it shows the handed color" color_shown
+    written_back() {
+        local param="$installed_dir/CorviluxTest_param.json"
+        settings_with_crlf "$installed_dir/CorviluxTest_config.json" 6 &&
+            [ "$(grep -c $'\r$' "$param")" -eq "$(wc -l <"$param")" ] &&
+            grep -q "\"color\": \"#$handed\"," "$param" && grep -q '"Lednum": 6,' "$param" &&
+            grep -q '"LedCount": 2,' "$param"
+    }
+    check "at its exit it wrote the parameter file back, and its settings beside it" written_back
+
+    uninstalled() {
+        as_user timeout 120 wine "$installed_dir/Uninstall.exe" /S && wine_idle as_user &&
+            [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && ! uninstall_entry_in user &&
+            [ -f "$installed_dir/CorviluxTest_param.json" ]
+    }
+    check "the uninstaller takes the program, its entry and its shortcut away, not the user's files" \
+        uninstalled
+
+    # 4. The zip, unpacked by an administrator into Program Files: the user may read and run
+    #    it, not write into its folder. The administrator's defaults beside the program: the
+    #    color page first.
+    admin_dir="$user_prefix/drive_c/Program Files/CorviluxTest"
+    unpacked_read_only() {
+        mkdir -p "$admin_dir" && unzip -q -o "$zip" -d "$out/admin-unpacked" &&
+            cp -r "$out"/admin-unpacked/CorviluxTest-*-win64/. "$admin_dir/" || return 1
+        defaults_for_the_color_page "$admin_dir/CorviluxTest_config.json"
+        if [ -n "$user_is_nobody" ]; then
+            chown -R root:root "$admin_dir" && chmod -R u+rwX,go=rX "$admin_dir"
+        else
+            chmod -R a-w "$admin_dir"
+        fi
+        ! as_user test -w "$admin_dir" && ! as_user touch "$admin_dir/probe" 2>/dev/null
+    }
+    check "the zip unpacked into a folder $user_name cannot write" unpacked_read_only
+    beside="$admin_dir/CorviluxTest_config.json"
     beside_before=$(cat "$beside" 2>/dev/null)
     # %LOCALAPPDATA% is C:\users\NAME\AppData\Local in the user's prefix.
     local_app_data() {
@@ -341,12 +398,11 @@ if [ -n "$setup" ]; then
             [ "$("${as_user[@]}" stat -c %u "$file")" = "$("${as_user[@]}" id -u)" ] &&
             [ "$(cat "$beside")" = "$beside_before" ]
     }
-    check "the installed program runs as $user_name" user_run "$user_installed/CorviluxTest.exe" \
-        "$out/user-installed.png"
+    check "the program there runs as $user_name" user_run "$admin_dir/CorviluxTest.exe" \
+        "$out/user-read-only.png"
     check "its settings go to $user_name's %LOCALAPPDATA%, the folder's defaults stay" \
         in_local_app_data 1
-    check "at the next start it reads them back from there" \
-        user_run "$user_installed/CorviluxTest.exe"
+    check "at the next start it reads them back from there" user_run "$admin_dir/CorviluxTest.exe"
     check "and saves there again" in_local_app_data 2
 
     # The zip unpacked by the user into a folder of the user's: the settings stay beside it.
@@ -367,7 +423,7 @@ if [ -n "$setup" ]; then
     check "at the next start it reads them back from beside it" user_run "$user_app/CorviluxTest.exe"
     check "and saves them there again" beside_the_zips 2
 else
-    echo "SKIP   : the settings of a user who is not root (no installer; make windows builds it)"
+    echo "SKIP   : the installer and the settings of a user who is not root (make windows builds them)"
 fi
 
 echo "wine-trial: $passed passed, $failed failed"

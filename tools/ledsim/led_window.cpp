@@ -72,6 +72,9 @@ LedWindow::LedWindow(QWidget* parent) : QWidget(parent) {
     strip_ = new LampStrip(this);
     last_command_ = new QLabel(this);
     counters_ = new QLabel(this);
+    // What a program wrote to the port, and the port's path: shown as written.
+    for (QLabel* label : {port_, last_command_, counters_})
+        label->setTextFormat(Qt::PlainText);
     layout->addWidget(port_);
     layout->addWidget(strip_);
     layout->addWidget(last_command_);

@@ -1,0 +1,150 @@
+#include "atspi_client.h"
+
+#include <QDBusArgument>
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QTest>
+
+Q_DECLARE_METATYPE(atspi::Ref)
+
+namespace atspi {
+
+QDBusArgument& operator<<(QDBusArgument& out, const Ref& ref) {
+    out.beginStructure();
+    out << ref.service << ref.path;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, Ref& ref) {
+    in.beginStructure();
+    in >> ref.service >> ref.path;
+    in.endStructure();
+    return in;
+}
+
+namespace {
+
+constexpr char ACCESSIBLE[] = "org.a11y.atspi.Accessible";
+const QString BUS_NAME = QStringLiteral("corvilux-atspi-client");
+
+// The address of the accessibility bus, which the session bus's launcher hands out.
+QString bus_address() {
+    QDBusInterface launcher(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                            QStringLiteral("org.a11y.Bus"), QDBusConnection::sessionBus());
+    const QDBusReply<QString> address = launcher.call(QStringLiteral("GetAddress"));
+    return address.isValid() ? address.value() : QString();
+}
+
+}  // namespace
+
+Client::Client() : bus_(BUS_NAME) {
+    qDBusRegisterMetaType<Ref>();
+    qDBusRegisterMetaType<QList<Ref>>();
+    const QString address = bus_address();
+    if (address.isEmpty())
+        return;
+    bus_ = QDBusConnection::connectToBus(address, BUS_NAME);
+    connected_ = bus_.isConnected();
+}
+
+Client::~Client() {
+    QDBusConnection::disconnectFromBus(BUS_NAME);
+}
+
+QList<Ref> Client::children(const Ref& object) {
+    QDBusInterface accessible(object.service, object.path.path(), QLatin1String(ACCESSIBLE), bus_);
+    const QDBusReply<QList<Ref>> reply = accessible.call(QStringLiteral("GetChildren"));
+    return reply.isValid() ? reply.value() : QList<Ref>{};
+}
+
+QVariant Client::property(const Ref& object, const char* interface, const char* name) {
+    QDBusInterface properties(object.service, object.path.path(),
+                              QStringLiteral("org.freedesktop.DBus.Properties"), bus_);
+    const QDBusReply<QDBusVariant> reply =
+        properties.call(QStringLiteral("Get"), QLatin1String(interface), QLatin1String(name));
+    return reply.isValid() ? reply.value().variant() : QVariant();
+}
+
+QString Client::name(const Ref& object) {
+    return property(object, ACCESSIBLE, "Name").toString();
+}
+
+unsigned Client::role(const Ref& object) {
+    QDBusInterface accessible(object.service, object.path.path(), QLatin1String(ACCESSIBLE), bus_);
+    const QDBusReply<uint> reply = accessible.call(QStringLiteral("GetRole"));
+    return reply.isValid() ? reply.value() : 0;
+}
+
+QString Client::text(const Ref& object) {
+    QDBusInterface text(object.service, object.path.path(), QStringLiteral("org.a11y.atspi.Text"),
+                        bus_);
+    const QDBusReply<QString> reply = text.call(QStringLiteral("GetText"), 0, -1);
+    return reply.isValid() ? reply.value() : QString();
+}
+
+std::optional<Value> Client::value(const Ref& object) {
+    constexpr char VALUE[] = "org.a11y.atspi.Value";
+    const QVariant current = property(object, VALUE, "CurrentValue");
+    if (!current.isValid())
+        return std::nullopt;
+    return Value{current.toDouble(), property(object, VALUE, "MinimumValue").toDouble(),
+                 property(object, VALUE, "MaximumValue").toDouble()};
+}
+
+QRect Client::extents(const Ref& object) {
+    QDBusInterface component(object.service, object.path.path(),
+                             QStringLiteral("org.a11y.atspi.Component"), bus_);
+    const QDBusMessage reply = component.call(QStringLiteral("GetExtents"), 0u);  // screen
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    int x = 0, y = 0, w = 0, h = 0;
+    const QDBusArgument box = reply.arguments().constFirst().value<QDBusArgument>();
+    box.beginStructure();
+    box >> x >> y >> w >> h;
+    box.endStructure();
+    return {x, y, w, h};
+}
+
+std::optional<Ref> Client::application(const QString& wanted, int timeout_ms) {
+    const Ref registry{QStringLiteral("org.a11y.atspi.Registry"),
+                       QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        for (const Ref& app : children(registry)) {
+            if (name(app) == wanted)
+                return app;
+        }
+        QTest::qWait(100);
+    } while (clock.elapsed() < timeout_ms);
+    return std::nullopt;
+}
+
+QList<Ref> Client::find(const Ref& root, const std::function<bool(const Ref&)>& match) {
+    QList<Ref> found;
+    if (match(root))
+        found.append(root);
+    for (const Ref& child : children(root))
+        found += find(child, match);
+    return found;
+}
+
+std::optional<Ref> Client::wait_for(const Ref& root, unsigned wanted_role, const QString& wanted,
+                                    int timeout_ms) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        const QList<Ref> found =
+            find(root, [&](const Ref& o) { return role(o) == wanted_role && name(o) == wanted; });
+        if (!found.isEmpty())
+            return found.constFirst();
+        QTest::qWait(100);
+    } while (clock.elapsed() < timeout_ms);
+    return std::nullopt;
+}
+
+}  // namespace atspi

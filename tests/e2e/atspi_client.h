@@ -1,0 +1,69 @@
+#pragma once
+// What a screen reader sees of a running program: a client of the accessibility bus (AT-SPI
+// over D-Bus) that walks the program's tree of accessible objects and reads their names,
+// roles, texts, values and places on the screen.
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace atspi {
+
+// One accessible object: the bus name of its program and its object path.
+struct Ref {
+    QString service;
+    QDBusObjectPath path;
+};
+
+// The roles the tests look for (AtspiRole).
+inline constexpr unsigned ROLE_LABEL = 29;
+inline constexpr unsigned ROLE_PUSH_BUTTON = 43;
+inline constexpr unsigned ROLE_SCROLL_BAR = 48;
+inline constexpr unsigned ROLE_SPIN_BUTTON = 52;
+
+// The value interface: what a screen reader says of a spin box or a slider.
+struct Value {
+    double current = 0;
+    double minimum = 0;
+    double maximum = 0;
+};
+
+class Client {
+  public:
+    // Connects to the session's accessibility bus; connected() tells whether it worked (no
+    // session bus, or no accessibility bus launcher).
+    Client();
+    ~Client();
+    bool connected() const { return connected_; }
+
+    // The program registered under that application name, once it has registered (within
+    // timeout_ms).
+    std::optional<Ref> application(const QString& name, int timeout_ms = 10000);
+
+    QList<Ref> children(const Ref& object);
+    QString name(const Ref& object);
+    unsigned role(const Ref& object);
+    // The text interface's whole text.
+    QString text(const Ref& object);
+    std::optional<Value> value(const Ref& object);
+    // Where the object stands on the screen.
+    QRect extents(const Ref& object);
+
+    // Every object of the tree under root (root included) for which match holds, depth first.
+    QList<Ref> find(const Ref& root, const std::function<bool(const Ref&)>& match);
+    // The first object of the tree with that role and name; waits for it up to timeout_ms.
+    std::optional<Ref> wait_for(const Ref& root, unsigned role, const QString& name,
+                                int timeout_ms = 10000);
+
+  private:
+    QVariant property(const Ref& object, const char* interface, const char* name);
+
+    QDBusConnection bus_;
+    bool connected_ = false;
+};
+
+}  // namespace atspi

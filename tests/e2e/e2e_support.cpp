@@ -1,0 +1,170 @@
+#include "e2e/e2e_support.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "app/main_window.h"
+#include "colorpage/color_check_page.h"
+#include "settings/config_file.h"
+#include "settings/param_file.h"
+
+namespace e2e {
+
+QByteArray run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(15000);
+    return p.readAllStandardOutput().trimmed();
+}
+
+void xdo(const QStringList& args) {
+    run("xdotool", args);
+}
+
+// The first window whose name matches, or empty when none shows within the time.
+QString find_window(const QString& name, int timeout_ms) {
+    for (int waited = 0; waited <= timeout_ms; waited += 100) {
+        const QString id =
+            QString::fromUtf8(run("xdotool", {"search", "--onlyvisible", "--name", name}))
+                .split('\n')
+                .value(0);
+        if (!id.isEmpty())
+            return id;
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+// Where the window's contents stand on the screen, as the X server says.
+QRect client_rect(const QString& window) {
+    const QString info = QString::fromUtf8(run("xwininfo", {"-id", window}));
+    const auto number = [&](const char* label) {
+        const QRegularExpression re(QString("%1:\\s*(-?\\d+)").arg(label));
+        return re.match(info).captured(1).toInt();
+    };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+            number("Height")};
+}
+
+// The frame the window manager draws around the window: left, top, right, bottom. Empty when
+// the window manager has drawn none within a few seconds.
+QMargins frame_extents(const QString& window) {
+    for (int waited = 0; waited <= 5000; waited += 100) {
+        const QString text = QString::fromUtf8(run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}));
+        const QStringList parts = text.section('=', 1).split(',');
+        if (parts.size() == 4) {
+            return {parts[0].trimmed().toInt(), parts[2].trimmed().toInt(),
+                    parts[1].trimmed().toInt(), parts[3].trimmed().toInt()};
+        }
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+// Clicks the close button at the right end of the window manager's title bar.
+bool click_close_button(const QString& window) {
+    const QRect client = client_rect(window);
+    const QMargins frame = frame_extents(window);
+    if (frame.top() <= 0)
+        return false;
+    xdo({"mousemove", QString::number(client.right() - 8),
+         QString::number(client.top() - frame.top() / 2)});
+    xdo({"click", "1"});
+    return true;
+}
+
+QPoint center_in(const QWidget* w, const QWidget* window) {
+    return w->mapTo(window, w->rect().center());
+}
+
+QPoint text_of_spin_box(const QWidget* spin, const QWidget* window) {
+    return spin->mapTo(window, QPoint(8, spin->height() / 2));
+}
+
+Program::Program(const QString& tool) {
+    exe_ = dir_.filePath("CorviluxTest");
+    QFile::copy(tool, exe_);
+    QFile::setPermissions(exe_, QFile::permissions(tool));
+}
+
+Program::~Program() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+}
+
+QString Program::start(const QStringList& environment) {
+    process_.setWorkingDirectory(dir_.path());
+    if (!environment.isEmpty())
+        process_.setEnvironment(QProcess::systemEnvironment() + environment);
+    process_.start(exe_, {});
+    if (!process_.waitForStarted())
+        return {};
+    window_ = find_window("^CorviluxLib$");
+    if (!window_.isEmpty()) {
+        xdo({"windowactivate", "--sync", window_});
+        QTest::qWait(300);
+    }
+    return window_;
+}
+
+bool Program::finished(int timeout_ms) {
+    return process_.waitForFinished(timeout_ms) && process_.exitStatus() == QProcess::NormalExit;
+}
+
+bool Program::output_contains(const QByteArray& text, int timeout_ms) {
+    for (int waited = 0; waited <= timeout_ms; waited += 50) {
+        output_ += process_.readAllStandardOutput();
+        if (output_.contains(text))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+void Program::click(QPoint at, const char* button) {
+    xdo({"mousemove", "--window", window_, QString::number(at.x()), QString::number(at.y())});
+    xdo({"click", button});
+}
+
+void Program::click_on_screen(QPoint at, const char* button) {
+    xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    xdo({"click", button});
+}
+
+void Program::keys(const QStringList& names) {
+    xdo(QStringList{"key", "--delay", "80"} + names);
+}
+
+// The same window built in this process, on the same X server with the same settings, tells
+// where a control lies inside the tool's window. look runs with the window shown.
+void with_twin(const Program& program, const std::function<void(app::LEDColorTest&)>& look) {
+    settings::ConfigFile config(program.config_path());
+    settings::ParamFile params(program.param_path());
+    params.apply_override(config);
+    params.fileexists = false;
+    config.filepath = program.path("twin.json");
+    auto* twin = new app::LEDColorTest(config, params);
+    twin->show();
+    if (QTest::qWaitForWindowExposed(twin))
+        look(*twin);
+    delete twin;
+    QTest::qWait(200);  // until the twin's window has gone from the X server
+}
+
+QPushButton* button_of(QWidget& window, const QString& text) {
+    for (auto* b : window.findChildren<QPushButton*>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+colorpage::ColorCheckPage& color_page(app::LEDColorTest& window) {
+    return *static_cast<colorpage::ColorCheckPage*>(window.page(app::PageKind::ColorCheckPage));
+}
+
+}  // namespace e2e
