@@ -129,9 +129,9 @@ class Window {
     // A settings path at which nothing can be written.
     struct Unwritable {};
     explicit Window(Unwritable) {
-        // A directory, named as if it held markup.
-        config_path = dir.filePath(QStringLiteral("<b>a<br>directory"));
-        QDir(dir.path()).mkdir(QStringLiteral("<b>a<br>directory"));
+        // A directory, named as if it held markup (an entity: Windows refuses "<" in a name).
+        config_path = dir.filePath(QStringLiteral("a&lt;b&gt;directory"));
+        QDir(dir.path()).mkdir(QStringLiteral("a&lt;b&gt;directory"));
         start();
     }
     ~Window() { delete window.data(); }

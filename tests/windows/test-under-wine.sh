@@ -344,7 +344,7 @@ if [ -n "$setup" ]; then
     }
     check "$user_name writes a parameter file beside the installed program" hand_over
     check "the installed program runs as $user_name" user_run "$installed" "$out/user-installed.png"
-    # The current color's swatch, at least, shows the handed color exactly.
+    # The old-color swatch, at least, shows the handed color exactly.
     color_shown() {
         local pixels
         pixels=$(convert "$out/user-installed.png" -fill black +opaque "#$handed" \
@@ -352,12 +352,14 @@ if [ -n "$setup" ]; then
         [ "${pixels:-0}" -ge 500 ]
     }
     check "it shows the handed color" color_shown
+    # The page takes the handed color as whole-number HSV, as on Linux: #3c8d2f comes back as
+    # #3b8c2e (the old-color swatch keeps the handed one, as the screenshot shows).
     written_back() {
         local param="$installed_dir/CorviluxTest_param.json"
         settings_with_crlf "$installed_dir/CorviluxTest_config.json" 6 &&
             [ "$(grep -c $'\r$' "$param")" -eq "$(wc -l <"$param")" ] &&
-            grep -q "\"color\": \"#$handed\"," "$param" && grep -q '"Lednum": 6,' "$param" &&
-            grep -q '"LedCount": 2,' "$param"
+            grep -q '"color": "#3b8c2e",' "$param" && grep -q '"cor_color": "#3B8C2E",' "$param" &&
+            grep -q '"Lednum": 6,' "$param" && grep -q '"LedCount": 2,' "$param"
     }
     check "at its exit it wrote the parameter file back, and its settings beside it" written_back
 
