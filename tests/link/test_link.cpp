@@ -1445,9 +1445,13 @@ void LinkTest::all_off_darkens_the_whole_strip() {
     QVERIFY(host.wait_for_received(wire.size()));
     QCOMPARE(host.received(), wire);
     expect_nothing_garbled(host);
-    const auto leds = host.leds();
-    QVERIFY(std::all_of(leds.begin(), leds.end(),
-                        [](const ledsim::Rgb& c) { return c == ledsim::Rgb{}; }));
+    // The board takes the last command once it has come off the line.
+    const auto dark = [&host] {
+        const auto leds = host.leds();
+        return std::all_of(leds.begin(), leds.end(),
+                           [](const ledsim::Rgb& c) { return c == ledsim::Rgb{}; });
+    };
+    QTRY_VERIFY(dark());
 }
 
 void LinkTest::short_strip_keeps_the_pace_of_the_line() {
