@@ -283,7 +283,8 @@ QFrame* ConfigurationPage::build_start_page_section(const settings::ConfigFile& 
 QFrame* ConfigurationPage::build_count_section(const settings::ConfigFile& config) {
     // The variable holds a whole number, the spin box shows the stored value in the form it
     // was stored (a text stays a text).
-    s_ledmaxcount = new picker::Spinbox(nullptr, 1, 256, 5, QStringLiteral("spinbox"));
+    s_ledmaxcount = new picker::Spinbox(nullptr, common::LED_COUNT_MIN, common::LED_COUNT_MAX, 5,
+                                        QStringLiteral("spinbox"));
     s_ledmaxcount->variable()->set(settings::strip_leds(config));
     s_ledmaxcount->delete_text();
     s_ledmaxcount->insert(0, settings::max_led_count_text(config));

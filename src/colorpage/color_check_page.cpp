@@ -14,6 +14,7 @@
 #include "colorpage/key_bindings.h"
 #include "colorpage/page_widgets.h"
 #include "colorpage/palette_well.h"
+#include "colorpage/step_keys.h"
 #include "colorpage/stored_values.h"
 #include "colorpage/values_menu.h"
 #include "common/defaults.h"
@@ -221,17 +222,17 @@ void ColorCheckPage::make_bindings() {
 
     QWidget* window = controller_->main_window() ? controller_->main_window() : this->window();
     KeyBindings::Actions keys;
-    keys.steps = {
-        {u'F', fields_->s_h(), true},       {u'f', fields_->s_h(), false},
-        {u'S', fields_->s_s(), true},       {u's', fields_->s_s(), false},
-        {u'H', fields_->s_v(), true},       {u'h', fields_->s_v(), false},
-        {u'R', fields_->s_red(), true},     {u'r', fields_->s_red(), false},
-        {u'G', fields_->s_green(), true},   {u'g', fields_->s_green(), false},
-        {u'B', fields_->s_blue(), true},    {u'b', fields_->s_blue(), false},
-        {u'+', panel_->s_led(), true},      {u'-', panel_->s_led(), false},
-        {u'A', panel_->s_ledcount(), true}, {u'a', panel_->s_ledcount(), false},
-        {u'T', fields_->s_ct(), true},      {u't', fields_->s_ct(), false},
+    const std::pair<StepKeys, Spinbox*> stepped[] = {
+        {HUE_KEYS, fields_->s_h()},          {SATURATION_KEYS, fields_->s_s()},
+        {VALUE_KEYS, fields_->s_v()},        {RED_KEYS, fields_->s_red()},
+        {GREEN_KEYS, fields_->s_green()},    {BLUE_KEYS, fields_->s_blue()},
+        {LED_ADDRESS_KEYS, panel_->s_led()}, {LED_COUNT_KEYS, panel_->s_ledcount()},
+        {KELVIN_KEYS, fields_->s_ct()},
     };
+    for (const auto& [step_keys, spin] : stepped) {
+        keys.steps.push_back({step_keys.up, spin, true});
+        keys.steps.push_back({step_keys.down, spin, false});
+    }
     keys.escape = [this] { cancel(); };
     keys.all_off = [this] { led_off(); };
     keys.undo = handler([this] { undo_color(); });

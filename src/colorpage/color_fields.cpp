@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "colorpage/page_widgets.h"
+#include "colorpage/step_keys.h"
 #include "pages/page_layout.h"
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
@@ -27,16 +28,16 @@ ColorFields::ColorFields(picker::Hsv hsv, picker::Rgb rgb, const QString& hex_te
     const auto hsv_row = [hsv_grid](int row, const QString& caption, int upper) {
         return add_spin_row(hsv_grid, row, 0, {caption, 0, upper, 1, Qt::AlignLeft});
     };
-    s_h_ = hsv_row(0, QStringLiteral("Farbton [F/f]"), 360);
-    s_s_ = hsv_row(1, QStringLiteral("Sättigung [S/s]"), 100);
-    s_v_ = hsv_row(2, QStringLiteral("Helligkeit [H/h]"), 100);
+    s_h_ = hsv_row(0, with_keys("Farbton ", HUE_KEYS), 360);
+    s_s_ = hsv_row(1, with_keys("Sättigung ", SATURATION_KEYS), 100);
+    s_v_ = hsv_row(2, with_keys("Helligkeit ", VALUE_KEYS), 100);
     set_hsv(hsv);
 
     QFrame* rgb_frame = ridge();
     QGridLayout* rgb_grid = framed_grid(rgb_frame);
-    s_red_ = add_spin_row(rgb_grid, 0, 0, {QStringLiteral("Rot (LED 1)[R/r]"), 0, 255});
-    s_green_ = add_spin_row(rgb_grid, 1, 0, {QStringLiteral("Grün (LED2) [G/g]"), 0, 255});
-    s_blue_ = add_spin_row(rgb_grid, 2, 0, {QStringLiteral("Blau (LED3) [B/b]"), 0, 255});
+    s_red_ = add_spin_row(rgb_grid, 0, 0, {with_keys("Rot (LED 1)", RED_KEYS), 0, 255});
+    s_green_ = add_spin_row(rgb_grid, 1, 0, {with_keys("Grün (LED2) ", GREEN_KEYS), 0, 255});
+    s_blue_ = add_spin_row(rgb_grid, 2, 0, {with_keys("Blau (LED3) ", BLUE_KEYS), 0, 255});
     set_rgb(rgb);
 
     auto* hex_row = new QWidget;
@@ -55,8 +56,8 @@ ColorFields::ColorFields(picker::Hsv hsv, picker::Rgb rgb, const QString& hex_te
 
     QFrame* ct_frame = ridge();
     QGridLayout* ct_grid = framed_grid(ct_frame);
-    s_ct_ =
-        add_spin_row(ct_grid, 0, 0, {QStringLiteral("Farbtemperature (K) [T/t]"), 1000, 20000, 25});
+    s_ct_ = add_spin_row(ct_grid, 0, 0,
+                         {with_keys("Farbtemperature (K) ", KELVIN_KEYS), 1000, 20000, 25});
     set_kelvin(1000);
 
     // Stacked from top to bottom, each stretched to the column's width.

@@ -20,7 +20,7 @@ using picker::Rgb;
 
 void ColorCheckPage::show_not_connected() {
     // Capital V, where the panel starts with "Nicht verbunden": intended, both stay as they are.
-    panel_->set_status(_(QStringLiteral("Nicht Verbunden")), QColor(QStringLiteral("lightgray")));
+    panel_->show_not_connected(_(QStringLiteral("Nicht Verbunden")));
 }
 
 template <typename Fn>

@@ -13,6 +13,7 @@
 
 #include "colorpage/color_math.h"
 #include "colorpage/page_widgets.h"
+#include "colorpage/step_keys.h"
 #include "common/defaults.h"
 #include "common/text.h"
 #include "pages/page_layout.h"
@@ -20,6 +21,7 @@
 #include "picker/spinbox.h"
 #include "picker/wheel_focus.h"
 #include "settings/config_file.h"
+#include "settings/json_values.h"
 #include "settings/readers.h"
 
 namespace colorpage {
@@ -64,7 +66,7 @@ ControllerPanel::ControllerPanel(const settings::ConfigFile& config, QWidget* pa
     arduino_status_->setAlignment(Qt::AlignCenter);
     set_width_chars(arduino_status_, 20);
     // Lower-case v, where the page shows "Nicht Verbunden" once a link is gone: intended.
-    set_status(_(QStringLiteral("Nicht verbunden")), QColor(QStringLiteral("lightgray")));
+    show_not_connected(_(QStringLiteral("Nicht verbunden")));
 
     QFrame* led_frame = build_led_frame(config);
 
@@ -103,8 +105,12 @@ ControllerPanel::ControllerPanel(const settings::ConfigFile& config, QWidget* pa
 QFrame* ControllerPanel::build_led_frame(const settings::ConfigFile& config) {
     QFrame* frame = ridge();
     QGridLayout* grid = framed_grid(frame);
-    s_led_ = add_spin_row(grid, 0, 0, {QStringLiteral("LED Adresse [+/-]"), 0, 255});
-    s_ledcount_ = add_spin_row(grid, 1, 0, {QStringLiteral("LED Anzahl [A/a]"), 1, 256});
+    s_led_ = add_spin_row(grid, 0, 0,
+                          {with_keys("LED Adresse ", LED_ADDRESS_KEYS), common::LED_ADDRESS_MIN,
+                           common::LED_ADDRESS_MAX});
+    s_ledcount_ = add_spin_row(
+        grid, 1, 0,
+        {with_keys("LED Anzahl ", LED_COUNT_KEYS), common::LED_COUNT_MIN, common::LED_COUNT_MAX});
     s_led_->variable()->set(settings::led_address(config));
     s_ledcount_->variable()->set(settings::led_count(config));
     connect(s_led_, &Spinbox::stepped, this, &ControllerPanel::led_address_stepped);
@@ -223,8 +229,7 @@ void ControllerPanel::show_preset() {
     const std::array<QString, 3> texts = correction_texts();
     const auto holds = [&texts](const std::array<int, 3>& percent) {
         for (std::size_t c = 0; c < 3; ++c) {
-            bool number = false;
-            if (texts[c].toInt(&number) != percent[c] || !number)
+            if (settings::parse_whole(texts[c]) != percent[c])
                 return false;
         }
         return true;
@@ -266,6 +271,10 @@ picker::Correction ControllerPanel::correction() const {
     const std::array<QString, 3> texts = correction_texts();
     return {
         {correction_percent(texts[0]), correction_percent(texts[1]), correction_percent(texts[2])}};
+}
+
+void ControllerPanel::show_not_connected(const QString& text) {
+    set_status(text, QColor(QStringLiteral("lightgray")));
 }
 
 void ControllerPanel::set_status(const QString& text, const QColor& background) {

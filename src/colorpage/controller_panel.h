@@ -46,6 +46,8 @@ class ControllerPanel : public QFrame {
 
     // The status label: its text on a background of its own.
     void set_status(const QString& text, const QColor& background);
+    // The status label's text on the background of no link.
+    void show_not_connected(const QString& text);
     // The value label behind "ARDUINO:".
     void show_values(const QString& text);
 

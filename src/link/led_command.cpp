@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/defaults.h"
+
 namespace ledlink {
-
-namespace {
-
-constexpr int MAX_ADDRESS = 255;
-
-}  // namespace
 
 QByteArray led_command(int address, int red, int green, int blue, int count) {
     // Each field brought into what the protocol can name first, so that no argument can make
@@ -21,13 +17,13 @@ QByteArray led_command(int address, int red, int green, int blue, int count) {
             text += '0';
         text += digits;
     };
-    field(address, 0, MAX_ADDRESS);
+    field(address, common::LED_ADDRESS_MIN, common::LED_ADDRESS_MAX);
     for (const int channel : {red, green, blue}) {
         text += ' ';
         field(channel, 0, 255);
     }
     text += ' ';
-    field(count, 1, MAX_ADDRESS + 1);
+    field(count, common::LED_COUNT_MIN, common::LED_COUNT_MAX);
     text += '\n';
     return text;
 }
@@ -45,7 +41,7 @@ std::optional<LedRange> lit_by(const QByteArray& command) {
 std::vector<LedRange> left_out(const LedRange& before, const LedRange& now) {
     std::vector<LedRange> ranges;
     const auto add = [&ranges](int from, int to) {
-        if (from < to && from <= MAX_ADDRESS)
+        if (from < to && from <= common::LED_ADDRESS_MAX)
             ranges.push_back({from, to - from});
     };
     // Below the new range, and above it.

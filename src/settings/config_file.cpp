@@ -94,20 +94,21 @@ ConfigFile::ConfigFile(const ConfigLocation& location) : filepath(location.write
 }
 
 void ConfigFile::set_defaults() {
-    serportnumber = 0;
+    serportnumber = common::DEFAULT_PORT_INDEX;
     serportname = common::NO_DEVICE;
     maxLEDcount = common::DEFAULT_STRIP_LEDS;
-    lastLedCount = 1;
-    lastLed = 0;
+    lastLedCount = common::DEFAULT_LED_COUNT;
+    lastLed = common::DEFAULT_LED_ADDRESS;
     pos_x = common::DEFAULT_POS_X;
     pos_y = common::DEFAULT_POS_Y;
-    colorview = 1;
-    startpage = 0;
+    colorview = common::DEFAULT_COLOR_VIEW;
+    startpage = common::DEFAULT_START_PAGE;
     led_correction_r = common::DEFAULT_CORRECTION[0];
     led_correction_g = common::DEFAULT_CORRECTION[1];
     led_correction_b = common::DEFAULT_CORRECTION[2];
     use_led_correction = false;
-    old_color = ordered_json::array({255, 255, 255});
+    const std::array<int, 3>& white = common::DEFAULT_COLOR;
+    old_color = ordered_json::array({white[0], white[1], white[2]});
     palette = ordered_json::array();
     for (const QString& entry : default_palette())
         palette.push_back(entry.toStdString());

@@ -44,7 +44,7 @@ StartColor start_color_of(const ordered_json& stored) {
             return {from_hex(*text), *text};
         if (const QColor color(*text); color.isValid())
             return from_rgb(picker::rgb_of(color));
-        return {};
+        return default_start_color();
     }
     if (stored.is_array() && stored.size() == 3) {
         const auto r = json_whole(stored[0]);
@@ -55,10 +55,16 @@ StartColor start_color_of(const ordered_json& stored) {
             return from_rgb(
                 {std::clamp(*r, 0, 255), std::clamp(*g, 0, 255), std::clamp(*b, 0, 255)});
     }
-    return {};
+    return default_start_color();
 }
 
 }  // namespace
+
+StartColor default_start_color() {
+    const std::array<int, 3>& white = common::DEFAULT_COLOR;
+    const picker::Rgb rgb{white[0], white[1], white[2]};
+    return {rgb, picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
+}
 
 QString port_name(const ConfigFile& config) {
     return json_text(config.serportname).value_or(QLatin1String(common::NO_DEVICE));
@@ -69,7 +75,8 @@ std::optional<int> port_index(const ConfigFile& config) {
 }
 
 int strip_leds(const ConfigFile& config) {
-    return std::clamp(json_whole_or(config.maxLEDcount, common::DEFAULT_STRIP_LEDS), 1, 256);
+    return std::clamp(json_whole_or(config.maxLEDcount, common::DEFAULT_STRIP_LEDS),
+                      common::LED_COUNT_MIN, common::LED_COUNT_MAX);
 }
 
 QString max_led_count_text(const ConfigFile& config) {
@@ -86,11 +93,13 @@ QString max_led_count_text(const ConfigFile& config) {
 }
 
 int led_address(const ConfigFile& config) {
-    return std::clamp(json_whole_or(config.lastLed, 0), 0, 255);
+    return std::clamp(json_whole_or(config.lastLed, common::DEFAULT_LED_ADDRESS),
+                      common::LED_ADDRESS_MIN, common::LED_ADDRESS_MAX);
 }
 
 int led_count(const ConfigFile& config) {
-    return std::clamp(json_whole_or(config.lastLedCount, 1), 1, 256);
+    return std::clamp(json_whole_or(config.lastLedCount, common::DEFAULT_LED_COUNT),
+                      common::LED_COUNT_MIN, common::LED_COUNT_MAX);
 }
 
 QPoint stored_position(const ConfigFile& config) {
@@ -99,11 +108,13 @@ QPoint stored_position(const ConfigFile& config) {
 }
 
 ColorView color_view(const ConfigFile& config) {
-    return json_number(config.colorview) == 0.0 ? ColorView::HueSquare : ColorView::Wheel;
+    const double stored = json_number(config.colorview).value_or(common::DEFAULT_COLOR_VIEW);
+    return stored == 0.0 ? ColorView::HueSquare : ColorView::Wheel;
 }
 
 StartPage start_page(const ConfigFile& config) {
-    return json_number(config.startpage) == 1.0 ? StartPage::ColorCheck : StartPage::Configuration;
+    const double stored = json_number(config.startpage).value_or(common::DEFAULT_START_PAGE);
+    return stored == 1.0 ? StartPage::ColorCheck : StartPage::Configuration;
 }
 
 bool correction_on(const ConfigFile& config) {

@@ -58,9 +58,11 @@ std::array<QString, 3> correction_texts(const ConfigFile& config);
 // three numbers (each brought into 0..255). Anything else, an empty or half-typed text among
 // them, starts with white.
 struct StartColor {
-    picker::Rgb rgb{255, 255, 255};
-    QString hex = QStringLiteral("#ffffff");
+    picker::Rgb rgb;
+    QString hex;
 };
+// The default color (white), as start_color() gives it where old_color holds no color.
+StartColor default_start_color();
 StartColor start_color(const ConfigFile& config);
 
 // palette: the entries that are texts, in order; the default palette when it is no array.
