@@ -47,14 +47,14 @@
 
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
-#include "colorpage/color_check_page_probe.h"
+#include "support/color_page_probe.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/page_widgets.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
-#include "link/serial_link_probe.h"
+#include "support/link_probe.h"
 #include "picker/color_area.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
@@ -404,7 +404,7 @@ void lamp_finder_walk_strip_board(benchmark::State& state) {
     if (!tool.connect(state))
         return;
     colorpage::ColorCheckPage* page = tool.page();
-    probe(page).panel()->finder()->setChecked(true);
+    probe(page).finder()->setChecked(true);
     const ledlink::SerialLink& link = tool.link();
     const ledsim::PtyHost& host = tool.host();
     double lit = 0, last_lit = 0, garbled = 0;

@@ -17,7 +17,7 @@
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
-#include "link/serial_link_probe.h"
+#include "support/link_probe.h"
 
 namespace {
 

@@ -42,9 +42,12 @@ QList<QRect> free_areas() {
 
 QPoint window_position(QPoint stored, QSize size, const QRect& desktop,
                        const QList<QRect>& free_areas) {
-    const QRect window(stored, size);
-    const bool seen = std::any_of(free_areas.begin(), free_areas.end(),
-                                  [&](const QRect& area) { return area.intersects(window); });
+    // In floating point: a position read from the settings may stand at the end of int's range,
+    // where QRect's right edge would overflow.
+    const QRectF window{QPointF(stored), QSizeF(size)};
+    const bool seen = std::any_of(free_areas.begin(), free_areas.end(), [&](const QRect& area) {
+        return QRectF(area).intersects(window);
+    });
     if (seen && stored.x() < desktop.x() + desktop.width() &&
         stored.y() < desktop.y() + desktop.height())
         return stored;
@@ -228,14 +231,6 @@ void LEDColorTest::show_frame(PageKind kind) {
         scroll->verticalScrollBar()->setValue(0);
         scroll->horizontalScrollBar()->setValue(0);
     }
-}
-
-PageKind LEDColorTest::current_page() const {
-    for (const auto& [kind, widget] : pages_) {
-        if (widget == container_->currentWidget())
-            return kind;
-    }
-    return PageKind::ConfigurationPage;
 }
 
 void LEDColorTest::cancel() {

@@ -70,9 +70,6 @@ class LEDColorTest : public QMainWindow, public pages::Controller {
     QWidget* main_window() override { return this; }
     QPoint stored_position() const override;
 
-    // The page on top.
-    PageKind current_page() const;
-
     // The page of that kind; asking for one builds any page that is not built yet.
     QWidget* page(PageKind kind);
 

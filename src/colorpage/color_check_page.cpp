@@ -165,12 +165,15 @@ QWidget* ColorCheckPage::build_preview_area() {
     grid->setRowStretch(1, 1);
 
     preview_frame_ = groove();
+    preview_frame_->setObjectName(QStringLiteral("preview"));
     QGridLayout* preview_grid = grid_of(preview_frame_);
     preview_grid->setContentsMargins(2, 2, 2, 2);
     preview_grid->setSpacing(2);
     const QColor swatch(start_hex_.left(7));
     old_preview_ = new Swatch;
+    old_preview_->setObjectName(QStringLiteral("old_color"));
     color_preview_ = new Swatch;
+    color_preview_->setObjectName(QStringLiteral("current_color"));
     for (Swatch* s : {old_preview_, color_preview_}) {
         s->setFixedSize(chars_wide(s, 5) + 4, s->fontMetrics().lineSpacing() * 2 + 4);
         s->set_color(swatch.isValid() ? swatch : QColor(Qt::white));

@@ -94,18 +94,15 @@ class ColorCheckPage : public QFrame {
     // True once the exit or the window's close has begun: from then on no handler acts.
     bool closing() const { return closing_; }
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    // The tests' and the benchmarks' one way to the page's parts (color_check_page_probe.h).
-    friend class ColorCheckPageProbe;
-
     // The correction switch: 1 on, 0 off, as the settings store it.
     int s_ledcorvar() const;
     // The values text of the last output step, "(r,g,b)  #rrggbb".
     QString ledcorvalue() const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
     // The page's color. hsv belongs to rgb as the handler that made it says: the HSV fields
     // that rgb was made from, or rgb_to_hsv(rgb).
     struct Color {

@@ -58,8 +58,6 @@ class ControllerPanel : public QFrame {
     picker::Spinbox* cs_green() const { return cs_green_; }
     picker::Spinbox* cs_blue() const { return cs_blue_; }
     QCheckBox* s_ledcor() const { return s_ledcor_; }
-    QCheckBox* finder() const { return finder_; }
-    QComboBox* preset() const { return preset_; }
     QLabel* arduino_status() const { return arduino_status_; }
     QLabel* s_ledcorvalue() const { return s_ledcorvalue_; }
 

@@ -20,7 +20,6 @@ class DisconnectWatch : public QObject {
     void stop();
     // The next check in 1000 ms.
     void arm();
-    bool armed() const { return timer_.isActive(); }
 
   signals:
     void requested();

@@ -171,6 +171,10 @@ void SerialLink::all_off_exchange() {
     }
 }
 
+SerialLink::Pacing SerialLink::pacing() const {
+    return {writer_.busy(), writer_.waiting(), writer_.replaced_count()};
+}
+
 void SerialLink::write_command(const QByteArray& command) {
     if (!arduino_)
         return;

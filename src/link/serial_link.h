@@ -99,15 +99,22 @@ class SerialLink : public QObject {
     // sent still goes out. The waiting LED commands are dropped with it.
     void drop();
 
+    // Where the pacing stands: whether the line or the board is still busy with what was sent
+    // (an LED command given now would wait), whether LED commands wait, and how many waiting
+    // commands a newer one has replaced since the link was made.
+    struct Pacing {
+        bool line_busy = false;
+        bool command_waiting = false;
+        qint64 replaced = 0;
+    };
+    Pacing pacing() const;
+
   signals:
     // A failure has dropped the link (a failed write or read, the deferred write, the port
     // reporting while idle that the device has gone). The reason is the text of the failure.
     void lost(const QString& reason);
 
   private:
-    // The tests' and the benchmarks' one way to the link's pacing (serial_link_probe.h).
-    friend class SerialLinkProbe;
-
     // Opens the port with the fixed settings and holds it; false when it failed (the report has
     // run and the link is dropped).
     bool open_port(const QString& port_name, const FailureReport& report);

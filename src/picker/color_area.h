@@ -52,8 +52,6 @@ class ColorArea : public GradientWidget {
     void set_colorcorrection(const Correction& correction);
     // Percent per channel; 100, 100, 100 means none.
     void set_colorcorrection(int r, int g, int b) { set_colorcorrection(Correction{{r, g, b}}); }
-    // The correction as last set, percent per channel; {100, 100, 100} until then.
-    std::array<int, 3> colorcorrection() const { return correction_.percent; }
 
   protected:
     ColorArea(QWidget* parent, int width, int height, Hsv hsv);

@@ -66,11 +66,6 @@ QString user_config_dir() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
-const std::array<const char*, 15>& config_member_names() {
-    static constexpr std::array<const char*, 15> names = kMembers.names();
-    return names;
-}
-
 const QStringList& default_palette() {
     static const QStringList palette{
         QStringLiteral("Kerze \n 1500K"),        QStringLiteral("Natriumlampe \n 2000K"),

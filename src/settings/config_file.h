@@ -78,7 +78,4 @@ class ConfigFile {
     void load(const QString& path);
 };
 
-// The member names in file order.
-const std::array<const char*, 15>& config_member_names();
-
 }  // namespace settings

@@ -15,7 +15,7 @@
 
 #include "app/configuration_page.h"
 #include "app/help_page.h"
-#include "colorpage/color_check_page_probe.h"
+#include "support/color_page_probe.h"
 #include "picker/spinbox.h"
 #include "window_fixture.h"
 
@@ -261,9 +261,9 @@ void HelpPageTest::tools_tell_what_they_do_and_their_keys() {
         qobject_cast<app::ConfigurationPage*>(t->window->page(PageKind::ConfigurationPage));
     QList<const QWidget*> widgets;
     if (control == "Nur Auswahl leuchtet")
-        widgets << panel->finder();
+        widgets << probe(t->page).finder();
     else if (control == "Vorgabe")
-        widgets << panel->preset() << label_showing(panel, control);
+        widgets << probe(t->page).preset() << label_showing(panel, control);
     else if (control == "ARDUINO:")
         widgets << panel->s_ledcorvalue();
     else

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <climits>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,7 +18,8 @@
 #include "app/help_page.h"
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
-#include "colorpage/color_check_page_probe.h"
+#include "support/shown_page.h"
+#include "support/color_page_probe.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/palette_well.h"
 #include "common/text.h"
@@ -139,6 +141,11 @@ void MainWindowTest::placement_rule_data() {
     QTest::newRow("far left") << -1500 << 50 << QPoint(100, 100);
     QTest::newRow("very far left") << -5000 << 50 << QPoint(100, 100);
     QTest::newRow("far above") << 100 << -3000 << QPoint(100, 100);
+    // Positions at the ends of int's range, as the settings' readers bring huge numbers in.
+    QTest::newRow("largest x") << INT_MAX << 50 << QPoint(100, 100);
+    QTest::newRow("largest y") << 50 << INT_MAX << QPoint(100, 100);
+    QTest::newRow("smallest x") << INT_MIN << 50 << QPoint(100, 100);
+    QTest::newRow("smallest y") << 50 << INT_MIN << QPoint(100, 100);
 }
 
 void MainWindowTest::placement_rule() {
@@ -421,7 +428,7 @@ void MainWindowTest::start_page_compares_numbers_as_they_are() {
     Setup s = make("startnumber", [&](settings::ConfigFile& c) {
         c.startpage = ordered_json::parse(startpage.toStdString());
     });
-    QCOMPARE(s.window->current_page(), shown);
+    QCOMPARE(shown_page(s.window), shown);
     QComboBox* combopage = nullptr;
     for (QComboBox* c : s.window->page(PageKind::ConfigurationPage)->findChildren<QComboBox*>()) {
         if (c->findText("LED Farbauswahl") >= 0)
@@ -464,9 +471,9 @@ void MainWindowTest::scene_tools_take_no_room_of_their_own() {
     QVERIFY(QTest::qWaitForWindowExposed(s.window));
     auto* page = static_cast<colorpage::ColorCheckPage*>(s.window->page(PageKind::ColorCheckPage));
     const QSize with_tools = page->sizeHint();
-    QList<QWidget*> tools{probe(page).panel()->finder(), probe(page).panel()->preset()};
+    QList<QWidget*> tools{probe(page).finder(), probe(page).preset()};
     for (QLabel* label : page->findChildren<QLabel*>()) {
-        if (label->buddy() == probe(page).panel()->preset())
+        if (label->buddy() == probe(page).preset())
             tools << label;
     }
     QCOMPARE(tools.size(), 3);
@@ -495,7 +502,7 @@ void MainWindowTest::pages_the_first_frame_does_not_show_follow_it() {
     // Built without being asked for, behind the page that shows.
     QTRY_VERIFY(s.window->findChild<app::HelpPage*>());
     QVERIFY(s.window->findChild<app::ConfigurationPage*>());
-    QCOMPARE(s.window->current_page(), PageKind::ColorCheckPage);
+    QCOMPARE(shown_page(s.window), PageKind::ColorCheckPage);
     const QWidget* help = s.window->page(PageKind::HelpPage);
     QVERIFY(help->sizeHint().width() > first_width);
     QTRY_COMPARE(s.window->width(), help->sizeHint().width());
@@ -592,7 +599,7 @@ void MainWindowTest::navigation_buttons_raise_their_pages() {
         QPushButton* b = button(s.window, QString::fromUtf8(step.text));
         QVERIFY2(b, step.text);
         QTest::mouseClick(b, Qt::LeftButton);
-        QCOMPARE(s.window->current_page(), step.page);
+        QCOMPARE(shown_page(s.window), step.page);
     }
     QVERIFY(!QFile::exists(dir_.filePath("navigation_config.json")));
     destroy(s);
@@ -612,7 +619,7 @@ void MainWindowTest::saved_start_page_shows_color_page_next_time() {
     QTest::mouseClick(button(s.window, "Konfiguration Speichern"), Qt::LeftButton);
     destroy(s);
     Setup next = make("startpage");
-    QCOMPARE(next.window->current_page(), PageKind::ColorCheckPage);
+    QCOMPARE(shown_page(next.window), PageKind::ColorCheckPage);
     destroy(next);
 }
 

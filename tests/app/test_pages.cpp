@@ -22,7 +22,8 @@
 #include "app/help_page.h"
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
-#include "colorpage/color_check_page_probe.h"
+#include "support/shown_page.h"
+#include "support/color_page_probe.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/page_widgets.h"
@@ -210,7 +211,7 @@ class PagesTest : public QObject {
 void PagesTest::first_start_shows_defaults_on_configuration_page() {
     Window w;
     QVERIFY(!w.file_written());
-    QCOMPARE(w.window->current_page(), PageKind::ConfigurationPage);
+    QCOMPARE(shown_page(w.window), PageKind::ConfigurationPage);
     ConfigurationPage* page = w.page();
     QCOMPARE(page->combo->currentText(), QStringLiteral("NO DEVICE"));
     QCOMPARE(page->comboview->currentText(), QStringLiteral("Farbrad und Helligkeit"));
@@ -272,7 +273,7 @@ void PagesTest::saved_port_choice() {
     // The link reads the name from memory at the next connection attempt.
     QCOMPARE(w.config->serportname, saved["serportname"]);
     QVERIFY(!w.window.isNull());
-    QCOMPARE(w.window->current_page(), PageKind::ConfigurationPage);
+    QCOMPARE(shown_page(w.window), PageKind::ConfigurationPage);
 
     // The next start shows what was saved.
     Window next(saved);
@@ -690,12 +691,12 @@ void PagesTest::failed_save_leaves_window_open() {
     QVERIFY2(error.endsWith('\n') && error.contains(w.config_path.toUtf8()), error.constData());
     QVERIFY(!w.window.isNull());
     QVERIFY(w.window->isVisible());
-    QCOMPARE(w.window->current_page(), PageKind::ConfigurationPage);
+    QCOMPARE(shown_page(w.window), PageKind::ConfigurationPage);
     QVERIFY(QFileInfo(w.config_path).isDir());
 
     // The window goes on working: the help page can still be reached.
     click(w.page(), QStringLiteral("Hilfe"));
-    QCOMPARE(w.window->current_page(), PageKind::HelpPage);
+    QCOMPARE(shown_page(w.window), PageKind::HelpPage);
 }
 
 void PagesTest::navigation_buttons_only_switch_pages_data() {
@@ -744,9 +745,9 @@ void PagesTest::navigation_buttons_only_switch_pages() {
 void PagesTest::help_and_back_in_the_window_write_nothing() {
     Window w;
     click(w.page(), QStringLiteral("Hilfe"));
-    QCOMPARE(w.window->current_page(), PageKind::HelpPage);
+    QCOMPARE(shown_page(w.window), PageKind::HelpPage);
     click(w.help(), QString::fromUtf8("zurück zu Einstellungen"));
-    QCOMPARE(w.window->current_page(), PageKind::ConfigurationPage);
+    QCOMPARE(shown_page(w.window), PageKind::ConfigurationPage);
     QVERIFY(!w.file_written());
 }
 
@@ -800,7 +801,7 @@ void PagesTest::fields_are_named_by_their_captions() {
         {fields->hexa(), "HTML"},
         {panel->s_led(), "LED Adresse [+/-]"},
         {panel->s_ledcount(), "LED Anzahl [A/a]"},
-        {panel->preset(), "Vorgabe"},
+        {probe(color).preset(), "Vorgabe"},
         {panel->cs_green(), QString::fromUtf8("Grün")},
     };
     // What a screen reader takes for a field's caption: the labels that say they label it.

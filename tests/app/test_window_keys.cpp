@@ -13,7 +13,8 @@
 #include <QtTest>
 
 #include "app/configuration_page.h"
-#include "colorpage/color_check_page_probe.h"
+#include "support/shown_page.h"
+#include "support/color_page_probe.h"
 #include "colorpage/color_math.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
@@ -266,7 +267,7 @@ void WindowKeysTest::page_switch_leaves_no_field_with_the_focus() {
         }
         QVERIFY2(button, qPrintable(step.button));
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(t->window->current_page(), step.shown);
+        QCOMPARE(shown_page(t->window), step.shown);
         QVERIFY2(!in_a_field(QApplication::focusWidget()), qPrintable(step.button));
         for (QChar key : step.keys) {
             picker::Spinbox* spin = stepped.value(key);

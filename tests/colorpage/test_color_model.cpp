@@ -19,7 +19,7 @@
 #include <memory>
 #include <sstream>
 
-#include "colorpage/color_check_page_probe.h"
+#include "support/color_page_probe.h"
 #include "colorpage/color_math.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
@@ -449,7 +449,7 @@ struct Correction : Gesture {
                     break;
                 }
                 default:
-                    panel->preset()->setFocus(Qt::TabFocusReason);
+                    probe(page.page()).preset()->setFocus(Qt::TabFocusReason);
                     page.tool().type(what == 3 ? Qt::Key_Down : Qt::Key_Up);
                     break;
             }

@@ -14,12 +14,12 @@
 #include <atomic>
 #include <map>
 
-#include "colorpage/color_check_page_probe.h"
+#include "support/color_page_probe.h"
 #include "colorpage/color_math.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
-#include "link/serial_link_probe.h"
+#include "support/link_probe.h"
 #include "page_fixture.h"
 #include "picker/color_area.h"
 #include "picker/frame_pacer.h"

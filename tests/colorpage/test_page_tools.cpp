@@ -14,7 +14,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "colorpage/color_check_page_probe.h"
+#include "support/color_page_probe.h"
 #include "colorpage/color_history.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
@@ -147,7 +147,7 @@ void PageToolsTest::lamp_finder_switches_off_what_leaves_the_selection() {
     // the color once more.
     enter_hex(*t, host, "#ffffff");
     sent_by(host, [&] { t->window->setFocus(); });
-    QCheckBox* box = probe(t->page).panel()->finder();
+    QCheckBox* box = probe(t->page).finder();
     QCOMPARE(box->text(), QString("Nur Auswahl leuchtet"));
     QVERIFY(!box->isChecked());
     if (finder) {
@@ -181,8 +181,8 @@ void PageToolsTest::lamp_walked_faster_than_the_line_leaves_one_lamp_lit() {
     t->show_active();
     connect_to(*t, host);
     enter_hex(*t, host, "#ff8000");
-    QTest::mouseClick(probe(t->page).panel()->finder(), Qt::LeftButton, {},
-                      {6, probe(t->page).panel()->finder()->height() / 2});
+    QTest::mouseClick(probe(t->page).finder(), Qt::LeftButton, {},
+                      {6, probe(t->page).finder()->height() / 2});
     t->window->setFocus();
     sent_by(host, [&] { t->type_text("++++++++"); });
     QCOMPARE(probe(t->page).panel()->led_address(), 8);
@@ -405,7 +405,7 @@ void PageToolsTest::correction_preset_sets_the_fields_and_the_output() {
     t->show_active();
     connect_to(*t, host);
     auto* panel = probe(t->page).panel();
-    QComboBox* preset = panel->preset();
+    QComboBox* preset = probe(t->page).preset();
     QCOMPARE(preset->currentText(), QString("LED-Streifen 100/69/94"));
     QStringList entries;
     for (int i = 0; i < preset->count(); ++i)
@@ -459,7 +459,7 @@ void PageToolsTest::correction_preset_acts_once_however_chosen() {
     t->show_active();
     connect_to(*t, host);
     auto* panel = probe(t->page).panel();
-    QComboBox* preset = panel->preset();
+    QComboBox* preset = probe(t->page).preset();
     QCOMPARE(preset->currentIndex(), 0);
 
     const QByteArray sent = sent_by(host, [&] {

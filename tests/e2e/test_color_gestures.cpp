@@ -9,7 +9,7 @@
 
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
-#include "colorpage/color_check_page_probe.h"
+#include "support/color_page_probe.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/page_widgets.h"

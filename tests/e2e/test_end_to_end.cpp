@@ -29,7 +29,7 @@
 #include "app/help_page.h"
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
-#include "colorpage/color_check_page_probe.h"
+#include "support/color_page_probe.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/color_math.h"
 #include "colorpage/controller_panel.h"
@@ -182,7 +182,7 @@ void EndToEndTest::lamp_finder_flip_and_copy_through_the_real_program() {
     QPoint connect_at, finder_at;
     with_twin(program, [&](app::LEDColorTest& twin) {
         connect_at = center_in(button_of(twin, "Verbinden"), &twin);
-        const QWidget* finder = probe(color_page(twin)).panel()->finder();
+        const QWidget* finder = probe(color_page(twin)).finder();
         finder_at = finder->mapTo(&twin, QPoint(8, finder->height() / 2));
     });
     QVERIFY(!program.start().isEmpty());
@@ -365,9 +365,9 @@ void EndToEndTest::scene_tools_make_the_window_no_larger() {
     with_twin(program, [&](app::LEDColorTest& twin) {
         colorpage::ColorCheckPage& page = color_page(twin);
         const QSize with_tools = page.sizeHint();
-        QList<QWidget*> tools{probe(page).panel()->finder(), probe(page).panel()->preset()};
+        QList<QWidget*> tools{probe(page).finder(), probe(page).preset()};
         for (QLabel* label : page.findChildren<QLabel*>()) {
-            if (label->buddy() == probe(page).panel()->preset())
+            if (label->buddy() == probe(page).preset())
                 tools << label;
         }
         QCOMPARE(tools.size(), 3);
@@ -394,7 +394,7 @@ void EndToEndTest::wheel_scrolls_the_page_and_steps_only_a_clicked_field() {
     with_twin(program, [&](app::LEDColorTest& twin) {
         connect_at = center_in(button_of(twin, "Verbinden"), &twin);
         count_at = text_of_spin_box(probe(color_page(twin)).panel()->s_ledcount(), &twin);
-        preset_at = center_in(probe(color_page(twin)).panel()->preset(), &twin);
+        preset_at = center_in(probe(color_page(twin)).preset(), &twin);
     });
     const QString window = program.start();
     QVERIFY(!window.isEmpty());

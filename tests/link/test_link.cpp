@@ -24,7 +24,7 @@
 #include "link/link_log.h"
 #include "link/pacer.h"
 #include "link/serial_link.h"
-#include "link/serial_link_probe.h"
+#include "support/link_probe.h"
 #include "support/test_support.h"
 
 using ledlink::LinkError;

@@ -387,7 +387,6 @@ void AreaTest::correction_changes_pixels_and_get() {
     w.area->set_colorcorrection(100, 100, 100);
     QCOMPARE(pixel_at(grab_image(w.area), probe), plain);
     QCOMPARE(w.area->get().hsv, (Hsv{0, 0, 100}));
-    QCOMPARE(w.area->colorcorrection(), (std::array<int, 3>{100, 100, 100}));
 }
 
 void AreaTest::corrected_color_handed_in_stands_where_the_area_shows_it_data() {

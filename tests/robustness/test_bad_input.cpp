@@ -16,11 +16,12 @@
 #include <thread>
 
 #include "app/window_fixture.h"
-#include "colorpage/color_check_page_probe.h"
 #include "ledsim/pty_host.h"
 #include "link/serial_link.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
+#include "support/color_page_probe.h"
+#include "support/shown_page.h"
 #include "support/test_support.h"
 
 using settings::ordered_json;
@@ -50,8 +51,11 @@ const QStringList kAssignedBySave{"pos_x",       "pos_y",     "serportnumber", "
 
 QStringList config_members() {
     QStringList names;
-    for (const char* name : settings::config_member_names())
-        names << QString::fromLatin1(name);
+    // As a new settings file holds them, in its order.
+    const settings::ConfigFile defaults(QStringLiteral("/nonexistent/defaults.json"));
+    const ordered_json file = defaults.to_json();
+    for (const auto& member : file.items())
+        names << QString::fromStdString(member.key());
     return names;
 }
 
@@ -231,7 +235,7 @@ void BadInputTest::settings_value_of_any_type_survives_keys_save_and_exit() {
         QTest::mouseClick(save, Qt::LeftButton);
     });
     QVERIFY(t->window);
-    QCOMPARE(t->window->current_page(), app::PageKind::ConfigurationPage);
+    QCOMPARE(shown_page(t->window), app::PageKind::ConfigurationPage);
 
     verify_settings_file(path);
     if (QTest::currentTestFailed())
@@ -525,7 +529,6 @@ void BadInputTest::disconnect_request_a_thousand_times() {
 
     QCOMPARE(lines_of(out).count(QStringLiteral("disconnect")), 1000);
     QVERIFY(!QFileInfo::exists(request));
-    QVERIFY(probe(t->page).disconnect_watch().armed());
     QVERIFY(!t->window->link().held());
     QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QStringLiteral("Nicht Verbunden"));
     if (connected) {
@@ -534,6 +537,12 @@ void BadInputTest::disconnect_request_a_thousand_times() {
         QCOMPARE(host->received(), QByteArray("#BEGIN\n#L00 00 00 00 FF\n#END\n"));
     }
     QVERIFY2(errors.isEmpty(), errors.constData());
+
+    // The watch goes on: the next request is served by its own check, within a second.
+    capture_stdout([&] {
+        write_file(request, "release the port");
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(request), 5000);
+    });
 
     // The tool goes on and ends through its exit.
     capture_stdout([&] { t->type(Qt::Key_Escape); });
@@ -580,7 +589,7 @@ void BadInputTest::target_that_cannot_be_replaced_keeps_the_window_open() {
             t->type(Qt::Key_Escape);
             return;
         }
-        if (t->window->current_page() != app::PageKind::ConfigurationPage)
+        if (shown_page(t->window) != app::PageKind::ConfigurationPage)
             QTest::mouseClick(t->button(QStringLiteral("Einstellungen vornehmen")), Qt::LeftButton);
         QTest::mouseClick(t->button(how), Qt::LeftButton);
     };

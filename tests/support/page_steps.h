@@ -5,11 +5,11 @@
 #include <QtTest>
 
 #include "colorpage/color_check_page.h"
-#include "colorpage/color_check_page_probe.h"
 #include "colorpage/color_fields.h"
 #include "ledsim/pty_host.h"
 #include "link/serial_link.h"
-#include "link/serial_link_probe.h"
+#include "support/color_page_probe.h"
+#include "support/link_probe.h"
 #include "support/tool.h"
 
 // A mouse event as the window system delivers it, at pos in w.

@@ -1,6 +1,5 @@
 #pragma once
-// The one way tests and benchmarks look at a link's pacing; the link's own interface has no
-// getters for it.
+// The tests' and the benchmarks' view of a link's pacing, through SerialLink::pacing().
 
 #include "link/serial_link.h"
 
@@ -11,11 +10,11 @@ class SerialLinkProbe {
     explicit SerialLinkProbe(const SerialLink& link) : link_(link) {}
 
     // Whether the line or the board is still busy with what was sent.
-    bool line_busy() const { return link_.writer_.busy(); }
+    bool line_busy() const { return link_.pacing().line_busy; }
     // Whether LED commands wait for the board.
-    bool command_waiting() const { return link_.writer_.waiting(); }
+    bool command_waiting() const { return link_.pacing().command_waiting; }
     // Commands replaced while waiting, since the link was made.
-    qint64 replaced_count() const { return link_.writer_.replaced_count(); }
+    qint64 replaced_count() const { return link_.pacing().replaced; }
 
   private:
     const SerialLink& link_;
