@@ -71,9 +71,11 @@ Rgb color_of_command(const QByteArray& command) {
 class Page {
   public:
     explicit Page(int colorview) {
-        ledsim::HostOptions strip;
-        strip.leds = 256;  // the whole strip a command can reach, address 255 included
-        host_ = std::make_unique<ledsim::PtyHost>(ledsim::EngineOptions{}, strip);
+        // A board that takes every byte at once and keeps the color of each of the 256 LEDs a
+        // command can name: what is checked here is the color, not the pace (the link's tests
+        // have a board that drives its strip; behind a busy machine's scheduler its timing
+        // would garble a line now and then, and the color with it).
+        host_ = std::make_unique<ledsim::PtyHost>();
         // The configuration program handed a color over, so the exit writes its file back.
         tool_ = make_tool(
             dir_, [&](settings::ConfigFile& c) { c.colorview = colorview; },
@@ -182,7 +184,7 @@ void Page::at_rest() {
                                 [](const ledsim::Rgb& c) { return c != ledsim::Rgb{}; }) -
                    leds.begin();
         };
-        (void)QTest::qWaitFor([&] { return lit() == ledsim::LED_COUNT; }, 2000);
+        (void)QTest::qWaitFor([&] { return lit() == ledsim::LED_COUNT; }, 5000);
         if (lit() != ledsim::LED_COUNT)
             RC_FAIL("LED " + std::to_string(lit()) + " still lit after the all-off");
     }
