@@ -64,8 +64,9 @@ fuzz: build
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/run-fuzz
-	@RC_PARAMS="max_success=$(MODEL_SEQUENCES) max_size=60" QT_QPA_PLATFORM=offscreen \
-		build/bin/test_color_model
+	@RC_PARAMS="max_success=$(MODEL_SEQUENCES) max_size=60" QTEST_FUNCTION_TIMEOUT=86400000 \
+		QT_QPA_PLATFORM=offscreen:configfile=tests/support/offscreen-1920x1080.json \
+		LC_ALL=C.UTF-8 build/bin/test_color_model
 
 demo: build
 	@scripts/demo

@@ -177,16 +177,12 @@ void Page::at_rest() {
     }
     // After an all-off every LED of the strip is dark until the next LED command.
     if (all_off_seen_ && !last_led_command_) {
-        // The board takes a command a moment after its last byte has come.
-        const auto lit = [&] {
-            const auto leds = host_->leds();
-            return std::find_if(leds.begin(), leds.end(),
-                                [](const ledsim::Rgb& c) { return c != ledsim::Rgb{}; }) -
-                   leds.begin();
-        };
-        (void)QTest::qWaitFor([&] { return lit() == ledsim::LED_COUNT; }, 5000);
-        if (lit() != ledsim::LED_COUNT)
-            RC_FAIL("LED " + std::to_string(lit()) + " still lit after the all-off");
+        // The board has carried out every line it has received (gesture() waited for them).
+        const auto leds = host_->leds();
+        const auto lit = std::find_if(leds.begin(), leds.end(),
+                                      [](const ledsim::Rgb& c) { return c != ledsim::Rgb{}; });
+        if (lit != leds.end())
+            RC_FAIL("LED " + std::to_string(lit - leds.begin()) + " still lit after the all-off");
     }
     if (edit_pending())
         return;  // the views follow once the edit is entered
@@ -504,16 +500,25 @@ void ColorModelTest::every_view_shows_the_color_the_leds_got_data() {
 
 void ColorModelTest::every_view_shows_the_color_the_leds_got() {
     QFETCH(int, colorview);
-    const bool passed = rc::check([colorview] {
-        Page page(colorview);
-        rc::state::check(
-            Model{}, page,
-            rc::state::gen::execOneOfWithArgs<TypeIntoField, TypeIntoField, StepKey, ChordKey,
-                                              PaletteClick, AreaDrag, BarClick, BarAtCursor,
-                                              BarAtCursor, Correction, OldColorOrAllOff>());
-        page.exit_and_check_files();
+    // RapidCheck prints the message of the shrunk sequence's last run; should that run pass (a
+    // failure that depends on timing), the message of the first failure is still told.
+    std::string first_failure;
+    const bool passed = rc::check([colorview, &first_failure] {
+        try {
+            Page page(colorview);
+            rc::state::check(
+                Model{}, page,
+                rc::state::gen::execOneOfWithArgs<TypeIntoField, TypeIntoField, StepKey, ChordKey,
+                                                  PaletteClick, AreaDrag, BarClick, BarAtCursor,
+                                                  BarAtCursor, Correction, OldColorOrAllOff>());
+            page.exit_and_check_files();
+        } catch (const rc::detail::CaseResult& result) {
+            if (first_failure.empty())
+                first_failure = result.description;
+            throw;
+        }
     });
-    QVERIFY(passed);
+    QVERIFY2(passed, ("first failure: " + first_failure).c_str());
 }
 
 QTEST_MAIN(ColorModelTest)
