@@ -87,6 +87,24 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
+// Records what each Return handler of the window's spin box sees.
+void record_returns(SpinboxWindow& w, QList<Seen>& seen) {
+    QObject::connect(w.box, &Spinbox::return_pressed,
+                     [&] { seen << Seen{w.box->old_value(), w.box->get()}; });
+}
+
+// Shows the window, gives the spin box the focus and types text over its whole text.
+bool type_over(SpinboxWindow& w, const QString& text) {
+    if (!show_and_activate(w))
+        return false;
+    w.box->setFocus();
+    if (!QTest::qWaitFor([&] { return w.box->hasFocus(); }))
+        return false;
+    QTest::keyClick(w.box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.box, text);
+    return true;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -305,11 +323,7 @@ void SpinboxTest::each_step_runs_command_once() {
 
 void SpinboxTest::typed_text_stays_as_typed_and_runs_nothing() {
     SpinboxWindow w(0, 255, 1, "10");
-    QVERIFY(show_and_activate(w));
-    w.box->setFocus();
-    QTRY_VERIFY(w.box->hasFocus());
-    QTest::keyClick(w.box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.box, "300");
+    QVERIFY(type_over(w, "300"));
     QCOMPARE(w.box->get(), QStringLiteral("300"));
     QCOMPARE(w.var->text(), QStringLiteral("300"));
     QCOMPARE(w.var->get(), 255);
@@ -325,14 +339,8 @@ void SpinboxTest::value_in_force_shown_mid_edit_keeps_the_edit() {
     // the Return after it still sees the edit against the text before it.
     SpinboxWindow w(0, 255, 1, "128");
     QList<Seen> seen;
-    connect(w.box, &Spinbox::return_pressed, [&] {
-        seen << Seen{w.box->old_value(), w.box->get()};
-    });
-    QVERIFY(show_and_activate(w));
-    w.box->setFocus();
-    QTRY_VERIFY(w.box->hasFocus());
-    QTest::keyClick(w.box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.box, "300");
+    record_returns(w, seen);
+    QVERIFY(type_over(w, "300"));
     w.var->show_value_in_force();
     QCOMPARE(w.box->get(), QStringLiteral("255"));
     QCOMPARE(w.box->old_value(), QStringLiteral("128"));
@@ -346,14 +354,8 @@ void SpinboxTest::value_in_force_shown_mid_edit_keeps_the_edit() {
 void SpinboxTest::return_handlers_see_the_old_value_until_they_ran() {
     SpinboxWindow w(0, 255, 1, "10");
     QList<Seen> seen;
-    connect(w.box, &Spinbox::return_pressed, [&] {
-        seen << Seen{w.box->old_value(), w.box->get()};
-    });
-    QVERIFY(show_and_activate(w));
-    w.box->setFocus();
-    QTRY_VERIFY(w.box->hasFocus());
-    QTest::keyClick(w.box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.box, "42");
+    record_returns(w, seen);
+    QVERIFY(type_over(w, "42"));
     QTest::keyClick(w.box, Qt::Key_Return);
     QCOMPARE(w.box->old_value(), QStringLiteral("42"));
     QTest::keyClick(w.box, Qt::Key_Enter);  // nothing typed since: the handler sees no change
