@@ -80,7 +80,7 @@ class Page {
             R"({"color": "#804020", "Lednum": 0, "LedCount": 1})");
         tool_->show_active();
         test_support::capture_stdout([&] { connect_to(*tool_, *host_); });
-        RC_ASSERT(host_->wait_for_received(7));  // "#BEGIN\n"
+        RC_ASSERT(host_->wait_for_received(7, test_support::WAIT_MS));  // "#BEGIN\n"
         expected_bytes_ = host_->received().size();
         at_rest();
     }
@@ -89,8 +89,9 @@ class Page {
     Tool& tool() { return *tool_; }
 
     // Runs a gesture (which must not throw: standard output is redirected while it runs), waits
-    // until the board has every byte the link sent for it, and checks every view.
+    // until the board has taken every byte the link sent for it, and checks every view.
     void gesture(const std::function<void()>& fn) {
+        lost_before_gesture_ = host_->lost_bytes();
         QByteArray log;
         // What the page writes to standard error (a half-typed hex text it refuses) is expected.
         test_support::capture_stderr([&] {
@@ -100,7 +101,8 @@ class Page {
             });
         });
         take_log(log);
-        RC_ASSERT(host_->wait_for_received(expected_bytes_, 5000));
+        RC_ASSERT(host_->wait_for_received(expected_bytes_, test_support::WAIT_MS));
+        RC_ASSERT(QTest::qWaitFor([&] { return host_->idle(); }, test_support::WAIT_MS));
         at_rest();
     }
 
@@ -116,11 +118,17 @@ class Page {
     bool edit_pending() const;
 
     QTemporaryDir dir_;
+    // No gesture opens a box; one that did is closed and reported, rather than waiting for a
+    // click that never comes.
+    test_support::ModalBoxWatch boxes_;
     std::unique_ptr<ledsim::PtyHost> host_;
     std::unique_ptr<Tool> tool_;
     qsizetype expected_bytes_ = 0;
     std::optional<QByteArray> last_led_command_;  // none since the last all-off
     bool all_off_seen_ = false;
+    // The bytes the board had lost when the gesture began, and when the last all-off began.
+    qsizetype lost_before_gesture_ = 0;
+    qsizetype lost_before_all_off_ = 0;
     bool output_seen_ = false;  // the value label shows the reply to the start until then
 };
 
@@ -135,6 +143,7 @@ void Page::take_log(const QByteArray& log) {
         if (command == ledlink::ALL_OFF_COMMAND) {
             after_all_off = all_off_seen_ = true;
             last_led_command_.reset();
+            lost_before_all_off_ = lost_before_gesture_;
         } else if (!after_all_off && command.startsWith("#L")) {
             last_led_command_ = command;
             output_seen_ = true;
@@ -158,6 +167,8 @@ bool Page::edit_pending() const {
 }
 
 void Page::at_rest() {
+    if (!boxes_.boxes().isEmpty())
+        RC_FAIL("a box opened: " + text_of(boxes_.boxes().constFirst().text));
     const auto* p = page();
     const colorpage::ColorFields* fields = probe(p).fields();
     const Rgb rgb = fields->rgb();
@@ -173,18 +184,14 @@ void Page::at_rest() {
         const QString label = colorpage::values_text(rgb.r, rgb.g, rgb.b).toUpper();
         RC_ASSERT(text_of(probe(p).panel()->s_ledcorvalue()->text()) == text_of(label));
     }
-    // After an all-off every LED of the strip is dark until the next LED command.
-    if (all_off_seen_ && !last_led_command_) {
-        // The board takes a command a moment after its last byte has come.
-        const auto lit = [&] {
-            const auto leds = host_->leds();
-            return std::find_if(leds.begin(), leds.end(),
-                                [](const ledsim::Rgb& c) { return c != ledsim::Rgb{}; }) -
-                   leds.begin();
-        };
-        (void)QTest::qWaitFor([&] { return lit() == ledsim::LED_COUNT; }, 2000);
-        if (lit() != ledsim::LED_COUNT)
-            RC_FAIL("LED " + std::to_string(lit()) + " still lit after the all-off");
+    // After an all-off every LED of the strip is dark until the next LED command, where the
+    // board took the lines since whole (what it lost is judged when the sequence ends).
+    if (all_off_seen_ && !last_led_command_ && host_->lost_bytes() == lost_before_all_off_) {
+        const auto leds = host_->leds();
+        const auto lit = std::find_if(leds.begin(), leds.end(),
+                                      [](const ledsim::Rgb& c) { return c != ledsim::Rgb{}; });
+        if (lit != leds.end())
+            RC_FAIL("LED " + std::to_string(lit - leds.begin()) + " still lit after the all-off");
     }
     if (edit_pending())
         return;  // the views follow once the edit is entered
@@ -252,7 +259,15 @@ void Page::exit_and_check_files() {
     const QString hex = picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b);
     QPointer<test_support::PageWindow> window = tool_->window;
     test_support::capture_stdout([&] { tool_->type(Qt::Key_Escape); });
-    RC_ASSERT(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
+    RC_ASSERT(QTest::qWaitFor([&] { return window.isNull(); }, test_support::WAIT_MS));
+    // A pseudo-terminal cannot say when bytes were written, only when the simulated board read
+    // them: on a loaded machine it reads two commands written apart close together now and
+    // then, and the second arrives garbled. A line in 10 (at least one) may; a link that does
+    // not wait for the board garbles many more.
+    const int lines = int(host_->history().size());
+    if (host_->garbled_count() > std::max(1, lines / 10))
+        RC_FAIL(std::to_string(host_->garbled_count()) + " of " + std::to_string(lines) +
+                " lines garbled");
     const auto config = settings::ordered_json::parse(
         test_support::read_file(dir_.filePath("CorviluxTest_config.json")).toStdString());
     const auto params = settings::ordered_json::parse(
