@@ -1,7 +1,7 @@
 # Thin wrapper around the CMake presets; see README.md.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-asan package release windows test-windows bench fuzz demo format clean
+.PHONY: all deps configure build run test test-stress test-asan package release windows test-windows bench fuzz demo format clean
 
 all: build
 
@@ -19,6 +19,11 @@ run: build
 
 test: build
 	ctest --preset default -j $(JOBS)
+
+# The whole test suite three times in a row while two busy processes hold both cores (see
+# scripts/stress-tests); stops at the first run that fails.
+test-stress: build
+	@scripts/stress-tests
 
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

@@ -479,7 +479,7 @@ void MainWindowTest::scene_tools_take_no_room_of_their_own() {
     QCOMPARE(tools.size(), 3);
     for (QWidget* tool : tools)
         tool->hide();
-    QTest::qWait(100);  // each layout of the nested frames answers its own request
+    test_support::lay_out_now();
     QCOMPARE(page->sizeHint(), with_tools);
     destroy(s);
 }
@@ -553,6 +553,7 @@ void MainWindowTest::failed_save_keeps_window_open() {
     Setup s = make("blocked");
     s.window->show();
     QVERIFY_THROWS_EXCEPTION(settings::SettingsError, s.window->cancel());
+    // A close asked for from the event loop would have been carried out within this time.
     QTest::qWait(50);
     QVERIFY(!s.window.isNull());
     QVERIFY(s.window->isVisible());

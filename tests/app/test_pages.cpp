@@ -638,7 +638,13 @@ void PagesTest::screenshot_with_a_described_port() {
                           {"pos_x", 0},
                           {"pos_y", 0}});
     QVERIFY(QTest::qWaitForWindowExposed(w.window));
-    QTest::qWait(500);
+    // Once the ports are listed (after the first paint) and described under the box, and the
+    // screen shows the page laid out as it then stands.
+    const auto described_and_shown = [&] {
+        test_support::lay_out_now();
+        return w.page()->port_info->isVisible() && test_support::shows_what_it_holds(w.window);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(described_and_shown(), test_support::WAIT_MS);
     const QPixmap shot = w.window->screen()->grabWindow(w.window->winId());
     QVERIFY(!shot.isNull());
     QVERIFY(shot.save(out));

@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QtTest>
 
 #include "app/configuration_page.h"
@@ -88,7 +87,7 @@ void WindowKeysTest::control_c_with_and_without_link() {
     const QByteArray out = capture_stdout([&] { t->type(Qt::Key_C, Qt::ControlModifier); });
     QCOMPARE(out,
              QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"));
-    QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n"));
+    QCOMPARE(after_begin(*t, host), QByteArray("#L00 00 00 00 FF\n"));
     QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
 }
 
@@ -104,7 +103,7 @@ void WindowKeysTest::shortcut_on_help_page_steps_and_sends() {
     const picker::Rgb rgb = picker::hsv_to_rgb(1, 100, 100);
     QCOMPARE(fields_rgb(t->page), (QList<int>{rgb.r, rgb.g, rgb.b}));
     QCOMPARE(probe(t->page).fields()->hexa()->text(), picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b));
-    QCOMPARE(after_begin(host), ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1));
+    QCOMPARE(after_begin(*t, host), ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1));
 }
 
 void WindowKeysTest::shortcuts_step_their_spin_boxes_data() {
@@ -328,8 +327,9 @@ void WindowKeysTest::history_keys_act_on_every_page() {
         QCOMPARE(fields_rgb(t->page), step.rgb);
         settle(*t);
     }
-    QCOMPARE(after_begin(host), QByteArray("#L00 fe ff ff 01\n#L00 ff ff ff 01\n#L00 fe ff ff 01\n"
-                                           "#L00 ff ff ff 01\n#L00 fe ff ff 01\n"));
+    QCOMPARE(after_begin(*t, host),
+             QByteArray("#L00 fe ff ff 01\n#L00 ff ff ff 01\n#L00 fe ff ff 01\n"
+                        "#L00 ff ff ff 01\n#L00 fe ff ff 01\n"));
 }
 
 void WindowKeysTest::keys_before_any_click_type_into_no_field_data() {
@@ -356,13 +356,16 @@ void WindowKeysTest::keys_before_any_click_type_into_no_field() {
 void WindowKeysTest::connect_with_no_device_and_silent_board() {
     auto t = make_tool(dir_);
     t->show_active();
-    bool box_seen = false;
-    test_support::when_modal_box([&](QWidget*) { box_seen = true; }, 500);
-    const QByteArray out =
-        capture_stdout([&] { QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton); });
-    QTest::qWait(600);
-    QVERIFY(!box_seen);
-    QCOMPARE(out, QByteArray("connect\n"));
+    {
+        test_support::ModalBoxWatch boxes;
+        const QByteArray out =
+            capture_stdout([&] { QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton); });
+        QCOMPARE(out, QByteArray("connect\n"));
+        // A box opened during the click is recorded by now; one opened later, from the event
+        // loop, would open within this time.
+        QTest::qWait(500);
+        QVERIFY(boxes.boxes().isEmpty());
+    }
     QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(), QString());
     // No link was held, so none was dropped: the status label stays as built.
     QLabel* status = probe(t->page).panel()->arduino_status();
@@ -371,22 +374,21 @@ void WindowKeysTest::connect_with_no_device_and_silent_board() {
     ledsim::EngineOptions silent;
     silent.silent = true;
     ledsim::PtyHost host(silent);
-    QString title, text;
-    bool busy_cursor_over_box = true;
-    test_support::when_modal_box([&](QWidget* box) {
-        title = box->windowTitle();
-        text = static_cast<QMessageBox*>(box)->text();
-        busy_cursor_over_box = QGuiApplication::overrideCursor() != nullptr;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    connect_to(*t, host);
-    // Two start commands, each given 2 seconds, before the box.
-    QVERIFY2(clock.elapsed() >= 3950, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
-    QCOMPARE(title, QString("Error"));
-    QCOMPARE(text, QString("ARDUINO is not answering"));
-    QVERIFY(!busy_cursor_over_box);
+    {
+        bool busy_cursor_over_box = true;
+        test_support::ModalBoxWatch boxes(
+            [&](QWidget*) { busy_cursor_over_box = QGuiApplication::overrideCursor() != nullptr; });
+        QElapsedTimer clock;
+        clock.start();
+        connect_to(*t, host);
+        // Two start commands, each given 2 seconds, before the box.
+        QVERIFY2(clock.elapsed() >= 3950, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes()[0].title, QString("Error"));
+        QCOMPARE(boxes.boxes()[0].text, QString("ARDUINO is not answering"));
+        QVERIFY(!busy_cursor_over_box);
+    }
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(), QString("ARDUINO is not answering"));
     QCOMPARE(status->text(), QString("Nicht verbunden"));

@@ -82,7 +82,7 @@ class Page {
             R"({"color": "#804020", "Lednum": 0, "LedCount": 1})");
         tool_->show_active();
         test_support::capture_stdout([&] { connect_to(*tool_, *host_); });
-        RC_ASSERT(host_->wait_for_received(7));  // "#BEGIN\n"
+        RC_ASSERT(host_->wait_for_received(7, test_support::WAIT_MS));  // "#BEGIN\n"
         expected_bytes_ = host_->received().size();
         at_rest();
     }
@@ -91,7 +91,7 @@ class Page {
     Tool& tool() { return *tool_; }
 
     // Runs a gesture (which must not throw: standard output is redirected while it runs), waits
-    // until the board has every byte the link sent for it, and checks every view.
+    // until the board has taken every byte the link sent for it, and checks every view.
     void gesture(const std::function<void()>& fn) {
         QByteArray log;
         // What the page writes to standard error (a half-typed hex text it refuses) is expected.
@@ -102,7 +102,8 @@ class Page {
             });
         });
         take_log(log);
-        RC_ASSERT(host_->wait_for_received(expected_bytes_, 5000));
+        RC_ASSERT(host_->wait_for_received(expected_bytes_, test_support::WAIT_MS));
+        RC_ASSERT(QTest::qWaitFor([&] { return host_->idle(); }, test_support::WAIT_MS));
         at_rest();
     }
 
@@ -118,6 +119,9 @@ class Page {
     bool edit_pending() const;
 
     QTemporaryDir dir_;
+    // No gesture opens a box; one that did is closed and reported, rather than waiting for a
+    // click that never comes.
+    test_support::ModalBoxWatch boxes_;
     std::unique_ptr<ledsim::PtyHost> host_;
     std::unique_ptr<Tool> tool_;
     qsizetype expected_bytes_ = 0;
@@ -160,6 +164,8 @@ bool Page::edit_pending() const {
 }
 
 void Page::at_rest() {
+    if (!boxes_.boxes().isEmpty())
+        RC_FAIL("a box opened: " + text_of(boxes_.boxes().constFirst().text));
     const auto* p = page();
     const colorpage::ColorFields* fields = probe(p).fields();
     const Rgb rgb = fields->rgb();
@@ -250,7 +256,7 @@ void Page::exit_and_check_files() {
     const QString hex = picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b);
     QPointer<test_support::PageWindow> window = tool_->window;
     test_support::capture_stdout([&] { tool_->type(Qt::Key_Escape); });
-    RC_ASSERT(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
+    RC_ASSERT(QTest::qWaitFor([&] { return window.isNull(); }, test_support::WAIT_MS));
     const auto config = settings::ordered_json::parse(
         test_support::read_file(dir_.filePath("CorviluxTest_config.json")).toStdString());
     const auto params = settings::ordered_json::parse(

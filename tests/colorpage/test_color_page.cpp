@@ -32,26 +32,23 @@ using settings::ordered_json;
 using test_support::capture_stderr;
 using test_support::capture_stdout;
 using test_support::read_file;
+using test_support::shows_what_it_holds;
 
 namespace {
-
-// What the window has painted of w (the offscreen platform keeps the window's image), beside w
-// rendered anew from what it holds now: equal when the screen shows what w holds.
-bool shows_what_it_holds(QWidget* w) {
-    QWidget* window = w->window();
-    const qreal dpr = window->devicePixelRatio();
-    const QImage screen = window->screen()->grabWindow(window->winId()).toImage();
-    const QRect at(w->mapTo(window, QPoint()) * dpr, w->size() * dpr);
-    const QImage painted = screen.copy(at).convertToFormat(QImage::Format_RGB32);
-    const QImage fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    return painted == fresh;
-}
 
 // The color at the middle of w as the window has painted it.
 QColor painted_color_at_middle_of(QWidget* w) {
     QWidget* window = w->window();
     const QImage screen = window->screen()->grabWindow(window->winId()).toImage();
     return screen.pixelColor(w->mapTo(window, w->rect().center()) * window->devicePixelRatio());
+}
+
+// The disconnect request is looked for at start-up, where it is served at once (see
+// disconnect_request_at_start_up), and then once a second. What start-up has passed over the
+// timer's checks must pass over too: this gives the first of them the time to run (a fixed
+// time: nothing shows that a check has run and found nothing).
+void pass_the_next_watch_check() {
+    QTest::qWait(1200);
 }
 
 struct PaintCount : QObject {
@@ -363,7 +360,7 @@ void ColorPageTest::led_command_for_address_color_and_count() {
         t->type_text("#abcdef");
         t->type(Qt::Key_Return);
     });
-    QCOMPARE(after_begin(host), QByteArray("#L0a ab cd ef 100\n"));
+    QCOMPARE(after_begin(*t, host), QByteArray("#L0a ab cd ef 100\n"));
     QCOMPARE(out, QByteArray("Message send to ARDUINO:  #L0a ab cd ef 100\n\n"));
     QCOMPARE(probe(p).panel()->s_ledcorvalue()->text(), QString("(171,205,239)  #ABCDEF"));
 }
@@ -495,8 +492,11 @@ void ColorPageTest::status_label_follows_the_link() {
 
     // A failed re-connect has closed the held link: the label must not claim it.
     t->config->serportname = dir_.filePath("no-such-port").toStdString();
-    test_support::when_modal_box([](QWidget*) {});
-    QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
+    {
+        test_support::ModalBoxWatch boxes;
+        QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
+        QCOMPARE(boxes.boxes().size(), 1);
+    }
     QCOMPARE(status->text(), QString("Nicht Verbunden"));
     QCOMPARE(background(status), QColor("lightgray"));
     QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(),
@@ -508,7 +508,7 @@ void ColorPageTest::status_label_follows_the_link() {
         capture_stdout([&] { QTest::mouseClick(t->button("Trennen"), Qt::LeftButton); });
     QCOMPARE(out, QByteArray("disconnect\nMessage send to ARDUINO:  #END\n\n"));
     QCOMPARE(status->text(), QString("Nicht Verbunden"));
-    QVERIFY(host.received().endsWith("#END\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(host.received().endsWith("#END\n"), test_support::WAIT_MS);
 
     // The board vanishes mid-session: the next color change fails, drops the link and says so.
     connect_to(*t, host);
@@ -606,7 +606,7 @@ void ColorPageTest::hex_field_return() {
     const picker::Hsv hsv = picker::rgb_to_hsv(rgb[0], rgb[1], rgb[2]);
     QCOMPARE(fields_hsv(p), (QList<int>{hsv.h, hsv.s, hsv.v}));
     const QByteArray one = ledlink::led_command(0, rgb[0], rgb[1], rgb[2], 1);
-    QCOMPARE(after_begin(host), one.repeated(commands));
+    QCOMPARE(after_begin(*t, host), one.repeated(commands));
 }
 
 void ColorPageTest::typing_hex_letters_gives_that_color() {
@@ -706,9 +706,7 @@ void ColorPageTest::hex_field_keeps_hex_characters_and_passes_other_keys() {
     QCOMPARE(field->text(), hex);
     QCOMPARE(fields_rgb(p), rgb);
     QCOMPARE((QList<int>{probe(p).panel()->led_address(), probe(p).panel()->led_count()}), led);
-    settle(*t);
-    QTest::qWait(150);
-    QCOMPARE(host.received().mid(before), sent);
+    QCOMPARE(all_received(*t, host).mid(before), sent);
 }
 
 void ColorPageTest::leaving_unchanged_spin_box_sends_nothing() {
@@ -727,7 +725,7 @@ void ColorPageTest::leaving_unchanged_spin_box_sends_nothing() {
     t->type_text("40");
     t->type(Qt::Key_Return);
     const picker::Rgb rgb = picker::hsv_to_rgb(0, 0, 40);
-    QCOMPARE(after_begin(host), ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1));
+    QCOMPARE(after_begin(*t, host), ledlink::led_command(0, rgb.r, rgb.g, rgb.b, 1));
 }
 
 void ColorPageTest::typed_led_address_takes_effect_with_next_change() {
@@ -744,7 +742,7 @@ void ColorPageTest::typed_led_address_takes_effect_with_next_change() {
     QCOMPARE(out, QByteArray());
     t->window->setFocus();
     t->type_text("b");
-    QCOMPARE(after_begin(host), QByteArray("#L2a ff ff fe 01\n"));
+    QCOMPARE(after_begin(*t, host), QByteArray("#L2a ff ff fe 01\n"));
 }
 
 void ColorPageTest::field_shows_the_value_in_force_data() {
@@ -844,7 +842,8 @@ void ColorPageTest::field_shows_the_value_in_force() {
     const picker::Rgb rgb = probe(p).fields()->rgb();
     const QByteArray last = ledlink::led_command(probe(p).panel()->led_address(), rgb.r, rgb.g,
                                                  rgb.b, probe(p).panel()->led_count());
-    QVERIFY2(after_begin(host).endsWith(last), after_begin(host).constData());
+    const QByteArray sent = after_begin(*t, host);
+    QVERIFY2(sent.endsWith(last), sent.constData());
 }
 
 void ColorPageTest::drag_sends_one_command_per_motion() {
@@ -870,12 +869,12 @@ void ColorPageTest::drag_sends_one_command_per_motion() {
     });
     // Five motion events and the release: six commands, none for the press.
     QCOMPARE(out.count("Message send to ARDUINO:  #L"), 6);
-    QCOMPARE(after_begin(host).count('\n'), 6);
+    const QByteArray sent = after_begin(*t, host);
+    QCOMPARE(sent.count('\n'), 6);
     const picker::Pick pick = probe(t->page).area()->get();
     QCOMPARE(fields_rgb(t->page), (QList<int>{pick.rgb.r, pick.rgb.g, pick.rgb.b}));
     QCOMPARE(probe(t->page).fields()->hexa()->text(), pick.hex.toUpper());
-    QVERIFY(
-        after_begin(host).endsWith(ledlink::led_command(0, pick.rgb.r, pick.rgb.g, pick.rgb.b, 1)));
+    QVERIFY(sent.endsWith(ledlink::led_command(0, pick.rgb.r, pick.rgb.g, pick.rgb.b, 1)));
 }
 
 void ColorPageTest::fast_drag_ends_on_the_pointers_color() {
@@ -911,9 +910,10 @@ void ColorPageTest::fast_drag_ends_on_the_pointers_color() {
         }
         return lines;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(led_lines_of().last() == last, 1000);
-    QTest::qWait(20);
+    // The link has written all: once the board has taken it, nothing more comes.
+    QTRY_VERIFY_WITH_TIMEOUT(host.received().endsWith(last) && host.idle(), test_support::WAIT_MS);
     const QByteArrayList led_lines = led_lines_of();
+    QVERIFY(!led_lines.isEmpty());
     QCOMPARE(led_lines.last(), last);
     // No more than the line could carry in the time: 640 commands a second, and one more.
     QVERIFY2(led_lines.size() <= 2 + elapsed * 640 / 1000,
@@ -985,7 +985,7 @@ void ColorPageTest::drag_paints_once_a_frame_and_ends_showing_the_color_sent() {
         }
         return names;
     };
-    QVERIFY2(QTest::qWaitFor([&] { return stale().isEmpty(); }, 1000),
+    QVERIFY2(QTest::qWaitFor([&] { return stale().isEmpty(); }, test_support::WAIT_MS),
              qPrintable(stale().join(", ")));
     QCOMPARE(probe(p).fields()->hexa()->text(),
              picker::rgb_to_hexa(sent.r, sent.g, sent.b).toUpper());
@@ -1015,7 +1015,7 @@ void ColorPageTest::link_lost_while_a_command_waits_shows_not_connected() {
     host.close_master();
     const QByteArray err = capture_stderr([&] {
         QTRY_COMPARE_WITH_TIMEOUT(probe(t->page).panel()->arduino_status()->text(),
-                                  QString("Nicht Verbunden"), 1000);
+                                  QString("Nicht Verbunden"), test_support::WAIT_MS);
     });
     // The timer's write or the port's own report of the hang-up, whichever comes first.
     QVERIFY2(err.startsWith("Serial link to ARDUINO lost: "), err.constData());
@@ -1120,9 +1120,9 @@ void ColorPageTest::palette_click_with_correction_off_and_on() {
     QTest::mouseClick(gluehlampe->label(), Qt::LeftButton);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 111, 74}));
     QCOMPARE(background(gluehlampe->label()), QColor("#ffa24f"));
-    QCOMPARE(after_begin(host), QByteArray("#L00 ff a2 4f 01\n"  // first click
-                                           "#L00 ff a2 4f 01\n"  // the check button resends
-                                           "#L00 ff 6f 4a 01\n"));
+    QCOMPARE(after_begin(*t, host), QByteArray("#L00 ff a2 4f 01\n"  // first click
+                                               "#L00 ff a2 4f 01\n"  // the check button resends
+                                               "#L00 ff 6f 4a 01\n"));
 }
 
 void ColorPageTest::kelvin_keys_apply_correction() {
@@ -1154,7 +1154,7 @@ void ColorPageTest::check_button_resends_color_unchanged() {
     QCOMPARE(fields_rgb(t->page), before);
     QCOMPARE(probe(t->page).fields()->hexa()->text(), hex_before);
     QCOMPARE(t->config->led_correction_g, ordered_json("69"));
-    QCOMPARE(after_begin(host), ledlink::led_command(0, before[0], before[1], before[2], 1));
+    QCOMPARE(after_begin(*t, host), ledlink::led_command(0, before[0], before[1], before[2], 1));
 }
 
 void ColorPageTest::typed_percentage_is_used_unchanged() {
@@ -1318,7 +1318,7 @@ void ColorPageTest::right_click_in_hex_field_is_no_loss_of_focus() {
     auto t = make_tool(dir_);
     t->show_active();
     connect_to(*t, host);
-    const QByteArray before = after_begin(host);
+    const QByteArray before = after_begin(*t, host);
     auto* p = t->page;
     probe(p).fields()->hexa()->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(probe(p).fields()->hexa()));
@@ -1336,7 +1336,7 @@ void ColorPageTest::right_click_in_hex_field_is_no_loss_of_focus() {
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(probe(p).fields()->hexa()));
     QCOMPARE(probe(p).fields()->hexa()->text(), QString("#abc"));
-    QCOMPARE(after_begin(host), before);
+    QCOMPARE(after_begin(*t, host), before);
 }
 
 void ColorPageTest::value_label_shows_a_whole_reply() {
@@ -1404,13 +1404,14 @@ void ColorPageTest::failed_exit_save_is_shown_and_page_keeps_working() {
     QVERIFY2(boxes.boxes()[0].text.contains(dir_.filePath("CorviluxTest_config.json")),
              qPrintable(boxes.boxes()[0].text));
     QVERIFY2(err.contains("CorviluxTest_config.json"), err.constData());
-    // The window stays open and the page works on.
+    // The window stays open and the page works on: a close asked for from the event loop
+    // would have been carried out within this time.
     QTest::qWait(50);
     QVERIFY(!t->window.isNull());
     QVERIFY(!t->page->closing());
     t->window->setFocus();
     t->type_text("r");
-    QVERIFY(after_begin(host).endsWith("#L00 00 00 00 FF\n#L00 fe ff ff 01\n"));
+    QVERIFY(after_begin(*t, host).endsWith("#L00 00 00 00 FF\n#L00 fe ff ff 01\n"));
 }
 
 void ColorPageTest::disconnect_request_at_start_up() {
@@ -1432,7 +1433,7 @@ void ColorPageTest::disconnect_request_while_connected() {
         [&] { QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists("CorviluxTest_disconnect.txt"), 3000); });
     QCOMPARE(out, QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"
                              "disconnect\nMessage send to ARDUINO:  #END\n\n"));
-    QCOMPARE(after_begin(host), QByteArray("#L00 00 00 00 FF\n#END\n"));
+    QCOMPARE(after_begin(*t, host), QByteArray("#L00 00 00 00 FF\n#END\n"));
     QVERIFY(!t->window->link().held());
     QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Nicht Verbunden"));
 }
@@ -1442,7 +1443,7 @@ void ColorPageTest::disconnect_request_directory_is_ignored() {
     std::unique_ptr<Tool> t;
     const QByteArray out = capture_stdout([&] {
         t = make_tool(dir_);
-        QTest::qWait(1200);
+        pass_the_next_watch_check();
     });
     QCOMPARE(out, QByteArray());
     QVERIFY(QFileInfo("CorviluxTest_disconnect.txt").isDir());
@@ -1459,7 +1460,7 @@ void ColorPageTest::disconnect_request_is_looked_for_in_working_directory_only()
     std::unique_ptr<Tool> t;
     const QByteArray out = capture_stdout([&] {
         t = make_tool(dir_);
-        QTest::qWait(1200);
+        pass_the_next_watch_check();
     });
     const bool still_there = QFile::exists(beside_program);
     QFile::remove(beside_program);

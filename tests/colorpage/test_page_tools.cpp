@@ -28,17 +28,12 @@ using test_support::capture_stdout;
 
 namespace {
 
-// What the board receives while fn runs, once nothing more has come for 150 ms.
+// What the board receives while fn runs, as all_received() gives it.
 template <typename Fn>
-QByteArray sent_by(const ledsim::PtyHost& host, Fn&& fn) {
+QByteArray sent_by(Tool& t, const ledsim::PtyHost& host, Fn&& fn) {
     const qsizetype before = host.received().size();
     capture_stdout(fn);
-    qsizetype size = -1;
-    while (host.received().size() != size) {
-        size = host.received().size();
-        QTest::qWait(150);
-    }
-    return host.received().mid(before);
+    return all_received(t, host).mid(before);
 }
 
 // The addresses of the LEDs the board shows lit, among the first n.
@@ -52,23 +47,43 @@ QList<int> lit_leds(const ledsim::PtyHost& host, int n) {
     return lit;
 }
 
-// Chooses an entry of a combo box with the mouse: open the list, click the entry.
+// Chooses an entry of a combo box with the mouse: open the list, move the pointer to the
+// entry, click it.
 void choose(QComboBox* box, const QString& text) {
     const int index = box->findText(text);
     QVERIFY2(index >= 0, qPrintable(text));
+    const QPoint pressed = box->mapToGlobal(box->rect().center());
     QTest::mouseClick(box, Qt::LeftButton);
     QAbstractItemView* view = box->view();
-    QTRY_VERIFY(view->isVisible());
-    // A release this soon after the list opened is taken for the end of the opening click.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QRect rect = view->visualRect(view->model()->index(index, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
-    QTRY_VERIFY(!view->isVisible());
+    // Until the list shows and the window system has made it the focus window: a person
+    // clicks on it once it shows. (An activation that came after the list had closed again
+    // would leave the box's window inactive.)
+    QTRY_VERIFY_WITH_TIMEOUT(
+        view->isVisible() && QGuiApplication::focusWindow() == view->window()->windowHandle(),
+        test_support::WAIT_MS);
+    // Right after it opened, the list takes a release near where the box was pressed for the
+    // end of that press; once the pointer has moved away, as a hand moves it to an entry, a
+    // release chooses. So the pointer goes first to the corner of the list farthest from the
+    // press (the entry may lie under it), then to the entry.
+    QWidget* list = view->viewport();
+    QPoint farthest;
+    for (const QPoint corner : {list->rect().topLeft(), list->rect().bottomRight()}) {
+        if ((list->mapToGlobal(corner) - pressed).manhattanLength() >
+            (list->mapToGlobal(farthest) - pressed).manhattanLength())
+            farthest = corner;
+    }
+    const QPoint entry = view->visualRect(view->model()->index(index, 0)).center();
+    for (const QPoint at : {farthest, entry})
+        send_mouse(list, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    QTest::mouseClick(list, Qt::LeftButton, {}, entry);
+    // Closed, and the box's window active again: keys go to its focus widget.
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible() && QApplication::activeWindow() == box->window(),
+                             test_support::WAIT_MS);
 }
 
 // Types a color into the hex field and presses Return; gives what the board receives.
 QByteArray enter_hex(Tool& t, const ledsim::PtyHost& host, const QString& hex) {
-    return sent_by(host, [&] {
+    return sent_by(t, host, [&] {
         QLineEdit* field = probe(t.page).fields()->hexa();
         field->setFocus();
         field->selectAll();
@@ -146,18 +161,18 @@ void PageToolsTest::lamp_finder_switches_off_what_leaves_the_selection() {
     // The chosen LEDs lit, as after any change of color. The hex field's loss of focus shows
     // the color once more.
     enter_hex(*t, host, "#ffffff");
-    sent_by(host, [&] { t->window->setFocus(); });
+    sent_by(*t, host, [&] { t->window->setFocus(); });
     QCheckBox* box = probe(t->page).finder();
     QCOMPARE(box->text(), QString("Nur Auswahl leuchtet"));
     QVERIFY(!box->isChecked());
     if (finder) {
-        const QByteArray on = sent_by(host, [&] {
+        const QByteArray on = sent_by(*t, host, [&] {
             QTest::mouseClick(box, Qt::LeftButton, {}, {6, box->height() / 2});
         });
         QVERIFY(box->isChecked());
         QCOMPARE(on, QByteArray());  // switching it on sends nothing
     }
-    QCOMPARE(sent_by(host, [&] { t->type_text(keys); }), sent);
+    QCOMPARE(sent_by(*t, host, [&] { t->type_text(keys); }), sent);
 
     // The board shows the new selection lit, and with the finder off the old one as well.
     const int to = probe(t->page).panel()->led_address() + probe(t->page).panel()->led_count();
@@ -184,7 +199,7 @@ void PageToolsTest::lamp_walked_faster_than_the_line_leaves_one_lamp_lit() {
     QTest::mouseClick(probe(t->page).finder(), Qt::LeftButton, {},
                       {6, probe(t->page).finder()->height() / 2});
     t->window->setFocus();
-    sent_by(host, [&] { t->type_text("++++++++"); });
+    sent_by(*t, host, [&] { t->type_text("++++++++"); });
     QCOMPARE(probe(t->page).panel()->led_address(), 8);
     QCOMPARE(lit_leds(host, 16), QList<int>{8});
     QCOMPARE(host.leds()[8], (ledsim::Rgb{255, 128, 0}));
@@ -269,7 +284,7 @@ void PageToolsTest::history_keys_show_and_send_recalled_colors() {
     hexa->setFocus();
 
     // With one color there is nothing to flip to; the v is not typed into the field.
-    QCOMPARE(sent_by(host, [&] { t->type_text("v"); }), QByteArray());
+    QCOMPARE(sent_by(*t, host, [&] { t->type_text("v"); }), QByteArray());
     QCOMPARE(hexa->text(), QString("#ffffff"));
 
     enter_hex(*t, host, "#ff0000");
@@ -294,7 +309,7 @@ void PageToolsTest::history_keys_show_and_send_recalled_colors() {
     };
     QList<int> shown = green;
     for (const Step& step : steps) {
-        const QByteArray sent = sent_by(host, [&] { t->type(step.key, step.mods); });
+        const QByteArray sent = sent_by(*t, host, [&] { t->type(step.key, step.mods); });
         if (!step.rgb.isEmpty())
             shown = step.rgb;
         const picker::Rgb rgb{shown[0], shown[1], shown[2]};
@@ -311,7 +326,7 @@ void PageToolsTest::history_keys_show_and_send_recalled_colors() {
     // A new color after going back forgets the way forward: the flip goes to the color
     // before the new one.
     enter_hex(*t, host, "#0000ff");
-    QCOMPARE(sent_by(host, [&] { t->type(Qt::Key_Y, Qt::ControlModifier); }), QByteArray());
+    QCOMPARE(sent_by(*t, host, [&] { t->type(Qt::Key_Y, Qt::ControlModifier); }), QByteArray());
     t->window->setFocus();
     t->type_text("V");
     QCOMPARE(fields_rgb(p), red);
@@ -353,13 +368,14 @@ void PageToolsTest::copy_key_copies_the_color_sent_and_switches_nothing_off() {
     connect_to(*t, host);
     enter_hex(*t, host, "#abcdef");
     QGuiApplication::clipboard()->clear();
-    QCOMPARE(sent_by(host, [&] { t->type(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier); }),
-             QByteArray());
+    QCOMPARE(
+        sent_by(*t, host, [&] { t->type(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier); }),
+        QByteArray());
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("#ABCDEF"));
     QCOMPARE(probe(t->page).fields()->hexa()->text(), QString("#ABCDEF"));  // nothing typed
 
     // Control-c still switches the LEDs off.
-    QCOMPARE(sent_by(host, [&] { t->type(Qt::Key_C, Qt::ControlModifier); }),
+    QCOMPARE(sent_by(*t, host, [&] { t->type(Qt::Key_C, Qt::ControlModifier); }),
              QByteArray("#L00 00 00 00 FF\n"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("#ABCDEF"));
 }
@@ -415,14 +431,14 @@ void PageToolsTest::correction_preset_sets_the_fields_and_the_output() {
 
     // Chosen with the mouse: the fields take its percentages, the settings too, and the
     // current color is sent again unchanged, as after a step of a correction field.
-    const QByteArray chosen = sent_by(host, [&] { choose(preset, "8-mm-LED 100/88/55"); });
+    const QByteArray chosen = sent_by(*t, host, [&] { choose(preset, "8-mm-LED 100/88/55"); });
     QCOMPARE(panel->correction_texts(), (std::array<QString, 3>{"100", "88", "55"}));
     QCOMPARE(t->config->led_correction_g, settings::ordered_json("88"));
     QCOMPARE(t->config->led_correction_b, settings::ordered_json("55"));
     QCOMPARE(chosen, QByteArray("#L00 ff ff ff 01\n"));
 
     // The next palette click is corrected by it: 2600 K is 255, 162, 79.
-    const QByteArray corrected = sent_by(host, [&] {
+    const QByteArray corrected = sent_by(*t, host, [&] {
         QTest::mouseClick(probe(t->page).palette()->cells()[2]->label(), Qt::LeftButton);
     });
     QCOMPARE(fields_rgb(t->page), (QList<int>{255, 142, 43}));
@@ -430,9 +446,9 @@ void PageToolsTest::correction_preset_sets_the_fields_and_the_output() {
 
     // Other values are "Eigene"; values of a preset are that preset, however they came.
     panel->cs_blue()->setFocus();
-    sent_by(host, [&] { t->type(Qt::Key_Down); });
+    sent_by(*t, host, [&] { t->type(Qt::Key_Down); });
     QTRY_COMPARE(preset->currentText(), QString("Eigene"));
-    QCOMPARE(sent_by(host, [&] { choose(preset, "Eigene"); }), QByteArray());
+    QCOMPARE(sent_by(*t, host, [&] { choose(preset, "Eigene"); }), QByteArray());
     QCOMPARE(panel->correction_texts(), (std::array<QString, 3>{"100", "88", "54"}));
     QCOMPARE(preset->currentText(), QString("Eigene"));
     for (picker::Spinbox* spin : {panel->cs_green(), panel->cs_blue()}) {
@@ -462,7 +478,7 @@ void PageToolsTest::correction_preset_acts_once_however_chosen() {
     QComboBox* preset = probe(t->page).preset();
     QCOMPARE(preset->currentIndex(), 0);
 
-    const QByteArray sent = sent_by(host, [&] {
+    const QByteArray sent = sent_by(*t, host, [&] {
         if (how == "mouse") {
             choose(preset, "8-mm-LED 100/88/55");
         } else if (how == "key") {

@@ -37,6 +37,13 @@ QString find_window(const QString& name, int timeout_ms) {
     return {};
 }
 
+bool windows_gone(const QString& name, int timeout_ms) {
+    const auto gone = [&] {
+        return run("xdotool", {"search", "--onlyvisible", "--name", name}).isEmpty();
+    };
+    return QTest::qWaitFor(gone, timeout_ms);
+}
+
 // Where the window's contents stand on the screen, as the X server says.
 QRect client_rect(const QString& window) {
     const QString info = QString::fromUtf8(run("xwininfo", {"-id", window}));
@@ -106,6 +113,8 @@ QString Program::start(const QStringList& environment) {
     window_ = find_window("^CorviluxLib$");
     if (!window_.isEmpty()) {
         xdo({"windowactivate", "--sync", window_});
+        // A person's first key or click comes a moment after the window shows; nothing
+        // outside the program tells when it is ready for them.
         QTest::qWait(300);
     }
     return window_;
@@ -115,14 +124,29 @@ bool Program::finished(int timeout_ms) {
     return process_.waitForFinished(timeout_ms) && process_.exitStatus() == QProcess::NormalExit;
 }
 
+QByteArray Program::standard_error() {
+    error_ += process_.readAllStandardError();
+    return error_;
+}
+
 bool Program::output_contains(const QByteArray& text, int timeout_ms) {
-    for (int waited = 0; waited <= timeout_ms; waited += 50) {
-        output_ += process_.readAllStandardOutput();
-        if (output_.contains(text))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return channel_contains(QProcess::StandardOutput, text, timeout_ms);
+}
+
+bool Program::error_contains(const QByteArray& text, int timeout_ms) {
+    return channel_contains(QProcess::StandardError, text, timeout_ms);
+}
+
+bool Program::channel_contains(QProcess::ProcessChannel channel, const QByteArray& text,
+                               int timeout_ms) {
+    QByteArray& seen = channel == QProcess::StandardOutput ? output_ : error_;
+    return QTest::qWaitFor(
+        [&] {
+            seen += channel == QProcess::StandardOutput ? process_.readAllStandardOutput()
+                                                        : process_.readAllStandardError();
+            return seen.contains(text);
+        },
+        timeout_ms);
 }
 
 void Program::click(QPoint at, const char* button) {
@@ -152,7 +176,8 @@ void with_twin(const Program& program, const std::function<void(app::LEDColorTes
     if (QTest::qWaitForWindowExposed(twin))
         look(*twin);
     delete twin;
-    QTest::qWait(200);  // until the twin's window has gone from the X server
+    // Until the twin's window has gone from the X server: the program's own has its name.
+    QVERIFY2(windows_gone("^CorviluxLib$"), "the twin's window stays on the screen");
 }
 
 QPushButton* button_of(QWidget& window, const QString& text) {

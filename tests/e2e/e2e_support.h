@@ -31,6 +31,8 @@ void xdo(const QStringList& args);
 
 // The first window whose name matches, or empty when none shows within the time.
 QString find_window(const QString& name, int timeout_ms = 10000);
+// Whether every window whose name matches has gone from the screen within the time.
+bool windows_gone(const QString& name, int timeout_ms = 10000);
 // Where the window's contents stand on the screen, as the X server says.
 QRect client_rect(const QString& window);
 // The frame the window manager draws around the window: left, top, right, bottom. Empty when
@@ -60,9 +62,11 @@ class Program {
     // waits for its window; empty when it did not show.
     QString start(const QStringList& environment = {});
     bool finished(int timeout_ms = 10000);
-    QByteArray standard_error() { return process_.readAllStandardError(); }
-    // Whether standard output has shown text, waiting up to timeout_ms.
-    bool output_contains(const QByteArray& text, int timeout_ms = 5000);
+    // What the program has written to standard error so far.
+    QByteArray standard_error();
+    // Whether standard output (error) has shown text, waiting up to timeout_ms.
+    bool output_contains(const QByteArray& text, int timeout_ms = 10000);
+    bool error_contains(const QByteArray& text, int timeout_ms = 10000);
 
     QString window() const { return window_; }
     // Moves the pointer to a point of the window's contents and clicks there.
@@ -72,11 +76,15 @@ class Program {
     void keys(const QStringList& names);
 
   private:
+    // Whether what has come on the channel shows text, reading on up to timeout_ms.
+    bool channel_contains(QProcess::ProcessChannel channel, const QByteArray& text, int timeout_ms);
+
     QTemporaryDir dir_;
     QString exe_;
     QProcess process_;
     QString window_;
     QByteArray output_;
+    QByteArray error_;
 };
 
 // The same window built in this process, on the same X server with the same settings, tells

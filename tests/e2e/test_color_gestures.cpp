@@ -61,7 +61,7 @@ QList<QByteArray> led_commands(const ledsim::PtyHost& host) {
 
 // Waits until the board has received n LED commands after the start command.
 bool commands_arrive(const ledsim::PtyHost& host, int n) {
-    return QTest::qWaitFor([&] { return led_commands(host).size() >= n; }, 5000);
+    return QTest::qWaitFor([&] { return led_commands(host).size() >= n; }, test_support::WAIT_MS);
 }
 
 Rgb rgb_of_command(const QByteArray& command) {
@@ -224,7 +224,7 @@ void ColorGesturesTest::typed_red_then_a_key_then_leaving_moves_every_view() {
             return led_commands(host).last() ==
                    ledlink::led_command(1, darker.r, darker.g, darker.b, 1);
         },
-        5000));
+        test_support::WAIT_MS));
 
     program.keys({"Escape"});
     QVERIFY(program.finished());
@@ -248,11 +248,13 @@ void ColorGesturesTest::all_off_darkens_address_255_with_the_default_maximum() {
     const Places at = places_of(program);
     QVERIFY(start_connected(program, host, at, false));
     program.keys({"b"});
-    QTRY_VERIFY_WITH_TIMEOUT(host.leds()[255] != ledsim::Rgb{}, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(host.leds()[255] != ledsim::Rgb{}, test_support::WAIT_MS);
 
     program.click(at.all_off);
     QTRY_VERIFY_WITH_TIMEOUT(host.received().endsWith("#L00 00 00 00 FF\n#Lff 00 00 00 01\n"),
-                             5000);
+                             test_support::WAIT_MS);
+    // The board has taken the last command once it is done with the one before.
+    QVERIFY(QTest::qWaitFor([&] { return host.idle(); }, test_support::WAIT_MS));
     const auto leds = host.leds();
     QVERIFY(std::all_of(leds.begin(), leds.end(),
                         [](const ledsim::Rgb& c) { return c == ledsim::Rgb{}; }));

@@ -58,12 +58,18 @@ void scroll_twin(app::LEDColorTest& twin, bool to_end) {
     }
 }
 
-// Notches of the mouse wheel where the pointer is: 4 up, 5 down.
+// Notches of the mouse wheel where the pointer is: 4 up, 5 down; apart in time, as a hand
+// turns the wheel.
 void wheel_notches(const char* button, int notches) {
     for (int i = 0; i < notches; ++i) {
         xdo({"click", button});
         QTest::qWait(30);
     }
+}
+
+// Until the board has taken every byte written to it.
+void wait_until_taken(const ledsim::PtyHost& host) {
+    QVERIFY(QTest::qWaitFor([&] { return host.idle(); }, test_support::WAIT_MS));
 }
 
 // Escape ends the program: the board has received expected and then the all-off, nothing
@@ -73,8 +79,8 @@ void escape_ends_with_all_off(Program& program, const ledsim::PtyHost& host,
     program.keys({"Escape"});
     QVERIFY(program.finished());
     const QByteArray all = expected + "#L00 00 00 00 FF\n";
-    QVERIFY(host.wait_for_received(all.size(), 2000));
-    QTest::qWait(200);
+    QVERIFY(host.wait_for_received(all.size(), test_support::WAIT_MS));
+    wait_until_taken(host);
     QCOMPARE(host.received(), all);
 }
 
@@ -126,7 +132,7 @@ void EndToEndTest::connect_keys_and_escape_through_the_real_program() {
     QVERIFY(!program.start().isEmpty());
 
     program.click(connect_at);
-    QVERIFY(host.wait_for_received(7, 5000));
+    QVERIFY(host.wait_for_received(7, test_support::WAIT_MS));
     QVERIFY(program.output_contains("Feedback from ARDUINO"));
 
     // The start color #ff8000 shows as whole-number HSV 30, 100, 100; F steps the hue up, r the
@@ -137,7 +143,7 @@ void EndToEndTest::connect_keys_and_escape_through_the_real_program() {
     expected += ledlink::led_command(3, hue_up.r, hue_up.g, hue_up.b, 2);
     expected += ledlink::led_command(3, hue_up.r - 1, hue_up.g, hue_up.b, 2);
     expected += ledlink::led_command(4, hue_up.r - 1, hue_up.g, hue_up.b, 2);
-    QVERIFY(host.wait_for_received(expected.size(), 5000));
+    QVERIFY(host.wait_for_received(expected.size(), test_support::WAIT_MS));
 
     escape_ends_with_all_off(program, host, expected);
     if (QTest::currentTestFailed())
@@ -187,7 +193,7 @@ void EndToEndTest::lamp_finder_flip_and_copy_through_the_real_program() {
     });
     QVERIFY(!program.start().isEmpty());
     program.click(connect_at);
-    QVERIFY(host.wait_for_received(7, 5000));
+    QVERIFY(host.wait_for_received(7, test_support::WAIT_MS));
     QVERIFY(program.output_contains("Feedback from ARDUINO"));
 
     // The lamp finder on: + moves the lit lamp from address 3 to 4. r takes some red away,
@@ -199,10 +205,10 @@ void EndToEndTest::lamp_finder_flip_and_copy_through_the_real_program() {
     QByteArray expected = "#BEGIN\n#L03 00 00 00 01\n";
     for (const picker::Rgb& rgb : {start, less_red, start})
         expected += ledlink::led_command(4, rgb.r, rgb.g, rgb.b, 1);
-    QVERIFY(host.wait_for_received(expected.size(), 5000));
+    QVERIFY(host.wait_for_received(expected.size(), test_support::WAIT_MS));
     // The program owns the X clipboard now; this process asks it.
     const QString hex = picker::rgb_to_hexa(start.r, start.g, start.b).toUpper();
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), hex, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), hex, test_support::WAIT_MS);
 
     escape_ends_with_all_off(program, host, expected);
 }
@@ -245,9 +251,9 @@ void EndToEndTest::exit_and_close_control_send_nothing_after_them() {
     program.click(connect_at);
     QVERIFY(program.output_contains("Feedback from ARDUINO"));
     program.click(field_at);
+    // The X server delivers the keys, and then the exit or the close, in order.
     if (!typed.isEmpty())
         program.keys(typed);
-    QTest::qWait(200);
 
     if (escape) {
         program.keys({"Escape"});
@@ -255,7 +261,7 @@ void EndToEndTest::exit_and_close_control_send_nothing_after_them() {
         QVERIFY2(click_close_button(window), "no title bar: is a window manager running?");
     }
     QVERIFY(program.finished());
-    QTest::qWait(300);
+    wait_until_taken(host);
     const QByteArray all = host.received();
     QCOMPARE(all.mid(all.indexOf("#BEGIN\n") + 7), sent_after_begin);
     // The close control writes nothing; the exit stores its values.
@@ -301,12 +307,11 @@ void EndToEndTest::failed_save_shows_a_box_and_keeps_the_window() {
     QVERIFY(!program.finished(300));
     xdo({"windowactivate", "--sync", box});
     xdo({"key", "Return"});
-    QTest::qWait(300);
-    QVERIFY(find_window("^Error$", 0).isEmpty());
+    QVERIFY(windows_gone("^Error$"));
     QVERIFY(!find_window("^CorviluxLib$", 0).isEmpty());
-    const QByteArray error = program.standard_error();
-    QVERIFY2(error.contains("could not write") && error.contains("CorviluxTest_config.json"),
-             error.constData());
+    QVERIFY2(program.error_contains("could not write") &&
+                 program.error_contains("CorviluxTest_config.json"),
+             program.standard_error().constData());
     // The user can go on and leave with the close control.
     QVERIFY(click_close_button(window));
     QVERIFY(program.finished());
@@ -373,7 +378,7 @@ void EndToEndTest::scene_tools_make_the_window_no_larger() {
         QCOMPARE(tools.size(), 3);
         for (QWidget* tool : tools)
             tool->hide();
-        QTest::qWait(100);  // each layout of the nested frames answers its own request
+        test_support::lay_out_now();
         QCOMPARE(page.sizeHint(), with_tools);
         qInfo("the color check page asks for %dx%d", with_tools.width(), with_tools.height());
     });
@@ -400,7 +405,7 @@ void EndToEndTest::wheel_scrolls_the_page_and_steps_only_a_clicked_field() {
     QVERIFY(!window.isEmpty());
     program.click(connect_at);
     QVERIFY(program.output_contains("Feedback from ARDUINO"));
-    QTest::qWait(300);
+    wait_until_taken(host);
     const qsizetype connected = host.received().size();
 
     for (const QPoint& at : {count_at, preset_at}) {
@@ -408,15 +413,17 @@ void EndToEndTest::wheel_scrolls_the_page_and_steps_only_a_clicked_field() {
         wheel_notches("5", 5);
         wheel_notches("4", 5);  // back at the top, the control under the pointer again
     }
+    // A command for a notch would have come within this time.
     QTest::qWait(500);
     QCOMPARE(host.received().mid(connected), QByteArray());
 
-    // Clicked, the LED count takes the wheel: one notch up lights a second LED.
+    // Clicked, the LED count takes the wheel: one notch up lights a second LED. (The X server
+    // delivers the click before the notch.)
     program.click(count_at);
-    QTest::qWait(200);
     wheel_notches("4", 1);
     const QByteArray stepped = ledlink::led_command(20, 255, 255, 255, 2);
-    QVERIFY(host.wait_for_received(connected + stepped.size(), 5000));
+    QVERIFY(host.wait_for_received(connected + stepped.size(), test_support::WAIT_MS));
+    // A second command would have come within this time.
     QTest::qWait(300);
     QCOMPARE(host.received().mid(connected), stepped);
 
@@ -450,6 +457,8 @@ void EndToEndTest::a_page_opens_at_its_top() {
     QVERIFY(!window.isEmpty());
     xdo({"mousemove", "--window", window, "250", "200"});  // over the color area
     wheel_notches("5", 10);
+    // Each page shows, laid out, a moment after the click that asks for it; a person clicks
+    // on it once it has shown. Nothing outside the program tells when that is.
     program.click(help_at);
     QTest::qWait(300);
     program.click(to_settings_at);
@@ -531,10 +540,11 @@ void EndToEndTest::kelvin_beyond_the_range_shows_the_value_sent() {
     program.keys({"ctrl+a", "4", "0", "0", "0", "0", "Return"});
     const picker::Rgb hottest = colorpage::_convert_K_to_RGB(20000);
     const QByteArray sent = ledlink::led_command(0, hottest.r, hottest.g, hottest.b, 1);
-    QVERIFY(host.wait_for_received(7 + sent.size(), 5000));
+    QVERIFY(host.wait_for_received(7 + sent.size(), test_support::WAIT_MS));
     // The field's text, copied as a user copies it (Control-c also switches the LEDs off).
     program.keys({"ctrl+a", "ctrl+c"});
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QString("20000"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QString("20000"),
+                              test_support::WAIT_MS);
     escape_ends_with_all_off(program, host, "#BEGIN\n" + sent + "#L00 00 00 00 FF\n");
 }
 
@@ -564,9 +574,10 @@ void EndToEndTest::all_off_darkens_a_strip_of_256_leds() {
     // Every LED lit, then Control-c; the exit switches them off the same way.
     for (const QString& off_key : {QString("ctrl+c"), QString("Escape")}) {
         program.keys({"b"});
-        QTRY_VERIFY_WITH_TIMEOUT(host.leds()[255] != ledsim::Rgb{}, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(host.leds()[255] != ledsim::Rgb{}, test_support::WAIT_MS);
         program.keys({off_key});
-        QTRY_VERIFY_WITH_TIMEOUT(host.received().endsWith(last_off), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(host.received().endsWith(last_off), test_support::WAIT_MS);
+        wait_until_taken(host);
         QVERIFY(dark());
     }
     QVERIFY(program.finished());
@@ -600,9 +611,9 @@ void EndToEndTest::trickling_device_releases_the_window_within_ten_seconds() {
     QVERIFY(program.output_contains("Message send to ARDUINO:  #BEGIN"));
     xdo({"windowactivate", "--sync", box});
     xdo({"key", "Return"});
-    QTest::qWait(300);
-    const QByteArray error = program.standard_error();
-    QVERIFY2(error.contains("no line feed within 10 seconds"), error.constData());
+    QVERIFY(windows_gone("^Error$"));
+    QVERIFY2(program.error_contains("no line feed within 10 seconds"),
+             program.standard_error().constData());
     // The window answers again.
     xdo({"windowactivate", "--sync", program.window()});
     program.keys({"Escape"});

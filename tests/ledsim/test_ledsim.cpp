@@ -13,6 +13,7 @@
 #include "ledsim/engine.h"
 #include "ledsim/led_window.h"
 #include "ledsim/pty_host.h"
+#include "support/test_support.h"
 
 using ledsim::Command;
 using ledsim::EngineOptions;
@@ -61,13 +62,23 @@ class Port {
 };
 
 // Writes the bytes and waits until they have come off the line and the board has done with
-// its strip (at most 30.72 ms for the longest): what is written next finds it reading.
+// them and with its strip: what is written next finds it reading.
 bool write_and_settle(Port& port, const PtyHost& host, const QByteArray& bytes) {
     const qsizetype total = host.received().size() + bytes.size();
-    if (!port.write(bytes) || !host.wait_for_received(total))
-        return false;
-    QTest::qWait(50);
-    return true;
+    return port.write(bytes) && host.wait_for_received(total, test_support::WAIT_MS) &&
+           QTest::qWaitFor([&] { return host.idle(); }, test_support::WAIT_MS);
+}
+
+// What the program writes to standard output until it has written text (or the time is up).
+QByteArray read_until(QProcess& program, const QByteArray& text) {
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (!out.contains(text) && clock.elapsed() < test_support::WAIT_MS) {
+        program.waitForReadyRead(100);
+        out += program.readAllStandardOutput();
+    }
+    return out;
 }
 
 QList<QByteArray> lines_of_kind(const PtyHost& host, Command::Kind kind) {
@@ -284,7 +295,7 @@ void LedsimTest::program_sums_up_the_losses() {
     QProcess ledsim;
     ledsim.start(program, {"--headless", "--baud", "115200", "--leds", "256"});
     QVERIFY(ledsim.waitForStarted());
-    QVERIFY(ledsim.waitForReadyRead(5000));
+    QVERIFY(ledsim.waitForReadyRead(test_support::WAIT_MS));
     const QString path = QString::fromUtf8(ledsim.readLine()).trimmed();
     QVERIFY2(path.startsWith("/dev/"), qPrintable(path));
 
@@ -292,22 +303,19 @@ void LedsimTest::program_sums_up_the_losses() {
         Port port(path);
         QVERIFY(port.is_open());
         QVERIFY(port.write(led(1, 0x11) + led(2, 0x22)));
-        QTest::qWait(100);  // both off the line (3 ms) and the strip done (7.68 ms)
+        // Both off the line (3 ms) once the first has arrived, and the strip done 7.68 ms
+        // after its arrival: then the line feed comes to a board that reads again.
+        QByteArray out = read_until(ledsim, "1: #L01 11 00 00 01");
+        QTest::qWait(50);
         QVERIFY(port.write("\n" + led(3, 0x33)));
-        QByteArray out;
-        QElapsedTimer clock;
-        clock.start();
-        while (!out.contains("3: #L03 33 00 00 01") && clock.elapsed() < 5000) {
-            ledsim.waitForReadyRead(100);
-            out += ledsim.readAllStandardOutput();
-        }
+        out += read_until(ledsim, "3: #L03 33 00 00 01");
         QVERIFY2(out.contains("2: #L  garbled (bytes lost), ignored  [arrived "), out.constData());
         QVERIFY2(out.contains("  [15 bytes lost; in all 15 bytes lost, 1 garbled lines]"),
                  out.constData());
     }
 
     ledsim.terminate();  // SIGTERM
-    QVERIFY(ledsim.waitForFinished(5000));
+    QVERIFY(ledsim.waitForFinished(test_support::WAIT_MS));
     QCOMPARE(ledsim.exitStatus(), QProcess::NormalExit);
     const QByteArray summary = ledsim.readAllStandardOutput().trimmed().split('\n').last();
     QVERIFY2(summary.startsWith("summary: 2 commands received, 0 malformed lines, longest queued "),
@@ -331,7 +339,7 @@ void LedsimTest::program_rejects_a_strip_out_of_range() {
         QSKIP("LEDSIM names no program (run through CTest)");
     QProcess ledsim;
     ledsim.start(program, {"--headless", "--leds", leds});
-    QVERIFY(ledsim.waitForFinished(5000));
+    QVERIFY(ledsim.waitForFinished(test_support::WAIT_MS));
     QCOMPARE(ledsim.exitCode(), 2);
     QVERIFY(ledsim.readAllStandardOutput().isEmpty());  // no terminal was opened
     QVERIFY(ledsim.readAllStandardError().contains("--leds takes a whole number of LEDs"));

@@ -92,6 +92,37 @@ QList<QByteArray> led_lines(const PtyHost& host) {
     return lines;
 }
 
+// The LED commands a log says were sent, in order.
+QList<QByteArray> logged_commands(const QByteArray& log) {
+    QList<QByteArray> commands;
+    for (const QByteArray& line : log.split('\n')) {
+        if (line.startsWith("Message send to ARDUINO:  #L"))
+            commands.append(line.mid(26) + '\n');
+    }
+    return commands;
+}
+
+// The LED commands on the line, in order, whether the board took them whole or not.
+QList<QByteArray> commands_on_the_line(const PtyHost& host) {
+    QList<QByteArray> commands;
+    for (const QByteArray& line : host.received().split('\n')) {
+        if (line.startsWith("#L"))
+            commands.append(line + '\n');
+    }
+    return commands;
+}
+
+// Until the board has taken every byte the link has written, the last line written (last,
+// where known) among them, with no command waiting in the link: then nothing more comes.
+void wait_until_taken(const SerialLink& link, const PtyHost& host, const QByteArray& last) {
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return !ledlink::probe(link).command_waiting() && host.received().endsWith(last) &&
+                   host.idle();
+        },
+        test_support::WAIT_MS));
+}
+
 // Writes LED commands back to back until one has to wait; gives how many were written.
 int burst_until_one_waits(SerialLink& link, int first = 0) {
     int i = first;
@@ -242,7 +273,8 @@ void LinkTest::session_puts_every_command_on_the_wire() {
         link.all_off_exchange();
         // The all-off command may still be on the line; once it has passed, a command goes
         // out at once (waiting commands have tests of their own).
-        QVERIFY(QTest::qWaitFor([&] { return !ledlink::probe(link).line_busy(); }, 1000));
+        QVERIFY(QTest::qWaitFor([&] { return !ledlink::probe(link).line_busy(); },
+                                test_support::WAIT_MS));
         link.write_command(ledlink::led_command(255, 1, 2, 3, 1));
         link.disconnect();
     });
@@ -430,7 +462,7 @@ void LinkTest::disconnect_during_error_box_leaves_no_port_behind() {
     reports.on_report = [&](const ledlink::ConnectFailure&) {
         QVERIFY(link.held());  // the failed connect still holds its port while the box is up
         QTimer::singleShot(50, [&] { link.disconnect(); });
-        QVERIFY(QTest::qWaitFor([&] { return !link.held(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !link.held(); }, test_support::WAIT_MS));
     };
     bool connected = true;
     const QByteArray log =
@@ -576,7 +608,7 @@ void LinkTest::board_closed_while_idle_drops_the_link() {
     PtyHost host;
     SerialLink link(port_io());
     connect_quietly(link, host);
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(!ledlink::probe(link).line_busy(), test_support::WAIT_MS);
     QSignalSpy lost(&link, &SerialLink::lost);
     QElapsedTimer clock;
     QByteArray log;
@@ -615,6 +647,8 @@ void LinkTest::errors_during_a_call_are_left_to_the_call() {
                 link.all_off_exchange();
             } catch (const LinkError&) {
             }
+            // The call has reported the loss; a second report, from the port, would come
+            // within this time.
             QTest::qWait(100);
         });
     });
@@ -914,9 +948,9 @@ void LinkTest::burst_keeps_one_waiting_and_the_last_color_arrives() {
     // The event loop runs: the timer sends the waiting command when the line is free.
     log += capture_stdout(
         [&] { QVERIFY(QTest::qWaitFor([&] { return !ledlink::probe(link).command_waiting(); })); });
-    QTRY_VERIFY(!led_lines(host).isEmpty() && led_lines(host).last() == last);
-    QTest::qWait(20);
+    wait_until_taken(link, host, last);
     const QList<QByteArray> arrived = led_lines(host);
+    QVERIFY(!arrived.isEmpty());
     QCOMPARE(arrived.last(), last);
     QCOMPARE(arrived.size(), sent - int(ledlink::probe(link).replaced_count()));
     // Out at once only when the line was free: never more than the line could carry.
@@ -966,10 +1000,8 @@ void LinkTest::waiting_commands_for_other_leds_all_arrive() {
         for (const QList<int>& c : written)
             link.write_command(command(c));
         QVERIFY(ledlink::probe(link).command_waiting());
-        QVERIFY(QTest::qWaitFor([&] { return led_lines(host).size() >= expected.size(); }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return !ledlink::probe(link).command_waiting(); }, 5000));
+        wait_until_taken(link, host, expected.last());
     });
-    QTest::qWait(200);
     QCOMPARE(led_lines(host), expected);
     QCOMPARE(ledlink::probe(link).replaced_count(), written.size() - arrived.size());
 }
@@ -1023,14 +1055,7 @@ void LinkTest::waiting_command_never_follows_a_later_stop() {
         QVERIFY(ledlink::probe(link).command_waiting());
         QVERIFY(sent >= 2);
     });
-    const QList<QByteArray> sent_lines = [&] {
-        QList<QByteArray> lines;
-        for (const QByteArray& line : log.split('\n')) {
-            if (line.startsWith("Message send to ARDUINO:  #L"))
-                lines.append(line.mid(26) + '\n');
-        }
-        return lines;
-    }();
+    const QList<QByteArray> sent_lines = logged_commands(log);
     log.clear();
 
     log = capture_stdout([&] {
@@ -1044,8 +1069,10 @@ void LinkTest::waiting_command_never_follows_a_later_stop() {
             link.connect(QStringLiteral("NO DEVICE"));
     });
     QVERIFY(!ledlink::probe(link).command_waiting());
-    // Long enough for any timer and for the line to carry everything.
+    // A waiting command that the stop left behind would go out from the link's timer within
+    // this time; then the line carries everything.
     QTest::qWait(100);
+    wait_until_taken(link, host, {});
     const QByteArray wire = host.received();
     const QList<QByteArray> lines = led_lines(host);
     if (stop == "all off") {
@@ -1171,11 +1198,8 @@ void LinkTest::window_stays_responsive_while_the_line_is_full() {
 
     // The line comes free: the first command and the last one arrive, nothing in between.
     host.set_baud(0);
-    const QByteArray rest = capture_stdout([&] {
-        QVERIFY(QTest::qWaitFor([&] { return !ledlink::probe(link).command_waiting(); }, 5000));
-    });
+    const QByteArray rest = capture_stdout([&] { wait_until_taken(link, host, nth(sent - 1)); });
     QCOMPARE(rest, ledlink::sent_line(nth(sent - 1)).toUtf8() + '\n');
-    QTRY_COMPARE_WITH_TIMEOUT(led_lines(host).size(), 2, 5000);
     QCOMPARE(led_lines(host), (QList<QByteArray>{nth(0), nth(sent - 1)}));
     QVERIFY(link.held());
 }
@@ -1193,7 +1217,7 @@ void LinkTest::paced_simulator_stamps_arrivals() {
     QCOMPARE(lines.size(), 20 * 17);
     const auto start = std::chrono::steady_clock::now();
     QCOMPARE(::write(fd, lines.constData(), size_t(lines.size())), ssize_t(lines.size()));
-    QVERIFY(host.wait_for_received(lines.size(), 3000));
+    QVERIFY(host.wait_for_received(lines.size(), test_support::WAIT_MS));
     ::close(fd);
     const std::vector<ledsim::Command> history = host.history();
     QCOMPARE(history.size(), size_t(20));
@@ -1217,7 +1241,7 @@ void LinkTest::ledsim_program_paces_and_sums_up_on_a_signal() {
     QProcess ledsim;
     ledsim.start(program, {"--headless", "--baud", "115200"});
     QVERIFY(ledsim.waitForStarted());
-    QVERIFY(ledsim.waitForReadyRead(5000));
+    QVERIFY(ledsim.waitForReadyRead(test_support::WAIT_MS));
     const QString port = QString::fromUtf8(ledsim.readLine()).trimmed();
     QVERIFY2(port.startsWith("/dev/"), qPrintable(port));
 
@@ -1232,7 +1256,7 @@ void LinkTest::ledsim_program_paces_and_sums_up_on_a_signal() {
     clock.start();
     QCOMPARE(::write(fd, lines.constData(), size_t(lines.size())), ssize_t(lines.size()));
     QByteArray out;
-    while (!out.contains("41: nonsense") && clock.elapsed() < 5000) {
+    while (!out.contains("41: nonsense") && clock.elapsed() < test_support::WAIT_MS) {
         ledsim.waitForReadyRead(100);
         out += ledsim.readAllStandardOutput();
     }
@@ -1242,7 +1266,7 @@ void LinkTest::ledsim_program_paces_and_sums_up_on_a_signal() {
     QVERIFY(out.contains(", queued 0.000 ms]"));
 
     ledsim.terminate();  // SIGTERM
-    QVERIFY(ledsim.waitForFinished(5000));
+    QVERIFY(ledsim.waitForFinished(test_support::WAIT_MS));
     QCOMPARE(ledsim.exitStatus(), QProcess::NormalExit);
     out += ledsim.readAllStandardOutput();
     const QByteArray summary = out.trimmed().split('\n').last();
@@ -1271,18 +1295,35 @@ void connect_to_strip(SerialLink& link, const PtyHost& host) {
     QTRY_VERIFY(!ledlink::probe(link).line_busy());
 }
 
-// What reached the board whole. A pseudo-terminal cannot say when bytes were written, only
-// when the simulated board read them; on a loaded machine (a build beside the tests) it reads
-// two commands that were written apart close together now and then, up to a line in 14 seen
-// here. So a line in 10 (at least one) may arrive garbled; a link that does not wait for the
-// board garbles about half the lines of a 125 Hz drag.
-void expect_nothing_garbled(const PtyHost& host) {
+// The lines the board lost bytes of, once it has taken everything: those it counted as
+// garbled, and the last line written (last) when its line feed went with the lost bytes, so
+// that it never ended.
+int damaged_lines(const PtyHost& host, const QByteArray& last = {}) {
+    const std::vector<ledsim::Command> history = host.history();
+    const bool last_ended =
+        last.isEmpty() ||
+        (!history.empty() && (history.back().kind == ledsim::Command::Kind::Garbled ||
+                              history.back().line + '\n' == last));
+    return host.garbled_count() + (last_ended ? 0 : 1);
+}
+
+// What reached the board whole, the last line written (last, where given) judged as the others
+// are. A pseudo-terminal cannot say when bytes were written, only when the simulated board read
+// them; on a loaded machine (a build beside the tests) it reads two commands that were written
+// apart close together now and then, up to a line in 14 seen here. So a line in 10 (at least
+// one) may arrive garbled, the last one too; a link that does not wait for the board garbles
+// about half the lines of a 125 Hz drag.
+void expect_nothing_garbled(const PtyHost& host, const QByteArray& last = {}) {
+    QVERIFY2(host.received().endsWith(last), "not the last line written");
     const int lines = int(host.history().size());
-    QVERIFY2(host.garbled_count() <= std::max(1, lines / 10),
+    const int damaged = damaged_lines(host, last);
+    QVERIFY2(damaged <= std::max(1, lines / 10),
              qPrintable(QStringLiteral("%1 of %2 lines garbled, %3 bytes lost")
-                            .arg(host.garbled_count())
+                            .arg(damaged)
                             .arg(lines)
                             .arg(host.lost_bytes())));
+    if (damaged == 0 && !last.isEmpty())
+        QCOMPARE(host.last_command() + '\n', last);
 }
 
 // Writes a command every period_us for duration_ms, from a timer as pointer motion would
@@ -1348,17 +1389,14 @@ void LinkTest::drag_ends_on_the_shown_color_with_nothing_garbled() {
     connect_to_strip(link, host);
     QByteArray last;
     QByteArray log = capture_stdout([&] { last = drag(link, period_us, 400); });
-    log += capture_stdout([&] { QTRY_VERIFY(!ledlink::probe(link).command_waiting()); });
-    QTRY_VERIFY(!led_lines(host).isEmpty() && led_lines(host).last() == last);
-    QTest::qWait(30);
-    QCOMPARE(host.last_command() + '\n', last);
-    expect_nothing_garbled(host);
-    // Every command logged arrived, whole or (rarely, see above) garbled; a garbled line may
-    // hold two commands when it lost the line feed between them.
-    const int logged = int(log.count("Message send to ARDUINO:  #L"));
-    const int whole = int(led_lines(host).size());
-    QVERIFY(logged >= whole + host.garbled_count());
-    QVERIFY(logged <= whole + 2 * host.garbled_count());
+    log += capture_stdout([&] { wait_until_taken(link, host, last); });
+    QVERIFY(log.endsWith(ledlink::sent_line(last).toUtf8() + '\n'));
+    expect_nothing_garbled(host, last);
+    // Every command logged went out on the line, in order; the board took them whole but for
+    // the few it garbled (see above), a garbled line holding one command or more.
+    const QList<QByteArray> logged = logged_commands(log);
+    QCOMPARE(commands_on_the_line(host), logged);
+    QVERIFY(logged.size() >= led_lines(host).size() + damaged_lines(host, last));
 }
 
 void LinkTest::lamp_finder_pair_both_arrive() {
@@ -1373,18 +1411,22 @@ void LinkTest::lamp_finder_pair_both_arrive() {
         link.write_command(ledlink::led_command(0, 200, 100, 50, 1));
         QTRY_VERIFY(!ledlink::probe(link).line_busy());
     });
-    // "+" pressed eight times, each time once the board is done.
+    // "+" pressed eight times, each time once the board is done. The lamps are judged where
+    // the board took the pair whole; what it lost is judged with the other lines at the end.
     for (int lamp = 1; lamp <= 8; ++lamp) {
+        const qsizetype lost_before = host.lost_bytes();
+        const QByteArray lit = ledlink::led_command(lamp, 200, 100, 50, 1);
         capture_stdout([&] {
             link.write_command(ledlink::led_command(lamp - 1, 0, 0, 0, 1));
-            link.write_command(ledlink::led_command(lamp, 200, 100, 50, 1));
-            QTRY_VERIFY(!ledlink::probe(link).command_waiting());
-            QTRY_VERIFY(!ledlink::probe(link).line_busy());
+            link.write_command(lit);
+            wait_until_taken(link, host, lit);
         });
-        QTRY_COMPARE(host.leds()[lamp], lamp_color);
+        if (host.lost_bytes() != lost_before)
+            continue;
+        QCOMPARE(host.leds()[lamp], lamp_color);
         QCOMPARE(host.leds()[lamp - 1], ledsim::Rgb{});
     }
-    expect_nothing_garbled(host);
+    expect_nothing_garbled(host, ledlink::led_command(8, 200, 100, 50, 1));
 }
 
 void LinkTest::all_off_after_a_burst_is_answered() {
@@ -1399,8 +1441,9 @@ void LinkTest::all_off_after_a_burst_is_answered() {
     QVERIFY2(log.endsWith("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"
                           "Message send to ARDUINO:  #Lff 00 00 00 01\n\n"),
              log.constData());
-    QTRY_COMPARE(host.last_command(), QByteArray("#Lff 00 00 00 01"));
-    expect_nothing_garbled(host);
+    wait_until_taken(link, host, "#Lff 00 00 00 01\n");
+    expect_nothing_garbled(host, "#Lff 00 00 00 01\n");
+    // The board answered the all-off command, so it took it whole.
     QCOMPARE(host.leds()[20], ledsim::Rgb{});
 }
 
@@ -1433,8 +1476,8 @@ void LinkTest::all_off_darkens_the_whole_strip() {
         link.write_command(command);
         // Every LED lit and the strip driven before the all-off goes: on a loaded machine a
         // pseudo-terminal may hand two commands written apart to the board close together.
-        QTRY_VERIFY(host.leds()[address] == (ledsim::Rgb{9, 9, 9}));
-        QTest::qWait(20);
+        wait_until_taken(link, host, command);
+        QCOMPARE(host.leds()[address], (ledsim::Rgb{9, 9, 9}));
         link.all_off_exchange();
         link.all_off_exchange();
         link.disconnect();
@@ -1442,16 +1485,15 @@ void LinkTest::all_off_darkens_the_whole_strip() {
     // Once dark, LED 255 needs no second command at the next all-off, but on a strip of 256.
     const QByteArray again = strip == 256 ? after_all_off : QByteArray("#L00 00 00 00 FF\n");
     const QByteArray wire = "#BEGIN\n" + command + after_all_off + again + "#END\n";
-    QVERIFY(host.wait_for_received(wire.size()));
+    wait_until_taken(link, host, "#END\n");
     QCOMPARE(host.received(), wire);
-    expect_nothing_garbled(host);
-    // The board takes the last command once it has come off the line.
-    const auto dark = [&host] {
-        const auto leds = host.leds();
-        return std::all_of(leds.begin(), leds.end(),
-                           [](const ledsim::Rgb& c) { return c == ledsim::Rgb{}; });
-    };
-    QTRY_VERIFY(dark());
+    expect_nothing_garbled(host, "#END\n");
+    // Dark, where the board took every line whole (what it lost is judged above).
+    const auto leds = host.leds();
+    if (host.lost_bytes() == 0) {
+        QVERIFY(std::all_of(leds.begin(), leds.end(),
+                            [](const ledsim::Rgb& c) { return c == ledsim::Rgb{}; }));
+    }
 }
 
 void LinkTest::short_strip_keeps_the_pace_of_the_line() {
@@ -1463,10 +1505,9 @@ void LinkTest::short_strip_keeps_the_pace_of_the_line() {
     QByteArray last;
     capture_stdout([&] {
         last = drag(link, 250, 400);
-        QTRY_VERIFY(!ledlink::probe(link).command_waiting());
+        wait_until_taken(link, host, last);
     });
-    QTRY_VERIFY(!led_lines(host).isEmpty() && led_lines(host).last() == last);
-    expect_nothing_garbled(host);
+    expect_nothing_garbled(host, last);
     const std::vector<ledsim::Command> history = host.history();
     auto closest = std::chrono::steady_clock::duration::max();
     for (size_t i = 2; i < history.size(); ++i)
@@ -1486,8 +1527,8 @@ void LinkTest::slow_board_second_start_answer_is_no_reply() {
     capture_stdout([&] { connected = link.connect(host.slave_path()); });
     QVERIFY(connected);
     QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
-    // Once the second answer has come, the board answers at once.
-    QTest::qWait(2500);
+    // Once the second answer has gone out to the link, the board answers at once.
+    QTRY_COMPARE_WITH_TIMEOUT(host.sent_to_program(), 2 * READY.size(), test_support::WAIT_MS);
     host.set_delay_ms(0);
     const QByteArray log = capture_stdout([&] {
         link.all_off_exchange();

@@ -2,9 +2,13 @@
 // Registry of the kit's test classes, filled by each test file.
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QObject>
+#include <QPaintEvent>
 #include <QPoint>
+#include <QRegion>
+#include <QtTest>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,6 +37,42 @@ inline QString text_of(const picker::Rgb& c) {
 }
 inline QString text_of(const picker::Hsv& c) {
     return QStringLiteral("Hsv(%1, %2, %3)").arg(c.h).arg(c.s).arg(c.v);
+}
+
+// What a widget paints, once installed as its event filter.
+struct PaintRecorder : QObject {
+    QRegion painted;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+    void reset() {
+        painted = {};
+        paints = 0;
+    }
+};
+
+// Lets every paint asked for happen: passes of the event loop until two in a row paint nothing
+// (a paint asked for in one pass comes in the next). Passes count, not time: the kit's widgets
+// paint from no timer.
+inline void let_paints_happen(const PaintRecorder& recorder) {
+    int quiet = 0;
+    for (int pass = 0; pass < 1000 && quiet < 2; ++pass) {
+        const int before = recorder.paints;
+        QCoreApplication::processEvents();
+        quiet = recorder.paints == before ? quiet + 1 : 0;
+    }
+    QVERIFY2(quiet == 2, "the widget paints on and on");
+}
+
+// Lets every paint asked for happen, then forgets what was painted.
+inline void settle(PaintRecorder& recorder) {
+    let_paints_happen(recorder);
+    recorder.reset();
 }
 
 // QCOMPARE finds these by argument-dependent lookup (defined in test_color.cpp).

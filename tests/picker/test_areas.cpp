@@ -73,29 +73,6 @@ Rgb rgb_of(QColor c) {
     return {c.red(), c.green(), c.blue()};
 }
 
-struct PaintRecorder : QObject {
-    QRegion painted;
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent*>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
-    void reset() {
-        painted = {};
-        paints = 0;
-    }
-};
-
-// Lets every pending paint happen, then forgets what was painted.
-void settle(PaintRecorder& recorder) {
-    for (int i = 0; i < 5; ++i)
-        QTest::qWait(10);
-    recorder.reset();
-}
-
 // Pixels in a logical rect of a grab that have exactly this color.
 int count_color(const QImage& image, QRect logical, QColor color) {
     const qreal dpr = image.devicePixelRatio();
@@ -487,7 +464,7 @@ void AreaTest::moving_the_cross_repaints_only_the_cross() {
     const QRect new_cross = w.area->marker_rect();
     QVERIFY(!old_cross.intersects(new_cross));
     QTRY_VERIFY(recorder.paints > 0);
-    QTest::qWait(20);
+    let_paints_happen(recorder);
     QVERIFY((recorder.painted - QRegion(old_cross) - QRegion(new_cross)).isEmpty());
     QVERIFY(recorder.painted.contains(new_cross.center()));
     QVERIFY(recorder.painted.contains(old_cross.center()));

@@ -162,23 +162,16 @@ void BarTest::set_moves_the_cursor_and_light_bar_follows_hue_and_saturation() {
 
 void BarTest::cursor_repaints_alone_and_stays_visible_at_the_ends() {
     BarWindow w(BarKind::hue, 180);
+    PaintRecorder recorder;
+    w.bar->installEventFilter(&recorder);
     QVERIFY(show_and_activate(w));
-    QTest::qWait(30);
+    settle(recorder);
     const QRect old_cursor = w.bar->marker_rect();
     const qint64 cached = w.bar->gradient_image().cacheKey();
 
-    struct Recorder : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent*>(e)->region();
-            return false;
-        }
-    } recorder;
-    w.bar->installEventFilter(&recorder);
     w.bar->set(0, 100, 100);
     QTRY_VERIFY(!recorder.painted.isEmpty());
-    QTest::qWait(20);
+    let_paints_happen(recorder);
     QVERIFY((recorder.painted - QRegion(old_cursor) - QRegion(w.bar->marker_rect())).isEmpty());
     QCOMPARE(w.bar->gradient_image().cacheKey(), cached);
 

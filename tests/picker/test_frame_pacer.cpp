@@ -17,6 +17,7 @@
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
 #include "picker_tests.h"
+#include "support/test_support.h"
 
 using picker::FramePacer;
 
@@ -64,9 +65,22 @@ double frame_ms(const FramePacer* pacer) {
     return std::chrono::duration<double, std::milli>(pacer->frame()).count();
 }
 
-// Lets the frames of whatever was changed before pass.
+// Until the window has rested for two frames: no paint let through or sent by the pacer
+// meanwhile and none held back, so that the next change is the first after a quiet frame.
+// Each look comes after a pass of the event loop, which runs a held paint's timer that is due:
+// on a loaded machine it runs late, never not at all.
 void quiet(const FramePacer* pacer) {
-    QTest::qWait(int(3 * frame_ms(pacer)) + 5);
+    QElapsedTimer since_frame;
+    since_frame.start();
+    const QObject watch;  // the connection goes with it, however this returns
+    QObject::connect(pacer, &FramePacer::frame_due, &watch, [&] { since_frame.start(); });
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     QCoreApplication::processEvents();
+                     return since_frame.elapsed() > 2 * frame_ms(pacer);
+                 },
+                 test_support::WAIT_MS),
+             "the window is painted on and on");
 }
 
 }  // namespace
@@ -193,7 +207,8 @@ void FramePacerTest::window_that_goes_with_a_paint_held_back_is_left_alone() {
     QCOMPARE(w->view->painted, 1);
     delete w;
     QVERIFY(pacer.isNull());
-    QTest::qWait(50);  // past the frame the paint was held for
+    // Past the frame the paint was held for: nothing may run for the window that went.
+    QTest::qWait(50);
 }
 
 static RegisterPickerTest<FramePacerTest> register_frame_pacer_test;

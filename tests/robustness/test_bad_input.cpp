@@ -533,7 +533,7 @@ void BadInputTest::disconnect_request_a_thousand_times() {
     QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QStringLiteral("Nicht Verbunden"));
     if (connected) {
         // Served once on the line: all off and the end command; the other 999 find no link.
-        QVERIFY(host->wait_for_received(7 + 17 + 5, 1000));
+        QVERIFY(host->wait_for_received(7 + 17 + 5, test_support::WAIT_MS));
         QCOMPARE(host->received(), QByteArray("#BEGIN\n#L00 00 00 00 FF\n#END\n"));
     }
     QVERIFY2(errors.isEmpty(), errors.constData());

@@ -1,16 +1,15 @@
 // The settings file and the parameter file: loading, the exact text layout, and saving, also
 // on a full disk and into a read-only folder.
 
-#include <fcntl.h>
 #include <grp.h>
-#include <sys/mount.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -30,45 +29,41 @@ using test_support::write_file;
 
 namespace {
 
-// A tmpfs of a few pages, mounted on a directory of its own while the object lives.
-class TinyFileSystem {
+// No room for any file to grow while it lives, as on a full disk: a write to a file fails
+// (with EFBIG rather than ENOSPC), for any user, root or not. The limit is the process's file
+// size limit; SIGXFSZ, which would end the process, is ignored meanwhile. Both are as before
+// once it goes.
+class NoRoomForFiles {
   public:
-    TinyFileSystem() {
-        if (dir_.isValid() &&
-            ::mount("tmpfs", qPrintable(dir_.path()), "tmpfs", 0, "size=64k") == 0) {
-            mounted_ = true;
-        } else {
-            why_not_ = std::strerror(errno);
-        }
+    NoRoomForFiles() {
+        if (::getrlimit(RLIMIT_FSIZE, &limit_before_) != 0)
+            return;
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        if (::sigaction(SIGXFSZ, &ignore, &signal_before_) != 0)
+            return;
+        signal_set_ = true;
+        rlimit none = limit_before_;
+        none.rlim_cur = 0;
+        limit_set_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
     }
-    ~TinyFileSystem() {
-        if (mounted_)
-            ::umount2(qPrintable(dir_.path()), MNT_DETACH);
+    ~NoRoomForFiles() {
+        if (limit_set_)
+            ::setrlimit(RLIMIT_FSIZE, &limit_before_);
+        if (signal_set_)
+            ::sigaction(SIGXFSZ, &signal_before_, nullptr);
     }
-    TinyFileSystem(const TinyFileSystem&) = delete;
-    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
+    NoRoomForFiles(const NoRoomForFiles&) = delete;
+    NoRoomForFiles& operator=(const NoRoomForFiles&) = delete;
 
-    bool mounted() const { return mounted_; }
-    const QByteArray& why_not() const { return why_not_; }
-    QString path(const QString& name = {}) const { return dir_.filePath(name); }
-
-    // Takes all space that is left with a file "filler"; true when the disk is then full.
-    bool fill() const {
-        const int fd = ::open(qPrintable(path("filler")), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0)
-            return false;
-        const std::array<char, 4096> page{};
-        while (::write(fd, page.data(), page.size()) > 0) {
-        }
-        const bool full = errno == ENOSPC;
-        ::close(fd);
-        return full;
-    }
+    bool in_force() const { return limit_set_; }
 
   private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-    QByteArray why_not_;
+    rlimit limit_before_{};
+    struct sigaction signal_before_ {};
+    bool signal_set_ = false;
+    bool limit_set_ = false;
 };
 
 // Permission bits stop nothing for root: saves that must meet them run in a child process
@@ -380,30 +375,32 @@ void SettingsTest::full_disk_keeps_the_old_file() {
     // The files are small: in a write buffer they would reach the disk only while the save is
     // committed.
     QFETCH(bool, param_file);
-    const TinyFileSystem disk;
-    if (!disk.mounted())
-        QSKIP("cannot mount a tmpfs (needs root): " + disk.why_not());
-    const QString p = disk.path("settings.json");
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString p = dir.filePath("settings.json");
     ConfigFile config(p);
     ParamFile params(p);
     const auto save = [&] { param_file ? params.save() : config.save(); };
     save();
     const QByteArray old = read_file(p);
     QVERIFY(!old.isEmpty());
-    QVERIFY(disk.fill());
 
     config.pos_x = 7;
     params.Lednum = 7;
     QByteArray message;
-    try {
-        save();
-    } catch (const settings::SettingsError& e) {
-        message = e.what();
+    {
+        const NoRoomForFiles full;
+        QVERIFY(full.in_force());
+        try {
+            save();
+        } catch (const settings::SettingsError& e) {
+            message = e.what();
+        }
     }
-    QCOMPARE(message, "could not write " + p.toUtf8() + ": " + std::strerror(ENOSPC));
+    QCOMPARE(message, "could not write " + p.toUtf8() + ": " + std::strerror(EFBIG));
     QCOMPARE(read_file(p), old);
-    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList({"filler", "settings.json"}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"settings.json"}));
 }
 
 void SettingsTest::save_into_a_read_only_folder_data() {

@@ -10,6 +10,7 @@
 #include "link/serial_link.h"
 #include "support/color_page_probe.h"
 #include "support/link_probe.h"
+#include "support/test_support.h"
 #include "support/tool.h"
 
 // A mouse event as the window system delivers it, at pos in w.
@@ -39,7 +40,7 @@ void settle(ToolOf<Window>& t) {
         [&] {
             return !ledlink::probe(link).command_waiting() && !ledlink::probe(link).line_busy();
         },
-        2000));
+        test_support::WAIT_MS));
 }
 
 // Connects the tool to the simulator through the "Verbinden" button.
@@ -50,15 +51,38 @@ void connect_to(ToolOf<Window>& t, const ledsim::PtyHost& host) {
     settle(t);
 }
 
-// The bytes received after the last start command, once nothing more has come for 150 ms.
-// The event loop runs meanwhile, so that an LED command waiting for the line goes out.
-inline QByteArray after_begin(const ledsim::PtyHost& host) {
+// Every byte the board has received, once it has taken all that was written to it and
+// nothing more has come for 150 ms. Where the tool is still there, settle it first (the
+// overload below): an LED command waiting in the link is not written yet.
+inline QByteArray all_received(const ledsim::PtyHost& host) {
+    // On a time-out the comparison with what was expected tells what is missing.
+    (void)QTest::qWaitFor([&] { return host.idle(); }, test_support::WAIT_MS);
+    // The event loop runs meanwhile, so that a command sent late would still show.
     qsizetype size = -1;
     while (host.received().size() != size) {
         size = host.received().size();
         QTest::qWait(150);
     }
-    QByteArray all = host.received();
+    return host.received();
+}
+
+template <typename Window>
+QByteArray all_received(ToolOf<Window>& t, const ledsim::PtyHost& host) {
+    settle(t);
+    return all_received(host);
+}
+
+// What the board has received after the last start command, as all_received() gives it.
+inline QByteArray after_begin(const QByteArray& all) {
     const qsizetype at = all.lastIndexOf("#BEGIN\n");
     return at < 0 ? all : all.mid(at + 7);
+}
+
+inline QByteArray after_begin(const ledsim::PtyHost& host) {
+    return after_begin(all_received(host));
+}
+
+template <typename Window>
+QByteArray after_begin(ToolOf<Window>& t, const ledsim::PtyHost& host) {
+    return after_begin(all_received(t, host));
 }

@@ -18,6 +18,7 @@ static int pipe(int fds[2]) {
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -90,26 +91,6 @@ QByteArray capture_stderr(const std::function<void()>& fn) {
     return capture_fd(2, stderr, fn);
 }
 
-void when_modal_box(std::function<void(QWidget* box)> fn, int timeout_ms) {
-    auto* timer = new QTimer;
-    auto remaining = std::make_shared<int>(timeout_ms / 20);
-    QObject::connect(timer, &QTimer::timeout, [timer, remaining, fn] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (box || --*remaining <= 0) {
-            timer->stop();
-            timer->deleteLater();
-            if (box) {
-                fn(box);
-                if (auto* dialog = qobject_cast<QDialog*>(box))
-                    dialog->done(0);
-                else
-                    box->close();
-            }
-        }
-    });
-    timer->start(20);
-}
-
 ModalBoxWatch::ModalBoxWatch(std::function<void(QWidget* box)> on_box)
     : timer_(std::make_unique<QTimer>()), on_box_(std::move(on_box)) {
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { check(); });
@@ -148,6 +129,22 @@ void ModalBoxWatch::check() {
         dialog->done(0);
     else
         box->close();
+}
+
+void lay_out_now() {
+    // Deeper than any nesting of the windows' frames.
+    for (int depth = 0; depth < 32; ++depth)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+bool shows_what_it_holds(QWidget* w) {
+    QWidget* window = w->window();
+    const qreal dpr = window->devicePixelRatio();
+    const QImage screen = window->screen()->grabWindow(window->winId()).toImage();
+    const QRect at(w->mapTo(window, QPoint()) * dpr, w->size() * dpr);
+    const QImage painted = screen.copy(at).convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return painted == fresh;
 }
 
 }  // namespace test_support

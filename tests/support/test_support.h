@@ -15,6 +15,11 @@ class QWidget;
 
 namespace test_support {
 
+// How long a test waits for something bound to happen (bytes on the line, a box, a paint):
+// generous, so that a machine busy with a build beside the tests fails no test that an idle
+// one passes. Met at once on a sound run; only a fault waits it out.
+inline constexpr int WAIT_MS = 10000;
+
 // Reads a whole file; empty when it cannot be read.
 QByteArray read_file(const QString& path);
 // Writes bytes to a file, creating or emptying it.
@@ -38,14 +43,10 @@ class WorkingDirectory {
 QByteArray capture_stdout(const std::function<void()>& fn);
 QByteArray capture_stderr(const std::function<void()>& fn);
 
-// Runs fn once the next modal dialog is open (checked every 20 ms for up to timeout_ms), then
-// closes that dialog. Returns immediately; use before the call that opens the box.
-void when_modal_box(std::function<void(QWidget* box)> fn, int timeout_ms = 10000);
-
 // Watches for modal dialogs while it lives (checked every 20 ms while an event loop runs):
 // each one that opens is recorded, handed to on_box if given (which may itself run a nested
-// event loop), and then closed. Unlike when_modal_box it leaves no timer behind when it goes
-// out of scope, so it can also show that no box opened at all.
+// event loop), and then closed. It leaves no timer behind when it goes out of scope, so it
+// can also show that no box opened at all.
 class ModalBoxWatch {
   public:
     struct Box {
@@ -73,5 +74,14 @@ class ModalBoxWatch {
     QList<Box> boxes_;
     bool in_handler_ = false;
 };
+
+// Lays out now what waits to be laid out: each layout of nested frames answers its own posted
+// request, and its answer posts the request of the layout around it.
+void lay_out_now();
+
+// Whether the screen shows what w holds: what its window has painted of it (the offscreen
+// platform keeps the window's image; an X server has it on its screen) beside w rendered anew
+// from what it holds now.
+bool shows_what_it_holds(QWidget* w);
 
 }  // namespace test_support

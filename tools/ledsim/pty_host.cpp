@@ -143,6 +143,11 @@ qsizetype PtyHost::queued_for_program() const {
     return queued;
 }
 
+qsizetype PtyHost::sent_to_program() const {
+    std::lock_guard lock(mutex_);
+    return sent_;
+}
+
 void PtyHost::set_engine_options(const EngineOptions& options) {
     std::lock_guard lock(mutex_);
     engine_.options() = options;
@@ -174,12 +179,21 @@ qsizetype PtyHost::ignored_bytes() const {
     return ignored_;
 }
 
-qsizetype PtyHost::line_backlog() const {
-    std::lock_guard lock(mutex_);
+qsizetype PtyHost::backlog() const {
     int in_terminal = 0;
     if (master_ < 0 || ioctl(master_, FIONREAD, &in_terminal) != 0)
         in_terminal = 0;
     return line_size_ + in_terminal;
+}
+
+qsizetype PtyHost::line_backlog() const {
+    std::lock_guard lock(mutex_);
+    return backlog();
+}
+
+bool PtyHost::idle() const {
+    std::lock_guard lock(mutex_);
+    return backlog() == 0 && uart_.isEmpty() && Clock::now() >= busy_until_;
 }
 
 void PtyHost::set_baud(int baud) {
@@ -371,8 +385,11 @@ void PtyHost::run() {
 
         if (!unsent.isEmpty()) {
             const ssize_t n = write(master_, unsent.constData(), unsent.size());
-            if (n > 0)
+            if (n > 0) {
                 unsent.remove(0, n);
+                std::lock_guard lock(mutex_);
+                sent_ += n;
+            }
         }
 
         timespec timeout{};

@@ -97,6 +97,12 @@ class PtyHost {
     // Bytes the program has written that have not come off the line yet: those the host has
     // taken ahead of the line and those still in the terminal.
     qsizetype line_backlog() const;
+    // Whether the board has dealt with every byte written so far: none waits in the terminal
+    // or on the line, the board no longer drives its strip, and its UART holds nothing. What
+    // it has received and carried out stays as it is until more is written. Bytes written a
+    // moment ago may not have reached the host's side of the terminal yet (the system hands
+    // them over on its own time): wait until they have been received, then until idle.
+    bool idle() const;
     // Changes the line rate from now on (0: no limit).
     void set_baud(int baud);
     // Changes the wait before each reply from now on (replies already due keep their time).
@@ -109,6 +115,8 @@ class PtyHost {
     // Bytes sent that the program has not read from its port yet (they wait in the terminal,
     // whether the program has the port open or not); -1 once the terminal is closed.
     qsizetype queued_for_program() const;
+    // Bytes handed to the terminal for the program so far: the replies and what send() gave.
+    qsizetype sent_to_program() const;
     // Changes the replies from now on.
     void set_engine_options(const EngineOptions& options);
 
@@ -139,6 +147,8 @@ class PtyHost {
 
     void run();
     void wake();
+    // What line_backlog() gives; called with the mutex held.
+    qsizetype backlog() const;
     void close_fds();
     // Moves the bytes whose line time has passed by now to the engine; the finished commands
     // are appended to done. Gives when the next byte comes off the line (max() for none).
@@ -177,6 +187,7 @@ class PtyHost {
     qsizetype overrun_ = 0;           // bytes lost after those it holds
     qsizetype damage_ = 0;            // bytes lost from the line being received
     qsizetype lost_ = 0;
+    qsizetype sent_ = 0;  // bytes written to the terminal for the program
     std::deque<Command> history_;
     Clock::duration longest_queued_{0};
     bool stop_ = false;
