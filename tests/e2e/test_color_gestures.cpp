@@ -117,6 +117,20 @@ bool start_connected(Program& program, const ledsim::PtyHost& host, const Places
     return commands_arrive(host, 2);
 }
 
+// Starts the program on the color wheel with the correction on and connects it; at gets the
+// window's places, before the number of LED commands the board has had by then.
+bool start_on_the_wheel_corrected(Program& program, const ledsim::PtyHost& host, Places& at,
+                                  int& before) {
+    if (!write_file(program.config_path(),
+                    config_for(host, ", \"colorview\": 1, \"use_led_correction\": 1")))
+        return false;
+    at = places_of(program);
+    if (!start_connected(program, host, at, true))
+        return false;
+    before = int(led_commands(host).size());
+    return true;
+}
+
 }  // namespace
 
 class ColorGesturesTest : public QObject {
@@ -141,11 +155,9 @@ void ColorGesturesTest::wheel_pick_key_and_bar_release_correct_once() {
     // bar where its cursor stands (full brightness): the last command comes again unchanged.
     Program program(tool_);
     ledsim::PtyHost host;
-    QVERIFY(write_file(program.config_path(),
-                       config_for(host, ", \"colorview\": 1, \"use_led_correction\": 1")));
-    const Places at = places_of(program);
-    QVERIFY(start_connected(program, host, at, true));
-    const int before = int(led_commands(host).size());
+    Places at;
+    int before = 0;
+    QVERIFY(start_on_the_wheel_corrected(program, host, at, before));
 
     program.click(at.area_centre);
     QVERIFY(commands_arrive(host, before + 1));
@@ -170,11 +182,9 @@ void ColorGesturesTest::palette_lamp_at_lower_brightness_corrects_once() {
     // color at 75 % brightness, corrected once.
     Program program(tool_);
     ledsim::PtyHost host;
-    QVERIFY(write_file(program.config_path(),
-                       config_for(host, ", \"colorview\": 1, \"use_led_correction\": 1")));
-    const Places at = places_of(program);
-    QVERIFY(start_connected(program, host, at, true));
-    const int before = int(led_commands(host).size());
+    Places at;
+    int before = 0;
+    QVERIFY(start_on_the_wheel_corrected(program, host, at, before));
 
     program.click(at.palette_lamp);
     QVERIFY(commands_arrive(host, before + 1));
