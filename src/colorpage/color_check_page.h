@@ -94,8 +94,6 @@ class ColorCheckPage : public QFrame {
     // True once the exit or the window's close has begun: from then on no handler acts.
     bool closing() const { return closing_; }
 
-    // The correction switch: 1 on, 0 off, as the settings store it.
-    int s_ledcorvar() const;
     // The values text of the last output step, "(r,g,b)  #rrggbb".
     QString ledcorvalue() const;
 

@@ -61,10 +61,6 @@ void ColorCheckPage::_update_preview() {
     lit_ = chosen;
 }
 
-int ColorCheckPage::s_ledcorvar() const {
-    return panel_->correction_on() ? 1 : 0;
-}
-
 QString ColorCheckPage::ledcorvalue() const {
     return values_text(color_.rgb.r, color_.rgb.g, color_.rgb.b);
 }

@@ -28,6 +28,13 @@ QString field_text(const ordered_json& stored, int def) {
     return QString::number(json_whole(stored).value_or(def));
 }
 
+// White, where old_color holds no color.
+StartColor default_start_color() {
+    const std::array<int, 3>& white = common::DEFAULT_COLOR;
+    const picker::Rgb rgb{white[0], white[1], white[2]};
+    return {rgb, picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
+}
+
 StartColor start_color_of(const ordered_json& stored) {
     const auto from_rgb = [](picker::Rgb rgb) {
         return StartColor{rgb, picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
@@ -59,12 +66,6 @@ StartColor start_color_of(const ordered_json& stored) {
 }
 
 }  // namespace
-
-StartColor default_start_color() {
-    const std::array<int, 3>& white = common::DEFAULT_COLOR;
-    const picker::Rgb rgb{white[0], white[1], white[2]};
-    return {rgb, picker::rgb_to_hexa(rgb.r, rgb.g, rgb.b)};
-}
 
 QString port_name(const ConfigFile& config) {
     return json_text(config.serportname).value_or(QLatin1String(common::NO_DEVICE));

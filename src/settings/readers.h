@@ -61,8 +61,6 @@ struct StartColor {
     picker::Rgb rgb;
     QString hex;
 };
-// The default color (white), as start_color() gives it where old_color holds no color.
-StartColor default_start_color();
 StartColor start_color(const ConfigFile& config);
 
 // palette: the entries that are texts, in order; the default palette when it is no array.

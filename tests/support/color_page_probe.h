@@ -23,7 +23,8 @@ class ColorCheckPageProbe {
 
     // The start color of the run, as the old-color swatch shows it.
     picker::Rgb old_color() const { return picker::rgb_of(old_preview()->color()); }
-    int s_ledcorvar() const { return page_.s_ledcorvar(); }
+    // The correction switch: 1 on, 0 off, as the settings store it.
+    int s_ledcorvar() const { return panel()->correction_on() ? 1 : 0; }
     QString ledcorvalue() const { return page_.ledcorvalue(); }
     ColorFields* fields() const { return find<ColorFields>(); }
     ControllerPanel* panel() const { return find<ControllerPanel>(); }
