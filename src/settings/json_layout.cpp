@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 #include "common/diag.h"
 #include "settings/line_end.h"
@@ -182,8 +183,14 @@ void write_json_file(const QString& path, const ordered_json& document) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail_to_write(path, file.errorString().toStdString());
     const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        const std::string reason = file.errorString().toStdString();
+    const qint64 written = file.write(text.data(), size);
+    if (written != size) {
+        // A write that stops part of the way (the disk filled up meanwhile) sets no error.
+        const std::string reason =
+            written > 0 && file.error() == QFileDevice::NoError
+                ? "the disk took only " + std::to_string(written) + " of " +
+                      std::to_string(size) + " bytes (is it full?)"
+                : file.errorString().toStdString();
         file.cancelWriting();
         fail_to_write(path, reason);
     }

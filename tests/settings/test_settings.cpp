@@ -35,7 +35,8 @@ namespace {
 // once it goes.
 class NoRoomForFiles {
   public:
-    NoRoomForFiles() {
+    // room: the bytes a file may still take.
+    explicit NoRoomForFiles(rlim_t room = 0) {
         if (::getrlimit(RLIMIT_FSIZE, &limit_before_) != 0)
             return;
         struct sigaction ignore {};
@@ -45,7 +46,7 @@ class NoRoomForFiles {
             return;
         signal_set_ = true;
         rlimit none = limit_before_;
-        none.rlim_cur = 0;
+        none.rlim_cur = room;
         limit_set_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
     }
     ~NoRoomForFiles() {
@@ -367,14 +368,23 @@ void SettingsTest::failed_save_throws_and_leaves_old_file() {
 
 void SettingsTest::full_disk_keeps_the_old_file_data() {
     QTest::addColumn<bool>("param_file");
-    QTest::newRow("settings file") << false;
-    QTest::newRow("parameter file") << true;
+    QTest::addColumn<int>("room");  // the bytes the disk still takes
+    QTest::addColumn<QByteArray>("reason");
+    const QByteArray too_big = std::strerror(EFBIG);
+    QTest::newRow("settings file") << false << 0 << too_big;
+    QTest::newRow("parameter file") << true << 0 << too_big;
+    QTest::newRow("settings file, room for its first 10 bytes")
+        << false << 10 << QByteArray("the disk took only 10 of ");
+    QTest::newRow("parameter file, room for its first 10 bytes")
+        << true << 10 << QByteArray("the disk took only 10 of ");
 }
 
 void SettingsTest::full_disk_keeps_the_old_file() {
     // The files are small: in a write buffer they would reach the disk only while the save is
     // committed.
     QFETCH(bool, param_file);
+    QFETCH(int, room);
+    QFETCH(QByteArray, reason);
     const QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString p = dir.filePath("settings.json");
@@ -389,7 +399,7 @@ void SettingsTest::full_disk_keeps_the_old_file() {
     params.Lednum = 7;
     QByteArray message;
     {
-        const NoRoomForFiles full;
+        const NoRoomForFiles full(room);
         QVERIFY(full.in_force());
         try {
             save();
@@ -397,7 +407,8 @@ void SettingsTest::full_disk_keeps_the_old_file() {
             message = e.what();
         }
     }
-    QCOMPARE(message, "could not write " + p.toUtf8() + ": " + std::strerror(EFBIG));
+    QVERIFY2(message.startsWith("could not write " + p.toUtf8() + ": " + reason),
+             message.constData());
     QCOMPARE(read_file(p), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList({"settings.json"}));
