@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
@@ -914,12 +916,27 @@ void PagesTest::help_text_follows_its_structure() {
     QCOMPARE(shown->alignment(), Qt::AlignLeft | Qt::AlignTop);
     QCOMPARE(shown->font().pointSize(), 7);
     // The whole text shows, although its height was not asked for before the page was shown:
-    // the label is as high as its wrapped lines and lies within the window.
+    // the label is as high as its wrapped lines, and the page, which lies within the window,
+    // scrolls as far as its last line (with larger fonts, as on Windows, the page is higher
+    // than the window).
     QTRY_COMPARE(shown->height(), shown->heightForWidth(500));
-    const auto in_window = [&] {
-        return QRect(shown->mapTo(w.window, QPoint(0, 0)), shown->size());
+    const QScrollArea* scroll = nullptr;
+    for (QWidget* up = shown->parentWidget(); up != nullptr && scroll == nullptr;
+         up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(up);
+    QVERIFY(scroll);
+    const auto page_in_window = [&] {
+        return QRect(scroll->viewport()->mapTo(w.window, QPoint(0, 0)), scroll->viewport()->size());
     };
-    QTRY_VERIFY(w.window->rect().contains(in_window()));
+    QTRY_VERIFY(w.window->rect().contains(page_in_window()));
+    const auto reachable = [&] {
+        const QRect on_page(shown->mapTo(scroll->widget(), QPoint(0, 0)), shown->size());
+        const QRect scrolled_over(0, 0, scroll->viewport()->width(),
+                                  scroll->viewport()->height() +
+                                      scroll->verticalScrollBar()->maximum());
+        return scrolled_over.contains(on_page);
+    };
+    QTRY_VERIFY(reachable());
 }
 
 QTEST_MAIN(PagesTest)
