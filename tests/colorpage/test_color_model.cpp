@@ -27,6 +27,7 @@
 #include "picker/color_area.h"
 #include "picker/gradient_bar.h"
 #include "picker/spinbox.h"
+#include "support/board_checks.h"
 #include "support/page_steps.h"
 #include "support/test_support.h"
 
@@ -103,7 +104,7 @@ class Page {
         });
         take_log(log);
         RC_ASSERT(host_->wait_for_received(expected_bytes_, test_support::WAIT_MS));
-        RC_ASSERT(QTest::qWaitFor([&] { return host_->idle(); }, test_support::WAIT_MS));
+        RC_ASSERT(test_support::wait_until_idle(*host_));
         at_rest();
     }
 

@@ -10,7 +10,7 @@
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
 #include "support/color_page_probe.h"
-#include "support/strip_lines.h"
+#include "support/board_checks.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/page_widgets.h"
@@ -267,7 +267,7 @@ void ColorGesturesTest::all_off_darkens_address_255_with_the_default_maximum() {
                              test_support::WAIT_MS);
     // The board has taken the last command once it is done with the one before. The strip is
     // judged where it took both whole; its losses are judged with the other lines.
-    QVERIFY(QTest::qWaitFor([&] { return host.idle(); }, test_support::WAIT_MS));
+    QVERIFY(test_support::wait_until_idle(host));
     test_support::expect_nothing_garbled(host, "#Lff 00 00 00 01\n");
     if (host.lost_bytes() == lost_before) {
         const auto leds = host.leds();

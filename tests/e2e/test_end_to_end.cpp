@@ -30,7 +30,7 @@
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
 #include "support/color_page_probe.h"
-#include "support/strip_lines.h"
+#include "support/board_checks.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/color_math.h"
 #include "colorpage/controller_panel.h"
@@ -68,11 +68,6 @@ void wheel_notches(const char* button, int notches) {
     }
 }
 
-// Until the board has taken every byte written to it.
-void wait_until_taken(const ledsim::PtyHost& host) {
-    QVERIFY(QTest::qWaitFor([&] { return host.idle(); }, test_support::WAIT_MS));
-}
-
 // Escape ends the program: the board has received expected and then the all-off, nothing
 // more.
 void escape_ends_with_all_off(Program& program, const ledsim::PtyHost& host,
@@ -81,7 +76,7 @@ void escape_ends_with_all_off(Program& program, const ledsim::PtyHost& host,
     QVERIFY(program.finished());
     const QByteArray all = expected + "#L00 00 00 00 FF\n";
     QVERIFY(host.wait_for_received(all.size(), test_support::WAIT_MS));
-    wait_until_taken(host);
+    QVERIFY(test_support::wait_until_idle(host));
     QCOMPARE(host.received(), all);
 }
 
@@ -262,7 +257,7 @@ void EndToEndTest::exit_and_close_control_send_nothing_after_them() {
         QVERIFY2(click_close_button(window), "no title bar: is a window manager running?");
     }
     QVERIFY(program.finished());
-    wait_until_taken(host);
+    QVERIFY(test_support::wait_until_idle(host));
     const QByteArray all = host.received();
     QCOMPARE(all.mid(all.indexOf("#BEGIN\n") + 7), sent_after_begin);
     // The close control writes nothing; the exit stores its values.
@@ -406,7 +401,7 @@ void EndToEndTest::wheel_scrolls_the_page_and_steps_only_a_clicked_field() {
     QVERIFY(!window.isEmpty());
     program.click(connect_at);
     QVERIFY(program.output_contains("Feedback from ARDUINO"));
-    wait_until_taken(host);
+    QVERIFY(test_support::wait_until_idle(host));
     const qsizetype connected = host.received().size();
 
     for (const QPoint& at : {count_at, preset_at}) {
@@ -580,7 +575,7 @@ void EndToEndTest::all_off_darkens_a_strip_of_256_leds() {
         const qsizetype lost_before = host.lost_bytes();
         program.keys({off_key});
         QTRY_VERIFY_WITH_TIMEOUT(host.received().endsWith(last_off), test_support::WAIT_MS);
-        wait_until_taken(host);
+        QVERIFY(test_support::wait_until_idle(host));
         if (host.lost_bytes() == lost_before)
             QVERIFY(dark());
     }

@@ -13,6 +13,7 @@
 #include "ledsim/engine.h"
 #include "ledsim/led_window.h"
 #include "ledsim/pty_host.h"
+#include "support/board_checks.h"
 #include "support/test_support.h"
 
 using ledsim::Command;
@@ -66,7 +67,7 @@ class Port {
 bool write_and_settle(Port& port, const PtyHost& host, const QByteArray& bytes) {
     const qsizetype total = host.received().size() + bytes.size();
     return port.write(bytes) && host.wait_for_received(total, test_support::WAIT_MS) &&
-           QTest::qWaitFor([&] { return host.idle(); }, test_support::WAIT_MS);
+           test_support::wait_until_idle(host);
 }
 
 // What the program writes to standard output until it has written text (or the time is up).

@@ -25,7 +25,7 @@
 #include "link/pacer.h"
 #include "link/serial_link.h"
 #include "support/link_probe.h"
-#include "support/strip_lines.h"
+#include "support/board_checks.h"
 #include "support/test_support.h"
 
 using ledlink::LinkError;

@@ -8,6 +8,7 @@
 #include "colorpage/color_fields.h"
 #include "ledsim/pty_host.h"
 #include "link/serial_link.h"
+#include "support/board_checks.h"
 #include "support/color_page_probe.h"
 #include "support/link_probe.h"
 #include "support/test_support.h"
@@ -56,7 +57,7 @@ void connect_to(ToolOf<Window>& t, const ledsim::PtyHost& host) {
 // overload below): an LED command waiting in the link is not written yet.
 inline QByteArray all_received(const ledsim::PtyHost& host) {
     // On a time-out the comparison with what was expected tells what is missing.
-    (void)QTest::qWaitFor([&] { return host.idle(); }, test_support::WAIT_MS);
+    (void)test_support::wait_until_idle(host);
     // The event loop runs meanwhile, so that a command sent late would still show.
     qsizetype size = -1;
     while (host.received().size() != size) {

@@ -1,6 +1,7 @@
 #pragma once
-// How a simulated board that drives its strip took the lines written to it: the tests of the
-// link and of the whole program judge its losses the same way.
+// Waiting for the simulated board, and judging how a board that drives its strip took the
+// lines written to it: the tests of the board, the link, the page and the whole program do
+// both the same way.
 
 #include <QByteArray>
 #include <QString>
@@ -9,8 +10,15 @@
 #include <vector>
 
 #include "ledsim/pty_host.h"
+#include "support/test_support.h"
 
 namespace test_support {
+
+// Waits until the board has dealt with every byte that has reached it (PtyHost::idle());
+// false when it has not within WAIT_MS.
+inline bool wait_until_idle(const ledsim::PtyHost& host) {
+    return QTest::qWaitFor([&] { return host.idle(); }, WAIT_MS);
+}
 
 // The lines the board lost bytes of, once it has taken everything: those it counted as
 // garbled, and the last line written (last) when its line feed went with the lost bytes, so
