@@ -9,6 +9,7 @@
 #include "colorpage/color_check_page.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
+#include "support/test_support.h"
 
 namespace e2e {
 
@@ -121,7 +122,20 @@ QString Program::start(const QStringList& environment) {
 }
 
 bool Program::finished(int timeout_ms) {
-    return process_.waitForFinished(timeout_ms) && process_.exitStatus() == QProcess::NormalExit;
+    if (process_.waitForFinished(timeout_ms))
+        return process_.exitStatus() == QProcess::NormalExit;
+    if (timeout_ms >= test_support::WAIT_MS) {
+        // Still running after a wait for its end: what may tell why (a key that went to
+        // another window, a program stuck on its way out).
+        output_ += process_.readAllStandardOutput();
+        qWarning("the program still runs after %d ms; its window %s, the X input focus on %s, "
+                 "the active window %s; standard error: %s; standard output ends: %s",
+                 timeout_ms, qPrintable(window_),
+                 run("xdotool", {"getwindowfocus"}).trimmed().constData(),
+                 run("xdotool", {"getactivewindow"}).trimmed().constData(),
+                 standard_error().constData(), output_.right(300).constData());
+    }
+    return false;
 }
 
 QByteArray Program::standard_error() {

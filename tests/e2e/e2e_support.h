@@ -61,6 +61,8 @@ class Program {
     // Starts the program, with these variables ("NAME=value") added to its environment, and
     // waits for its window; empty when it did not show.
     QString start(const QStringList& environment = {});
+    // Whether the program has ended normally within the time; when it still runs after a wait
+    // of WAIT_MS or more, a warning tells where the keys went and what it wrote.
     bool finished(int timeout_ms = 10000);
     // What the program has written to standard error so far.
     QByteArray standard_error();
