@@ -95,8 +95,11 @@ void ColorCheckPage::led_off() {
 
 void ColorCheckPage::all_off() {
     ledlink::SerialLink& link = controller_->link();
+    bool answered = true;
     if (link.held())
-        on_link([&] { link.all_off_exchange(); });
+        on_link([&] { answered = link.all_off_exchange(); });
+    if (!answered)
+        panel_->show_values(_(QStringLiteral("ARDUINO antwortet nicht auf \"Alle LED aus\"")));
 }
 
 }  // namespace colorpage

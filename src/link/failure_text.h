@@ -14,11 +14,16 @@ inline const QString COULD_NOT_OPEN =
 inline const QString OPEN_ERROR_MESSAGE = QStringLiteral("ERROR! Connection could not be opened");
 inline const QString NOT_ANSWERING = QStringLiteral("ARDUINO is not answering");
 
-// The informative text of a failed open: the system's reason and, when the system refused
-// access to the device node itself (rather than the port being in use), how to get access on
-// Linux.
+// The reason a port did not open, for the error box and standard error: the system's reason;
+// when the system refused access to the device node itself, how to get access on Linux; when
+// access was refused although the node is open to the user, that another program holds the
+// port (Qt reports both as a permission error).
 QString open_failure_reason(QSerialPort::SerialPortError error, const QString& error_string,
                             bool access_denied);
+
+// The informative text of a failed connect's box: the port as chosen (quoted, so that a blank
+// at its end shows), then the reason.
+QString port_failure_text(const QString& port_name, const QString& reason);
 
 // "Serial Interface to ARDUINO could not be opened: <port>: <reason>", for standard error.
 QString open_failure_line(const QString& port_name, const QString& reason);
@@ -33,5 +38,8 @@ std::string lost_text(const QString& port_name, const char* what, const QString&
 
 // The same for a device that went while the link was idle (the port reported a hang-up).
 std::string hung_up_text(const QString& port_name);
+
+// For standard error: the all-off command went out twice and neither was answered.
+QString unanswered_all_off_line(const QString& port_name);
 
 }  // namespace ledlink

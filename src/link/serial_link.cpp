@@ -55,7 +55,8 @@ bool SerialLink::connect(const QString& port_name, const FailureReport& report) 
     // The port opened but failed during the start exchange (the board vanished).
     const auto failed_after_open = [&](const QString& reason) {
         common::error_line(open_failure_line(port_name, reason));
-        return connect_failed(report, {COULD_NOT_OPEN, reason, OPEN_ERROR_MESSAGE});
+        return connect_failed(report, {COULD_NOT_OPEN, port_failure_text(port_name, reason),
+                                       OPEN_ERROR_MESSAGE});
     };
     if (const QString failure = send_begin(); !failure.isEmpty())
         return failed_after_open(failure);
@@ -93,11 +94,11 @@ bool SerialLink::open_port(const QString& port_name, const FailureReport& report
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
     if (!port->open(QIODevice::ReadWrite)) {
-        common::error_line(open_failure_line(port_name, port->errorString()));
-        return connect_failed(report, {COULD_NOT_OPEN,
-                                       open_failure_reason(port->error(), port->errorString(),
-                                                           access_denied(port_name)),
-                                       OPEN_ERROR_MESSAGE});
+        const QString reason =
+            open_failure_reason(port->error(), port->errorString(), access_denied(port_name));
+        common::error_line(open_failure_line(port_name, reason.section(u'\n', 0, 0)));
+        return connect_failed(
+            report, {COULD_NOT_OPEN, port_failure_text(port_name, reason), OPEN_ERROR_MESSAGE});
     }
     // The port's own reports of a vanished device, looked at from the event loop (never
     // inside Qt's notification, which still uses the port), and only while it is still held.
@@ -146,15 +147,32 @@ void SerialLink::disconnect() {
     drop();
 }
 
-void SerialLink::all_off_exchange() {
+bool SerialLink::all_off_exchange() {
     if (!arduino_)
-        return;
+        return true;
     const InCall in_call(in_call_);
     // A waiting LED command goes first: the LEDs end as if every command had been sent, and
     // nothing asked for before the all-off comes after it.
     flush_waiting();
-    check_write(writer_.write_settled(ALL_OFF_COMMAND));
+    QByteArray reply = send_all_off();
+    // Nothing within the read's time: the command may have arrived while the board still drove
+    // its strip, and been lost. Once more, so that the LEDs do go off.
+    const bool answered_first = !reply.isEmpty();
+    if (!answered_first)
+        reply = send_all_off();
+    common::diag_line(feedback_line(reply));
+    if (reply.isEmpty())
+        common::error_line(unanswered_all_off_line(arduino_->portName()));
+    // The last LED, beyond the all-off command's reach, once it may have been lit.
+    if (last_led_lit_ || writer_.strip_leds() > ALL_OFF_REACHES) {
+        check_write(writer_.write_settled(led_command(ALL_OFF_REACHES, 0, 0, 0, 1)));
+        last_led_lit_ = false;
+    }
+    return !reply.isEmpty();
+}
 
+QByteArray SerialLink::send_all_off() {
+    check_write(writer_.write_settled(ALL_OFF_COMMAND));
     ReplyLine reply = read_reply_line(*io_);
     if (!reply.failed && !stray_start_reply_.isEmpty() && reply.bytes == stray_start_reply_) {
         // The board's answer to the start command that went out twice, not to this one.
@@ -163,12 +181,7 @@ void SerialLink::all_off_exchange() {
     }
     if (reply.failed)
         throw LinkError(lose("a read", io_->failure()));
-    common::diag_line(feedback_line(reply.bytes));
-    // The last LED, beyond the all-off command's reach, once it may have been lit.
-    if (last_led_lit_ || writer_.strip_leds() > ALL_OFF_REACHES) {
-        check_write(writer_.write_settled(led_command(ALL_OFF_REACHES, 0, 0, 0, 1)));
-        last_led_lit_ = false;
-    }
+    return reply.bytes;
 }
 
 SerialLink::Pacing SerialLink::pacing() const {

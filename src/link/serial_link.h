@@ -89,11 +89,13 @@ class SerialLink : public QObject {
 
     // The all-off exchange: sends the waiting LED commands first, each once the board can
     // take it, then writes "#L00 00 00 00 FF\n", reads one line within 2 s and logs
-    // "ARDUINO Feedback: " with it. The all-off command reaches addresses 0 to 254: when an LED
-    // command since connecting reached address 255, or the strip has 256 LEDs, the last LED is
-    // then switched off by an LED command of its own, once the board can take it. Does nothing
-    // without a link. Throws LinkError as above.
-    void all_off_exchange();
+    // "ARDUINO Feedback: " with it. A command that no line answers within 2 s is sent once
+    // more (it may have been lost while the board drove its strip); when that one is not
+    // answered either, standard error says so. The all-off command reaches addresses 0 to 254:
+    // when an LED command since connecting reached address 255, or the strip has 256 LEDs, the
+    // last LED is then switched off by an LED command of its own, once the board can take it.
+    // Does nothing without a link. Throws LinkError as above. Whether the board answered.
+    bool all_off_exchange();
 
     // Drops the link without sending a new command: only the rest of one already logged as
     // sent still goes out. The waiting LED commands are dropped with it.
@@ -122,6 +124,9 @@ class SerialLink : public QObject {
     bool connect_failed(const FailureReport& report, const ConnectFailure& failure);
     // Writes the start command at once; an error text, empty on success.
     QString send_begin();
+    // Writes the all-off command once the board can take it and reads its answer line (empty
+    // when none came within 2 s). Throws LinkError as all_off_exchange().
+    QByteArray send_all_off();
 
     // Writes the waiting LED commands, one by one, each once the board can take it.
     void flush_waiting();

@@ -423,7 +423,7 @@ void ColorPageTest::failed_open_box_says_why() {
     QCOMPARE(boxes.boxes().size(), 1);
     QCOMPARE(boxes.boxes()[0].title, QString("Error"));
     QCOMPARE(boxes.boxes()[0].text, QString("Serial Interface to ARDUINO could not be opened"));
-    QCOMPARE(boxes.boxes()[0].informative, QString("No such file or directory"));
+    QCOMPARE(boxes.boxes()[0].informative, "Port \"" + missing + "\": No such file or directory");
     QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
     QCOMPARE(err, "Serial Interface to ARDUINO could not be opened: " + missing.toUtf8() +
                       ": No such file or directory\n");

@@ -546,39 +546,59 @@ void LinkTest::failed_open_or_read() {
     QCOMPARE(failure.message, OPEN_ERROR_MESSAGE);
     // The system's reason, in the box and on standard error. (Qt's portable calls cannot tell a
     // hang-up apart: they give Qt's own text for it.)
-    QVERIFY(!failure.informative.isEmpty());
+    // The box names the port as chosen, then the reason.
+    const QString named = QStringLiteral("Port \"%1\": ").arg(port);
+    QVERIFY2(failure.informative.startsWith(named), qPrintable(failure.informative));
+    const QString given = failure.informative.mid(named.size());
+    QVERIFY(!given.isEmpty());
     if (kind == 2 && port_io() == ledlink::PortIoKind::Qt)
         reason.clear();
     if (!reason.isEmpty())
-        QCOMPARE(failure.informative, reason);
+        QCOMPARE(given, reason);
     QCOMPARE(errors, (COULD_NOT_OPEN + ": " + port + ": ").toUtf8() +
-                         failure.informative.section(u'\n', 0, 0).toUtf8() + '\n');
+                         given.section(u'\n', 0, 0).toUtf8() + '\n');
     QCOMPARE(link.ARDUINO_message(), OPEN_ERROR_MESSAGE);
     QCOMPARE(log, expected_log);
 }
 
 void LinkTest::open_failure_reason_data() {
     QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("system");
     QTest::addColumn<bool>("access_denied");
+    QTest::addColumn<QString>("first_line");
     QTest::addColumn<bool>("hint");
-    QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError) << false << false;
-    QTest::newRow("permission denied") << int(QSerialPort::PermissionError) << true << true;
+    QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError)
+                             << "No such file or directory" << false
+                             << "No such file or directory" << false;
+    QTest::newRow("permission denied") << int(QSerialPort::PermissionError) << "Permission denied"
+                                       << true << "Permission denied" << true;
+    // Qt's word for a port another program holds sends the user to rights that are fine.
     QTest::newRow("in use by another program")
-        << int(QSerialPort::PermissionError) << false << false;
+        << int(QSerialPort::PermissionError) << "Permission error while locking the device"
+        << false
+        << "The port is in use by another program (a second CorviluxTest, or the configuration "
+           "program while it uploads to the board). Close that program or let it release the "
+           "port, then connect again."
+        << false;
 }
 
 void LinkTest::open_failure_reason() {
     QFETCH(int, error);
+    QFETCH(QString, system);
     QFETCH(bool, access_denied);
+    QFETCH(QString, first_line);
     QFETCH(bool, hint);
-    const QString reason = ledlink::open_failure_reason(
-        QSerialPort::SerialPortError(error), QStringLiteral("Permission denied"), access_denied);
-    QVERIFY(reason.startsWith(QStringLiteral("Permission denied")));
+    const QString reason = ledlink::open_failure_reason(QSerialPort::SerialPortError(error),
+                                                        system, access_denied);
+    QCOMPARE(reason.section(u'\n', 0, 0), first_line);
+    QVERIFY(reason.contains(system));
     QCOMPARE(reason.contains(QStringLiteral("dialout")), hint);
     if (hint) {
         QVERIFY(reason.contains(QStringLiteral("sudo usermod -aG dialout $USER")));
         QVERIFY(reason.contains(QStringLiteral("log in again")));
     }
+    QCOMPARE(ledlink::port_failure_text(QStringLiteral("/dev/pts/2 "), reason),
+             QStringLiteral("Port \"/dev/pts/2 \": ") + reason);
 }
 
 void LinkTest::restarting_board_connects_on_one_press() {
@@ -727,7 +747,8 @@ void LinkTest::all_off_reply_is_logged_data() {
         << QByteArray("A\x01\x7f\\\xe4\tB\r\n") << QByteArray("A\\x01\\x7f\\\\\\xe4\\x09B");
     QTest::newRow("inner carriage return escaped")
         << QByteArray("a\rb\r\n") << QByteArray("a\\x0db");
-    // The two time-outs: what has come when 2 seconds have passed, or nothing.
+    // The two time-outs: what has come when 2 seconds have passed, or nothing (then the command
+    // goes out once more, and the second time-out is said on standard error).
     QTest::newRow("no reply within 2 s") << QByteArray() << QByteArray("");
     QTest::newRow("no line feed within 2 s") << QByteArray("OK") << QByteArray("OK");
 }
@@ -740,11 +761,20 @@ void LinkTest::all_off_reply_is_logged() {
     connect_quietly(link, host);
     QElapsedTimer clock;
     clock.start();
-    const QByteArray log = capture_stdout([&] { link.all_off_exchange(); });
-    QCOMPARE(log,
-             "Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: " + logged + "\n");
+    bool answered = false;
+    QByteArray log;
+    const QByteArray errors =
+        capture_stderr([&] { log = capture_stdout([&] { answered = link.all_off_exchange(); }); });
+    const int sends = reply.isEmpty() ? 2 : 1;
+    QCOMPARE(log, QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\n").repeated(sends) +
+                      "ARDUINO Feedback: " + logged + "\n");
+    QCOMPARE(answered, !reply.isEmpty());
+    QCOMPARE(errors, reply.isEmpty() ? "ARDUINO on " + host.slave_path().section(u'/', -2).toUtf8() +
+                                           " did not answer the all-off command, sent twice: the "
+                                           "LEDs may still be lit\n"
+                                     : QByteArray());
     if (!reply.endsWith('\n'))
-        QVERIFY(clock.elapsed() >= 1950);
+        QVERIFY(clock.elapsed() >= 1950 * sends);
     else
         QVERIFY(clock.elapsed() < 1000);
     QVERIFY(link.held());

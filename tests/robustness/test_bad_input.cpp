@@ -439,9 +439,11 @@ void BadInputTest::all_off_reply_garbage_or_silence() {
     board.silent = reply.isEmpty();
     board.off_reply = reply;
     host.set_engine_options(board);
+    // A board that says nothing gets the command a second time.
+    const int sends = reply.isEmpty() ? 2 : 1;
     const QByteArray exchange =
-        "Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: " + logged.toLatin1() +
-        "\n";
+        QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\n").repeated(sends) +
+        "ARDUINO Feedback: " + logged.toLatin1() + "\n";
 
     QElapsedTimer clock;
     QByteArray out;
@@ -452,7 +454,7 @@ void BadInputTest::all_off_reply_garbage_or_silence() {
     QCOMPARE(out, exchange);
     QVERIFY(printable_lines(out));
     if (reply.isEmpty())
-        QVERIFY2(waited >= 1900 && waited < 3000, qPrintable(QString::number(waited)));
+        QVERIFY2(waited >= 3900 && waited < 5000, qPrintable(QString::number(waited)));
     else
         QVERIFY2(waited < 1900, qPrintable(QString::number(waited)));
     QVERIFY(t->window);
@@ -465,10 +467,12 @@ void BadInputTest::all_off_reply_garbage_or_silence() {
     QVERIFY(printable_lines(out));
     QTRY_VERIFY(t->window.isNull());
     const QByteArray received = host.received();
-    QCOMPARE(received.count("#L00 00 00 00 FF\n"), 2);
+    QCOMPARE(received.count("#L00 00 00 00 FF\n"), 2 * sends);
     QVERIFY(!received.contains("#END"));
     verify_settings_file(dir_.filePath(kConfig));
-    QVERIFY2(errors.isEmpty(), errors.constData());
+    // Silence is said, once for each all-off; nothing else is.
+    QCOMPARE(errors.count("did not answer the all-off command"), reply.isEmpty() ? 2 : 0);
+    QCOMPARE(errors.count('\n'), reply.isEmpty() ? 2 : 0);
 }
 
 void BadInputTest::all_off_reply_that_never_ends_is_cut_at_the_time_out() {
