@@ -150,6 +150,11 @@ QByteArray Program::standard_error() {
     return error_;
 }
 
+QByteArray Program::standard_output() {
+    output_ += process_.readAllStandardOutput();
+    return output_;
+}
+
 bool Program::output_contains(const QByteArray& text, int timeout_ms) {
     return channel_contains(QProcess::StandardOutput, text, timeout_ms);
 }

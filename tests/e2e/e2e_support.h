@@ -74,8 +74,9 @@ class Program {
     // Whether the program has ended normally within the time; when it still runs after a wait
     // of WAIT_MS or more, a warning tells where the keys went and what it wrote.
     bool finished(int timeout_ms = 10000);
-    // What the program has written to standard error so far.
+    // What the program has written to standard error (output) so far.
     QByteArray standard_error();
+    QByteArray standard_output();
     // Whether standard output (error) has shown text, waiting up to timeout_ms.
     bool output_contains(const QByteArray& text, int timeout_ms = 10000);
     bool error_contains(const QByteArray& text, int timeout_ms = 10000);

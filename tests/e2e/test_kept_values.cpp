@@ -298,7 +298,8 @@ void KeptValuesTest::exit_stores_the_values_when_the_board_goes_during_the_all_o
     host.close_master();
     QElapsedTimer since_unplug;
     since_unplug.start();
-    if (!program.finished(3000)) {
+    const bool in_time = program.finished(3000);
+    if (!in_time) {
         const bool later = program.finished(test_support::WAIT_MS);
         QFAIL(qPrintable(later ? QStringLiteral("ended %1 ms after the unplug")
                                      .arg(since_unplug.elapsed())
@@ -316,7 +317,10 @@ void KeptValuesTest::exit_stores_the_values_when_the_board_goes_during_the_all_o
     QCOMPARE(params["LedCount"].toInt(-1), 3);
     // Standard error names the port whose link failed.
     const QByteArray errors = program.standard_error();
-    QVERIFY2(errors.contains(host.slave_path().toUtf8()), errors.constData());
+    QVERIFY2(errors.contains(host.slave_path().toUtf8()),
+             qPrintable(QStringLiteral("standard error: %1\nstandard output ends: %2")
+                            .arg(QString::fromUtf8(errors),
+                                 QString::fromUtf8(program.standard_output().right(400)))));
 }
 
 void KeptValuesTest::unusable_maximum_paces_as_for_256_leds_data() {
