@@ -7,9 +7,16 @@
 
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
+#include "ledsim/pty_host.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
 #include "support/test_support.h"
+
+namespace picker {
+char* toString(const Rgb& c) {
+    return qstrdup(qPrintable(QString("(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b)));
+}
+}  // namespace picker
 
 namespace e2e {
 
@@ -143,6 +150,11 @@ QByteArray Program::standard_error() {
     return error_;
 }
 
+QByteArray Program::standard_output() {
+    output_ += process_.readAllStandardOutput();
+    return output_;
+}
+
 bool Program::output_contains(const QByteArray& text, int timeout_ms) {
     return channel_contains(QProcess::StandardOutput, text, timeout_ms);
 }
@@ -204,6 +216,25 @@ QPushButton* button_of(QWidget& window, const QString& text) {
 
 colorpage::ColorCheckPage& color_page(app::LEDColorTest& window) {
     return *static_cast<colorpage::ColorCheckPage*>(window.page(app::PageKind::ColorCheckPage));
+}
+
+QList<QByteArray> led_commands(const ledsim::PtyHost& host) {
+    const QByteArray all = host.received();
+    QList<QByteArray> commands;
+    for (const QByteArray& line : all.mid(all.lastIndexOf("#BEGIN\n") + 7).split('\n')) {
+        if (line.startsWith("#L"))
+            commands << line + '\n';
+    }
+    return commands;
+}
+
+bool commands_arrive(const ledsim::PtyHost& host, int n) {
+    return QTest::qWaitFor([&] { return led_commands(host).size() >= n; }, test_support::WAIT_MS);
+}
+
+picker::Rgb rgb_of_command(const QByteArray& command) {
+    const QList<QByteArray> parts = command.mid(2).trimmed().split(' ');
+    return {parts[1].toInt(nullptr, 16), parts[2].toInt(nullptr, 16), parts[3].toInt(nullptr, 16)};
 }
 
 }  // namespace e2e

@@ -4,6 +4,7 @@
 // xwininfo, xprop).
 
 #include <QByteArray>
+#include <QList>
 #include <QMargins>
 #include <QPoint>
 #include <QProcess>
@@ -12,6 +13,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+
+#include "picker/color.h"
 
 class QPushButton;
 class QWidget;
@@ -22,6 +25,13 @@ class LEDColorTest;
 namespace colorpage {
 class ColorCheckPage;
 }
+namespace ledsim {
+class PtyHost;
+}
+namespace picker {
+// How QCOMPARE prints a color.
+char* toString(const Rgb& c);
+}  // namespace picker
 
 namespace e2e {
 
@@ -64,8 +74,9 @@ class Program {
     // Whether the program has ended normally within the time; when it still runs after a wait
     // of WAIT_MS or more, a warning tells where the keys went and what it wrote.
     bool finished(int timeout_ms = 10000);
-    // What the program has written to standard error so far.
+    // What the program has written to standard error (output) so far.
     QByteArray standard_error();
+    QByteArray standard_output();
     // Whether standard output (error) has shown text, waiting up to timeout_ms.
     bool output_contains(const QByteArray& text, int timeout_ms = 10000);
     bool error_contains(const QByteArray& text, int timeout_ms = 10000);
@@ -95,5 +106,13 @@ void with_twin(const Program& program, const std::function<void(app::LEDColorTes
 
 QPushButton* button_of(QWidget& window, const QString& text);
 colorpage::ColorCheckPage& color_page(app::LEDColorTest& window);
+
+// The LED commands the board received after the last start command, in order, each with its
+// line feed.
+QList<QByteArray> led_commands(const ledsim::PtyHost& host);
+// Waits until the board has received n LED commands after the last start command.
+bool commands_arrive(const ledsim::PtyHost& host, int n);
+// The color an LED command carries.
+picker::Rgb rgb_of_command(const QByteArray& command);
 
 }  // namespace e2e

@@ -25,13 +25,6 @@
 #include "picker/spinbox.h"
 #include "support/test_support.h"
 
-namespace picker {
-// How QCOMPARE prints a color.
-char* toString(const Rgb& c) {
-    return qstrdup(qPrintable(QString("(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b)));
-}
-}  // namespace picker
-
 using namespace e2e;
 using colorpage::probe;
 using picker::Hsv;
@@ -47,27 +40,6 @@ const picker::Correction DEFAULT_CORRECTION{{100, 69, 94}};
 QByteArray config_for(const ledsim::PtyHost& host, const QByteArray& more = {}) {
     return "{\"startpage\": 1, \"serportname\": \"" + host.slave_path().toUtf8() + "\"" + more +
            "}";
-}
-
-// The LED commands the board received after the start command, in order.
-QList<QByteArray> led_commands(const ledsim::PtyHost& host) {
-    const QByteArray all = host.received();
-    QList<QByteArray> commands;
-    for (const QByteArray& line : all.mid(all.lastIndexOf("#BEGIN\n") + 7).split('\n')) {
-        if (line.startsWith("#L"))
-            commands << line + '\n';
-    }
-    return commands;
-}
-
-// Waits until the board has received n LED commands after the start command.
-bool commands_arrive(const ledsim::PtyHost& host, int n) {
-    return QTest::qWaitFor([&] { return led_commands(host).size() >= n; }, test_support::WAIT_MS);
-}
-
-Rgb rgb_of_command(const QByteArray& command) {
-    const QList<QByteArray> parts = command.mid(2).trimmed().split(' ');
-    return {parts[1].toInt(nullptr, 16), parts[2].toInt(nullptr, 16), parts[3].toInt(nullptr, 16)};
 }
 
 struct Places {
