@@ -16,6 +16,7 @@
 #include "first_frame.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
+#include "settings/refused_values.h"
 
 int main(int argc, char** argv) {
     bench::FirstFrameProbe probe(argc, argv);
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
 
     settings::ConfigFile config(QDir(dir).filePath(QLatin1String(settings::CONFIG_FILENAME)));
     settings::ParamFile params(QDir(dir).filePath(QLatin1String(settings::PARAM_FILENAME)));
-    params.apply_override(config);
+    settings::take_start_values(config, params);
 
     QPointer<app::LEDColorTest> window = new app::LEDColorTest(config, params);
     probe.watch(window);

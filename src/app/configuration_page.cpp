@@ -365,15 +365,21 @@ void ConfigurationPage::show_ports(const QList<FoundPort>& found) {
             if (index < 0)
                 combo->setEditText(text);
         }
+        // An editable box shows its current entry's text again whenever that entry's data
+        // changes, over a text typed there: the text it showed comes back after the tooltips.
+        const QString shown = combo->currentText();
         for (int i = 0; i < combo->count(); ++i) {
             QString tip;
             for (const FoundPort& port : found) {
                 if (port.name == combo->itemText(i))
                     tip = port_description(port);
             }
-            const QString shown = pages::tooltip_text(tip);
-            combo->setItemData(i, shown.isEmpty() ? QVariant() : QVariant(shown), Qt::ToolTipRole);
+            const QString tip_shown = pages::tooltip_text(tip);
+            combo->setItemData(i, tip_shown.isEmpty() ? QVariant() : QVariant(tip_shown),
+                               Qt::ToolTipRole);
         }
+        if (combo->currentText() != shown)
+            combo->setEditText(shown);
     }
     update_port_info();
 }

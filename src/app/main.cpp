@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
+#include "settings/refused_values.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
 
     settings::ConfigFile config;
     settings::ParamFile params;
-    params.apply_override(config);
+    settings::take_start_values(config, params);
 
     auto* window = new app::LEDColorTest(config, params);  // deletes itself when closed
     window->show();

@@ -72,14 +72,12 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
     const settings::StartColor start = settings::start_color(config);
     _old_color = start.rgb;
     start_hex_ = start.hex;
-    const Hsv start_hsv = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
-    color_ = {_old_color, start_hsv};
 
     QWidget* button_row = build_button_row();
     QWidget* bar_frame = build_color_view();
     QWidget* area_frame = area_->parentWidget();
     QWidget* preview_area = build_preview_area();
-    fields_ = new ColorFields(start_hsv, _old_color, start_hex_.toUpper());
+    fields_ = new ColorFields;
     panel_ = new ControllerPanel(config);
 
     // The page grid: rows 0 to 5, row 2 empty, nothing grows.
@@ -92,7 +90,11 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
     place(grid, button_row, 5, 0, pad(10, 0, 10), Qt::AlignCenter, 1, 2);
 
     make_bindings();
-    _update_color_hsv();
+    // The start values reach the views as every later change does: the stored correction as a
+    // toggle brings it, then the start color as a typed hex color, exactly as stored.
+    color_ = color_of(_old_color);
+    show_correction();
+    show_color(color_, Source::Elsewhere, HexCase::Upper);
 
     watch_ = new DisconnectWatch(this);
     on(watch_, &DisconnectWatch::requested, [this] { serve_disconnect_request(); });
@@ -136,17 +138,16 @@ QWidget* ColorCheckPage::build_button_row() {
 }
 
 QWidget* ColorCheckPage::build_color_view() {
-    const Hsv start = picker::rgb_to_hsv(_old_color.r, _old_color.g, _old_color.b);
     QFrame* bar_frame = groove();
     QFrame* area_frame = groove();
-    // The hue bar and square for the number 0 only; any other value is the wheel.
+    // The hue bar and square for the number 0 only; any other value is the wheel. Both start
+    // at red; the page's color comes to them with the other views'.
     if (settings::color_view(controller_->config()) == settings::ColorView::HueSquare) {
-        const int h = picker::col2hue(_old_color.r, _old_color.g, _old_color.b);
-        bar_ = new picker::GradientBar(bar_frame, h, 200);
-        area_ = new picker::ColorSquare(area_frame, h, 200, 200, start);
+        bar_ = new picker::GradientBar(bar_frame, 0, 200);
+        area_ = new picker::ColorSquare(area_frame, 0, 200, 200, Hsv{0, 100, 100});
     } else {
-        bar_ = new picker::LightGradientBar(bar_frame, start.h, start.v, 200);
-        area_ = new picker::ColorWheel(area_frame, 200, 200, start);
+        bar_ = new picker::LightGradientBar(bar_frame, 0, 100, 200);
+        area_ = new picker::ColorWheel(area_frame, 200, 200, Hsv{0, 100, 100});
     }
     // The area keeps its own room around the gradient, for a cross at the edge.
     for (auto [frame, widget, margin] :
@@ -261,7 +262,13 @@ void ColorCheckPage::cancel() {
     closing_ = true;
     watch_->stop();
     try {
-        all_off();
+        try {
+            all_off();
+        } catch (const ledlink::LinkError& e) {
+            // The board went away during the all-off (unplugged, a write or read failed): the
+            // exit still stores the page's values and ends.
+            common::error_line(std::string_view(e.what()));
+        }
         const StoredValues values = stored_values();
         store_in_settings(values, controller_->config());
         saving(this, [this, &values] {

@@ -118,6 +118,9 @@ class ColorCheckPage : public QFrame {
     // The color area and the bar: the area at the color, the bar where the area's selection is.
     void show_in_area_and_bar(const Color& color);
     void show_bar_at_selection();
+    // The color area shows its colors through the correction in force (none while it is
+    // switched off), and the page's color where the area now shows it. Sends nothing.
+    void show_correction();
     // The output step sends the RGB fields: a value typed into one of them and not yet entered
     // is taken as the page's color first, as the field's handler takes it.
     void send_rgb_fields();

@@ -20,8 +20,7 @@ using pages::ridge;
 
 using picker::Spinbox;
 
-ColorFields::ColorFields(picker::Hsv hsv, picker::Rgb rgb, const QString& hex_text, QWidget* parent)
-    : QWidget(parent) {
+ColorFields::ColorFields(QWidget* parent) : QWidget(parent) {
     QFrame* hsv_frame = ridge();
     QGridLayout* hsv_grid = framed_grid(hsv_frame);
     // The HSV spin boxes sit at the left of their column, the others at the right.
@@ -31,14 +30,12 @@ ColorFields::ColorFields(picker::Hsv hsv, picker::Rgb rgb, const QString& hex_te
     s_h_ = hsv_row(0, with_keys("Farbton ", HUE_KEYS), 360);
     s_s_ = hsv_row(1, with_keys("Sättigung ", SATURATION_KEYS), 100);
     s_v_ = hsv_row(2, with_keys("Helligkeit ", VALUE_KEYS), 100);
-    set_hsv(hsv);
 
     QFrame* rgb_frame = ridge();
     QGridLayout* rgb_grid = framed_grid(rgb_frame);
     s_red_ = add_spin_row(rgb_grid, 0, 0, {with_keys("Rot (LED 1)", RED_KEYS), 0, 255});
     s_green_ = add_spin_row(rgb_grid, 1, 0, {with_keys("Grün (LED2) ", GREEN_KEYS), 0, 255});
     s_blue_ = add_spin_row(rgb_grid, 2, 0, {with_keys("Blau (LED3) ", BLUE_KEYS), 0, 255});
-    set_rgb(rgb);
 
     auto* hex_row = new QWidget;
     QGridLayout* hex_grid = grid_of(hex_row);
@@ -48,7 +45,6 @@ ColorFields::ColorFields(picker::Hsv hsv, picker::Rgb rgb, const QString& hex_te
     hexa_->setObjectName(QStringLiteral("entry"));
     hexa_->setAlignment(Qt::AlignCenter);
     hexa_->setMinimumWidth(chars_wide(hexa_, 10) + 8);
-    hexa_->setText(hex_text);
     hexa_->setAccessibleName(QStringLiteral("HTML"));
     hex_label->setBuddy(hexa_);
     place(hex_grid, hex_label, 0, 0, pad(4, 4, 1));

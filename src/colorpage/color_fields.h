@@ -18,9 +18,9 @@ class HexEntry;
 class ColorFields : public QWidget {
     Q_OBJECT
   public:
-    // The fields' start values; the kelvin field starts at 1000.
-    ColorFields(picker::Hsv hsv, picker::Rgb rgb, const QString& hex_text,
-                QWidget* parent = nullptr);
+    // The color fields start empty until the page shows its color in them; the kelvin field
+    // starts at 1000.
+    explicit ColorFields(QWidget* parent = nullptr);
 
     // Each a whole number within its field's range, whatever the field's text holds.
     picker::Rgb rgb() const;

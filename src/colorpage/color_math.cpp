@@ -50,13 +50,6 @@ picker::Rgb _convert_K_to_RGB(int colour_temperature) {
     return {red, green, blue};
 }
 
-int correction_percent(const QString& text) {
-    const std::optional<int> p = settings::parse_whole(text);
-    if (!p || *p < 0)
-        return 100;
-    return *p;
-}
-
 std::optional<int> palette_kelvin(const QString& entry) {
     if (entry.isEmpty())
         return std::nullopt;

@@ -6,15 +6,15 @@
 #include <optional>
 
 #include "picker/color.h"
+#include "settings/readers.h"
 
 namespace colorpage {
 
 // Kelvin (clamped to 1000..40000) to RGB, each channel clipped to 0..255 and truncated.
 picker::Rgb _convert_K_to_RGB(int colour_temperature);
 
-// The percentage in a correction field's text: a whole number from 0 upward. Any other text
-// counts as 100, which changes nothing.
-int correction_percent(const QString& text);
+// The percentage in a correction field's text (the settings read a stored text the same way).
+using settings::correction_percent;
 
 // The kelvin number of a palette entry: the five characters before its last one (all before
 // the last when shorter), blanks ignored. Nothing when they hold no whole number.

@@ -217,7 +217,11 @@ void ColorCheckPage::_update_cor_rgb(Spinbox* source) {
         return;
     store_correction_texts(panel_->correction_texts(), controller_->config());
     send_rgb_fields();
-    // The area shows its colors through the new correction; the page's color stays.
+    show_correction();
+}
+
+void ColorCheckPage::show_correction() {
+    // The area shows its colors through the correction in force; the page's color stays.
     area_->set_colorcorrection(panel_->correction());
     show_in_area_and_bar(color_);
 }

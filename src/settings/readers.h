@@ -22,8 +22,9 @@ QString port_name(const ConfigFile& config);
 // whole number (a text such as "3" or a fraction such as 1.5 is no index).
 std::optional<int> port_index(const ConfigFile& config);
 
-// maxLEDcount: the LEDs on the user's strip, which the board drives after every command, 1 to
-// 256; common::DEFAULT_STRIP_LEDS when it is no number.
+// maxLEDcount: the LEDs on the user's strip, which the board drives after every command: a
+// whole number from 1 to 256 (a number or a text holding one); anything else counts as the
+// longest strip, 256, which paces safely whatever the strip.
 int strip_leds(const ConfigFile& config);
 // maxLEDcount as its field shows it: a text as it stands, a number in decimal, anything else
 // the default.
@@ -51,6 +52,9 @@ bool correction_on(const ConfigFile& config);
 // led_correction_r, _g and _b as their fields show them: a text as it stands, a number as its
 // whole decimal, anything else common::DEFAULT_CORRECTION's percentage.
 std::array<QString, 3> correction_texts(const ConfigFile& config);
+// The percentage a correction field's text stands for: a whole number from 0 up; 100 (no
+// correction of that channel) for anything else.
+int correction_percent(const QString& text);
 
 // old_color: the color the color check page starts with, and the hex text its swatches and
 // hex field start from. Reads "#" and eight hex digits (the last two ignored), "#" and six

@@ -64,7 +64,9 @@ const QString kViewHsv = QString::fromUtf8("Farbton, Sättigung, Helligkei");
 // A test double of the system's port list: two USB serial boards as Linux describes them.
 // Until a test sets it, the window lists the system's ports.
 std::optional<QList<app::FoundPort>> g_ports;
+int g_listings = 0;  // how often the window has listed the ports
 QList<app::FoundPort> listed_ports() {
+    ++g_listings;
     return g_ports ? *g_ports : app::system_ports();
 }
 QList<app::FoundPort> two_boards() {
@@ -197,6 +199,8 @@ class PagesTest : public QObject {
     void windows_port_matches_its_entry();
     void what_a_device_says_of_itself_is_shown_as_written();
     void ports_are_listed_anew_when_the_page_is_shown();
+    void port_box_keeps_its_text_across_page_switches_data();
+    void port_box_keeps_its_text_across_page_switches();
     void screenshot_with_a_described_port();
     void quit_without_saving_keeps_stored_port();
     void failed_save_leaves_window_open_data();
@@ -584,6 +588,61 @@ void PagesTest::what_a_device_says_of_itself_is_shown_as_written() {
     QCOMPARE(shown_text(w.page()->port_info), described);
     QCOMPARE(tooltip_as_shown(combo->toolTip()), described);
     QCOMPARE(tooltip_as_shown(combo->itemData(7, Qt::ToolTipRole).toString()), described);
+}
+
+void PagesTest::port_box_keeps_its_text_across_page_switches_data() {
+    QTest::addColumn<int>("chosen_first");  // an entry chosen before typing over it, or -1
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("boards");  // whether the machine has ports beyond the fixed ones
+    QTest::addColumn<PageKind>("away");
+
+    QTest::newRow("typed over NO DEVICE, to the color page")
+        << -1 << "/dev/pts/3" << false << PageKind::ColorCheckPage;
+    QTest::newRow("typed over NO DEVICE, to help, boards found")
+        << -1 << "/dev/serial/by-id/usb-Arduino_Uno-if00" << true << PageKind::HelpPage;
+    QTest::newRow("typed over a chosen entry") << 3 << "COM9" << false << PageKind::ColorCheckPage;
+    QTest::newRow("typed over a found board")
+        << 8 << "/dev/ttyACM1" << true << PageKind::ColorCheckPage;
+}
+
+void PagesTest::port_box_keeps_its_text_across_page_switches() {
+    QFETCH(int, chosen_first);
+    QFETCH(QString, typed);
+    QFETCH(bool, boards);
+    QFETCH(PageKind, away);
+    use_port_double(boards ? two_boards() : QList<app::FoundPort>{});
+    Window w;
+    ConfigurationPage* page = w.page();
+    QComboBox* combo = page->combo;
+    QTRY_COMPARE(combo->count(), boards ? 9 : 7);
+    if (chosen_first >= 0)
+        combo->setCurrentIndex(chosen_first);
+    type_into(combo, typed);
+
+    // Saved, away and back (the list is made anew each time the page shows), saved again.
+    click(page, QStringLiteral("Konfiguration Speichern"));
+    for (int round = 0; round < 2; ++round) {
+        const int listed = g_listings;
+        w.window->show_frame(away);
+        w.window->show_frame(PageKind::ConfigurationPage);
+        QTRY_VERIFY(g_listings > listed);
+        QCOMPARE(combo->currentText(), typed);
+    }
+    page->s_ledmaxcount->setFocus();
+    page->s_ledmaxcount->selectAll();
+    QTest::keyClicks(page->s_ledmaxcount, QStringLiteral("60"));
+    click(page, QStringLiteral("Konfiguration Speichern"));
+    const ordered_json saved = w.saved();
+    QCOMPARE(QString::fromStdString(saved.value("serportname", "")), typed);
+    QCOMPARE(saved.value("serportnumber", 99), -1);
+
+    // A second name typed and not saved stays too.
+    type_into(combo, QStringLiteral("COM8"));
+    const int listed = g_listings;
+    w.window->show_frame(PageKind::HelpPage);
+    w.window->show_frame(PageKind::ConfigurationPage);
+    QTRY_VERIFY(g_listings > listed);
+    QCOMPARE(combo->currentText(), QStringLiteral("COM8"));
 }
 
 void PagesTest::ports_are_listed_anew_when_the_page_is_shown() {

@@ -70,7 +70,7 @@ void WindowKeysTest::escape_on_another_page_runs_the_exit() {
     QVERIFY(
         saved.contains("\n    \"led_correction_r\": \"100\",\n    \"led_correction_g\": \"69\",\n"
                        "    \"led_correction_b\": \"94\",\n    \"use_led_correction\": 1,\n"
-                       "    \"old_color\": \"#ffffff\",\n"));
+                       "    \"old_color\": \"#FFFFFF\",\n"));
     // No parameter file was read, so none is written.
     QVERIFY(!QFile::exists(dir_.filePath("CorviluxTest_param.json")));
 }

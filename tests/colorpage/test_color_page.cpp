@@ -11,7 +11,9 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QtTest>
+#include <QScopeGuard>
 #include <atomic>
+#include <thread>
 #include <map>
 
 #include "support/color_page_probe.h"
@@ -94,6 +96,7 @@ class ColorPageTest : public QObject {
     void connect_shows_the_reply_as_written();
     void status_label_follows_the_link();
     void exit_writes_back_the_parameter_file();
+    void exit_completes_when_the_board_goes_during_its_all_off();
     void exit_stores_a_color_never_a_half_typed_hex_data();
     void exit_stores_a_color_never_a_half_typed_hex();
 
@@ -118,6 +121,8 @@ class ColorPageTest : public QObject {
 
     // Color temperature, palette and correction.
     void palette_click_with_correction_off_and_on();
+    void stored_correction_is_in_force_from_the_start_data();
+    void stored_correction_is_in_force_from_the_start();
     void kelvin_keys_apply_correction();
     void check_button_resends_color_unchanged();
     void typed_percentage_is_used_unchanged();
@@ -160,6 +165,11 @@ void ColorPageTest::start_color_data() {
     QTest::newRow("color name") << QByteArray("\"darkorange\"") << QList<int>{255, 140, 0}
                                 << "#ff8c00";
     QTest::newRow("array") << QByteArray("[10, 20, 30]") << QList<int>{10, 20, 30} << "#0a141e";
+    // Colors that the whole-number HSV would alter.
+    QTest::newRow("altered by HSV") << QByteArray("\"#ABCDEF\"") << QList<int>{171, 205, 239}
+                                    << "#abcdef";
+    QTest::newRow("array altered by HSV")
+        << QByteArray("[255, 204, 1]") << QList<int>{255, 204, 1} << "#ffcc01";
     QTest::newRow("default array")
         << QByteArray("[255, 255, 255]") << QList<int>{255, 255, 255} << "#ffffff";
     QTest::newRow("empty text") << QByteArray("\"\"") << QList<int>{255, 255, 255} << "#ffffff";
@@ -187,13 +197,19 @@ void ColorPageTest::start_color() {
     QCOMPARE((QList<int>{probe(p).old_color().r, probe(p).old_color().g, probe(p).old_color().b}),
              old_color);
     QCOMPARE(background(probe(p).old_preview()), QColor(swatch));
-    // The last construction step rewrote the fields from the whole-number HSV of the color.
+    // The start color itself, as a typed hex color shows: its channels exactly, its whole-number
+    // HSV, the hex text upper-cased.
     const picker::Hsv hsv = picker::rgb_to_hsv(old_color[0], old_color[1], old_color[2]);
-    const picker::Rgb back = picker::hsv_to_rgb(hsv.h, hsv.s, hsv.v);
     QCOMPARE(fields_hsv(p), (QList<int>{hsv.h, hsv.s, hsv.v}));
-    QCOMPARE(fields_rgb(p), (QList<int>{back.r, back.g, back.b}));
-    QCOMPARE(probe(p).fields()->hexa()->text(), picker::rgb_to_hexa(back.r, back.g, back.b));
-    QCOMPARE(background(probe(p).color_preview()), QColor(probe(p).fields()->hexa()->text()));
+    QCOMPARE(fields_rgb(p), old_color);
+    QCOMPARE(probe(p).fields()->hexa()->text(), swatch.toUpper());
+    QCOMPARE(background(probe(p).color_preview()), QColor(swatch));
+    QCOMPARE(probe(p).ledcorvalue(),
+             QStringLiteral("(%1,%2,%3)  %4")
+                 .arg(old_color[0])
+                 .arg(old_color[1])
+                 .arg(old_color[2])
+                 .arg(swatch));
 }
 
 void ColorPageTest::color_view_follows_setting_data() {
@@ -534,12 +550,37 @@ void ColorPageTest::exit_writes_back_the_parameter_file() {
     QVERIFY(host.wait_for_received(1));
     QVERIFY(after_begin(host).endsWith("#L00 00 00 00 FF\n"));
     QVERIFY(!host.received().contains("#END"));
-    // Construction showed the whole-number HSV of #abcdef: 210, 28, 94 gives #adcef0.
+    // The handed color comes back exactly, as the hex field shows it.
     QCOMPARE(read_file(dir_.filePath("CorviluxTest_param.json")),
-             QByteArray("{\n    \"color\": \"#adcef0\",\n    \"cor_color\": \"#ADCEF0\",\n"
+             QByteArray("{\n    \"color\": \"#ABCDEF\",\n    \"cor_color\": \"#ABCDEF\",\n"
                         "    \"Lednum\": 4,\n    \"LedCount\": 1,\n    \"comport\": \"COM3\"\n}"));
     QVERIFY(read_file(dir_.filePath("CorviluxTest_config.json"))
-                .contains("\"old_color\": \"#adcef0\""));
+                .contains("\"old_color\": \"#ABCDEF\""));
+}
+
+void ColorPageTest::exit_completes_when_the_board_goes_during_its_all_off() {
+    // The board takes the all-off and never answers; it is unplugged while the exit waits.
+    ledsim::EngineOptions quiet_off;
+    quiet_off.off_reply.clear();
+    ledsim::PtyHost host(quiet_off);
+    auto t = make_tool(dir_, {}, R"({"color": "#123456", "Lednum": 7})");
+    t->show_active();
+    connect_to(*t, host);
+    const qsizetype before_exit = host.received().size();
+    std::thread unplug([&host, before_exit] {
+        if (host.wait_for_received(before_exit + 1, test_support::WAIT_MS))
+            host.close_master();
+    });
+    const auto joined = qScopeGuard([&unplug] { unplug.join(); });
+    const QByteArray err = capture_stderr([&] {
+        t->type(Qt::Key_Escape);
+        QTRY_VERIFY(t->window.isNull());
+    });
+    QVERIFY2(err.contains("lost"), err.constData());
+    const QByteArray param = read_file(dir_.filePath("CorviluxTest_param.json"));
+    QVERIFY2(param.contains("\"color\": \"#123456\",") && param.contains("\"Lednum\": 7,"),
+             param.constData());
+    QVERIFY(read_file(dir_.filePath("CorviluxTest_config.json")).contains("\"old_color\": \"#123456\""));
 }
 
 void ColorPageTest::exit_stores_a_color_never_a_half_typed_hex_data() {
@@ -1047,16 +1088,16 @@ void ColorPageTest::bar_release_sends_once() {
 }
 
 void ColorPageTest::old_swatch_restores_stored_color() {
-    // 255, 204, 1 does not survive the whole-number HSV round trip, so construction showed
-    // another color; the swatch brings the stored one back exactly.
+    // 255, 204, 1 does not survive the whole-number HSV round trip; the swatch brings the
+    // stored color back exactly after a change.
     auto t = make_tool(dir_, [](settings::ConfigFile& c) {
         c.old_color = ordered_json::array({255, 204, 1});
     });
     t->show_active();
     auto* p = t->page;
-    QVERIFY(fields_rgb(p) != (QList<int>{255, 204, 1}));
     t->window->setFocus();
     t->type_text("r");
+    QCOMPARE(fields_rgb(p), (QList<int>{254, 204, 1}));
     QTest::mouseClick(probe(p).old_preview(), Qt::LeftButton);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 204, 1}));
     QCOMPARE(probe(p).fields()->hexa()->text(), QString("#FFCC01"));
@@ -1123,6 +1164,36 @@ void ColorPageTest::palette_click_with_correction_off_and_on() {
     QCOMPARE(after_begin(*t, host), QByteArray("#L00 ff a2 4f 01\n"  // first click
                                                "#L00 ff a2 4f 01\n"  // the check button resends
                                                "#L00 ff 6f 4a 01\n"));
+}
+
+void ColorPageTest::stored_correction_is_in_force_from_the_start_data() {
+    QTest::addColumn<int>("view");
+    QTest::newRow("wheel") << 1;
+    QTest::newRow("square") << 0;
+}
+
+void ColorPageTest::stored_correction_is_in_force_from_the_start() {
+    QFETCH(int, view);
+    ledsim::PtyHost host;
+    auto t = make_tool(dir_, [&](settings::ConfigFile& c) {
+        c.use_led_correction = 1;
+        c.colorview = view;
+        c.old_color = "#FF8010";
+    });
+    t->show_active();
+    connect_to(*t, host);
+    auto* p = t->page;
+    // The start color is shown as stored: the correction acts on what the area shows.
+    QCOMPARE(fields_rgb(p), (QList<int>{255, 128, 16}));
+    // White: the wheel's centre, the square's top left corner. The first click sends it as
+    // the LEDs show it through the correction.
+    picker::ColorArea* area = probe(p).area();
+    const QRect gradient = area->gradient_rect();
+    const QPoint white = gradient.topLeft() +
+                         (view == 1 ? QPoint(gradient.width() / 2, gradient.height() / 2) : QPoint());
+    QTest::mouseClick(area, Qt::LeftButton, {}, white);
+    QCOMPARE(fields_rgb(p), (QList<int>{255, 175, 239}));
+    QCOMPARE(after_begin(*t, host), QByteArray("#L00 ff af ef 01\n"));
 }
 
 void ColorPageTest::kelvin_keys_apply_correction() {

@@ -285,7 +285,7 @@ void PageToolsTest::history_keys_show_and_send_recalled_colors() {
 
     // With one color there is nothing to flip to; the v is not typed into the field.
     QCOMPARE(sent_by(*t, host, [&] { t->type_text("v"); }), QByteArray());
-    QCOMPARE(hexa->text(), QString("#ffffff"));
+    QCOMPARE(hexa->text(), QString("#FFFFFF"));
 
     enter_hex(*t, host, "#ff0000");
     enter_hex(*t, host, "#00ff00");

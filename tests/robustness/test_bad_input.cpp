@@ -45,6 +45,18 @@ const QList<QByteArray> kBadValues{
 
 const QStringList kParamMembers{"color", "cor_color", "Lednum", "LedCount", "comport"};
 
+// Each line said at start names member of file (a palette entry as "palette[i]").
+void verify_only_named(const QByteArray& said, const QString& file, const QString& member) {
+    for (const QByteArray& line : said.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QByteArray prefix = file.toUtf8() + ": " + member.toUtf8();
+        QVERIFY2(line.startsWith(prefix + ": ") || line.startsWith(prefix + "["),
+                 line.constData());
+        QVERIFY2(line.contains(" cannot be used; "), line.constData());
+    }
+}
+
 // What "Konfiguration Speichern" assigns; everything else must come back as loaded.
 const QStringList kAssignedBySave{"pos_x",       "pos_y",     "serportnumber", "serportname",
                                   "maxLEDcount", "colorview", "startpage"};
@@ -209,9 +221,12 @@ void BadInputTest::settings_value_of_any_type_survives_keys_save_and_exit() {
     ModalBoxWatch boxes;
     std::unique_ptr<Tool> t;
     // The start page as the file has it (the fixture would raise the color check page).
-    QByteArray errors = capture_stderr([&] {
+    const QByteArray start_errors = capture_stderr([&] {
         t = make_tool(dir_, [&](settings::ConfigFile& c) { c.startpage = loaded["startpage"]; });
     });
+    // At start, a value that cannot be used is named; nothing else is said.
+    verify_only_named(start_errors, kConfig, member);
+    QByteArray errors;
     t->show_active();
     if (QTest::currentTestFailed())
         return;
@@ -300,8 +315,10 @@ void BadInputTest::parameter_value_of_any_type_is_replaced_at_the_exit() {
 
     ModalBoxWatch boxes;
     std::unique_ptr<Tool> t;
-    QByteArray errors =
+    const QByteArray start_errors =
         capture_stderr([&] { t = make_tool(dir_, {}, QByteArray::fromStdString(handed.dump())); });
+    verify_only_named(start_errors, kParam, member);
+    QByteArray errors;
     QVERIFY(t->params->fileexists);
     CHECK_JSON(t->params->to_json()[key], bad);
 

@@ -6,7 +6,9 @@
 #include <QtTest>
 
 #include "settings/config_file.h"
+#include "settings/param_file.h"
 #include "settings/readers.h"
+#include "settings/refused_values.h"
 
 using settings::ConfigFile;
 using settings::ordered_json;
@@ -59,6 +61,8 @@ class ReadersTest : public QObject {
   private slots:
     void each_setting_reads_as_the_program_uses_it_data();
     void each_setting_reads_as_the_program_uses_it();
+    void a_value_that_cannot_be_used_is_named_data();
+    void a_value_that_cannot_be_used_is_named();
 };
 
 void ReadersTest::each_setting_reads_as_the_program_uses_it_data() {
@@ -83,10 +87,25 @@ void ReadersTest::each_setting_reads_as_the_program_uses_it_data() {
                                    << "255";
     QTest::newRow("strip text") << "maxLEDcount" << QByteArray("\"256\"") << "strip_leds"
                                 << "256";
-    QTest::newRow("strip clamped") << "maxLEDcount" << QByteArray("9999") << "strip_leds"
+    QTest::newRow("strip beyond 256") << "maxLEDcount" << QByteArray("9999") << "strip_leds"
                                    << "256";
+    // A strip the board cannot have paces as for the longest one: never too soon.
     QTest::newRow("strip of null") << "maxLEDcount" << QByteArray("null") << "strip_leds"
-                                   << "255";
+                                   << "256";
+    QTest::newRow("strip of 0") << "maxLEDcount" << QByteArray("0") << "strip_leds"
+                                << "256";
+    QTest::newRow("strip of text 0") << "maxLEDcount" << QByteArray("\"0\"") << "strip_leds"
+                                     << "256";
+    QTest::newRow("strip of -5") << "maxLEDcount" << QByteArray("\"-5\"") << "strip_leds"
+                                 << "256";
+    QTest::newRow("strip of a word") << "maxLEDcount" << QByteArray("\"abc\"") << "strip_leds"
+                                     << "256";
+    QTest::newRow("strip of nothing") << "maxLEDcount" << QByteArray("\"\"") << "strip_leds"
+                                      << "256";
+    QTest::newRow("strip of a fraction") << "maxLEDcount" << QByteArray("2.5") << "strip_leds"
+                                         << "256";
+    QTest::newRow("strip of one") << "maxLEDcount" << QByteArray("\" 1 \"") << "strip_leds"
+                                  << "1";
     QTest::newRow("strip field text as stored")
         << "maxLEDcount" << QByteArray("\"0300\"") << "max_led_count_text"
         << "0300";
@@ -172,6 +191,108 @@ void ReadersTest::each_setting_reads_as_the_program_uses_it() {
     QCOMPARE(read(reader, config), reading);
     // Reading changes no member: a save writes back what was read.
     QVERIFY(config.to_json() == kept);
+}
+
+void ReadersTest::a_value_that_cannot_be_used_is_named_data() {
+    QTest::addColumn<QString>("file");  // "config" or "param"
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QByteArray>("stored");  // JSON
+    QTest::addColumn<QString>("said");       // the line, or empty: nothing is said
+
+    const QString cfg = QStringLiteral("CorviluxTest_config.json: ");
+    const QString par = QStringLiteral("CorviluxTest_param.json: ");
+    // Values used as they stand: nothing is said.
+    QTest::newRow("port text") << "config" << "serportname" << QByteArray("\"COM7\"") << "";
+    QTest::newRow("typed port's index") << "config" << "serportnumber" << QByteArray("-1") << "";
+    QTest::newRow("strip as text") << "config" << "maxLEDcount" << QByteArray("\"256\"") << "";
+    QTest::newRow("address as float") << "config" << "lastLed" << QByteArray("3.0") << "";
+    QTest::newRow("percentage text") << "config" << "led_correction_g" << QByteArray("\"55\"")
+                                     << "";
+    QTest::newRow("correction 1") << "config" << "use_led_correction" << QByteArray("1") << "";
+    QTest::newRow("color name") << "config" << "old_color" << QByteArray("\"orange\"") << "";
+    QTest::newRow("color of eight digits")
+        << "config" << "old_color" << QByteArray("\"#aabbcc80\"") << "";
+    QTest::newRow("view 7 is the wheel") << "config" << "colorview" << QByteArray("7") << "";
+    QTest::newRow("handed color") << "param" << "color" << QByteArray("\"#ABCDEF\"") << "";
+    QTest::newRow("no color handed") << "param" << "color" << QByteArray("\"\"") << "";
+    QTest::newRow("no address handed") << "param" << "Lednum" << QByteArray("-1") << "";
+    QTest::newRow("no count handed") << "param" << "LedCount" << QByteArray("0") << "";
+    QTest::newRow("no port handed") << "param" << "comport" << QByteArray("\"\"") << "";
+    QTest::newRow("cor_color is not read") << "param" << "cor_color" << QByteArray("[]") << "";
+
+    // Values replaced, clamped or left out: one line each.
+    QTest::newRow("port of no text") << "config" << "serportname" << QByteArray("5")
+                                     << cfg + "serportname: 5 cannot be used; NO DEVICE instead";
+    QTest::newRow("index of a text")
+        << "config" << "serportnumber" << QByteArray("\"3\"")
+        << cfg + "serportnumber: \"3\" cannot be used; the port name instead";
+    QTest::newRow("strip of 0") << "config" << "maxLEDcount" << QByteArray("\"0\"")
+                                << cfg + "maxLEDcount: \"0\" cannot be used; the pace of 256 LEDs "
+                                         "instead";
+    QTest::newRow("address clamped") << "config" << "lastLed" << QByteArray("300")
+                                     << cfg + "lastLed: 300 cannot be used; 255 instead";
+    QTest::newRow("count of a word") << "config" << "lastLedCount" << QByteArray("\"abc\"")
+                                     << cfg + "lastLedCount: \"abc\" cannot be used; 1 instead";
+    QTest::newRow("position fraction") << "config" << "pos_y" << QByteArray("2.5")
+                                       << cfg + "pos_y: 2.5 cannot be used; 2 instead";
+    QTest::newRow("view of a text") << "config" << "colorview" << QByteArray("\"0\"")
+                                    << cfg + "colorview: \"0\" cannot be used; the color wheel "
+                                             "instead";
+    QTest::newRow("percentage negative")
+        << "config" << "led_correction_b" << QByteArray("-4")
+        << cfg + "led_correction_b: -4 cannot be used; 100% instead";
+    QTest::newRow("switch of a text") << "config" << "use_led_correction" << QByteArray("\"1\"")
+                                      << cfg + "use_led_correction: \"1\" cannot be used; off "
+                                               "instead";
+    QTest::newRow("color with a blank")
+        << "config" << "old_color" << QByteArray("\"#AABBCC \"")
+        << cfg + "old_color: \"#AABBCC \" cannot be used; #FFFFFF instead";
+    QTest::newRow("color channels clamped")
+        << "config" << "old_color" << QByteArray("[300, 20, -5]")
+        << cfg + "old_color: [300,20,-5] cannot be used; #FF1400 instead";
+    QTest::newRow("palette entry of no text")
+        << "config" << "palette" << QByteArray("[\"a \\n 1500K\", 3]")
+        << cfg + "palette[1]: 3 cannot be used; nothing instead";
+    QTest::newRow("control characters escaped, long values cut")
+        << "config" << "serportname" << QByteArray("[\"\\u0007" + QByteArray(100, 'x') + "\"]")
+        << cfg + "serportname: [\"\\u0007" + QString(72, u'x') + "... cannot be used; NO DEVICE "
+                 "instead";
+    QTest::newRow("handed color with a blank")
+        << "param" << "color" << QByteArray("\"#AABBCC \"")
+        << par + "color: \"#AABBCC \" cannot be used; #FFFFFF instead";
+    QTest::newRow("handed color of no text") << "param" << "color" << QByteArray("null")
+                                             << par + "color: null cannot be used; the stored "
+                                                      "color instead";
+    QTest::newRow("handed address as text")
+        << "param" << "Lednum" << QByteArray("\"5\"")
+        << par + "Lednum: \"5\" cannot be used; the stored LED address instead";
+    QTest::newRow("handed address negative")
+        << "param" << "Lednum" << QByteArray("-7")
+        << par + "Lednum: -7 cannot be used; the stored LED address instead";
+    QTest::newRow("handed address clamped") << "param" << "Lednum" << QByteArray("256")
+                                            << par + "Lednum: 256 cannot be used; 255 instead";
+    QTest::newRow("handed count negative")
+        << "param" << "LedCount" << QByteArray("-2")
+        << par + "LedCount: -2 cannot be used; the stored LED count instead";
+    QTest::newRow("handed port of no text")
+        << "param" << "comport" << QByteArray("3")
+        << par + "comport: 3 cannot be used; the stored port instead";
+}
+
+void ReadersTest::a_value_that_cannot_be_used_is_named() {
+    QFETCH(QString, file);
+    QFETCH(QString, member);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file + ".json");
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write("{\"" + member.toUtf8() + "\": " + stored + "}");
+    written.close();
+    const QStringList lines = file == "config" ? settings::refused_settings(ConfigFile(path))
+                                               : settings::refused_params(settings::ParamFile(path));
+    QCOMPARE(lines, said.isEmpty() ? QStringList() : QStringList{said});
 }
 
 QTEST_MAIN(ReadersTest)

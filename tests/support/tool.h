@@ -14,6 +14,7 @@
 #include "colorpage/color_check_page.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
+#include "settings/refused_values.h"
 
 template <typename Window>
 struct ToolOf {
@@ -68,7 +69,7 @@ void load_settings(ToolOf<Window>& tool, const QString& config_path, const QStri
     }
     tool.config = std::make_unique<settings::ConfigFile>(config_path);
     tool.params = std::make_unique<settings::ParamFile>(param_path);
-    tool.params->apply_override(*tool.config);
+    settings::take_start_values(*tool.config, *tool.params);
 }
 
 // The background color a widget paints.
