@@ -62,8 +62,10 @@ bench: build
 
 # Each fuzzing target for FUZZ_SECONDS (default 60; 0 replays the seeds only), one at a time.
 # Findings and the grown corpus go to fuzz-out/. Then the color page's model-based test with
-# MODEL_SEQUENCES random gesture sequences per color view (`make test` runs 25).
+# MODEL_SEQUENCES random gesture sequences per color view (`make test` runs 25), and the round
+# trip of the settings and parameter files with ROUND_TRIP_CASES cases per property.
 MODEL_SEQUENCES ?= 1000
+ROUND_TRIP_CASES ?= 500
 fuzz: build
 	@scripts/install-deps --fuzz
 	@cmake --preset fuzz >/dev/null
@@ -72,6 +74,9 @@ fuzz: build
 	@RC_PARAMS="max_success=$(MODEL_SEQUENCES) max_size=60" QTEST_FUNCTION_TIMEOUT=86400000 \
 		QT_QPA_PLATFORM=offscreen:configfile=tests/support/offscreen-1920x1080.json \
 		LC_ALL=C.UTF-8 build/bin/test_color_model
+	@RC_PARAMS="max_success=$(ROUND_TRIP_CASES) max_size=30" QTEST_FUNCTION_TIMEOUT=86400000 \
+		QT_QPA_PLATFORM=offscreen:configfile=tests/support/offscreen-1920x1080.json \
+		LC_ALL=C.UTF-8 build/bin/test_round_trip
 
 demo: build
 	@scripts/demo

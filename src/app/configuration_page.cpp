@@ -137,17 +137,10 @@ QStringList names_past_the_fixed(const QList<FoundPort>& found) {
 
 }  // namespace
 
-ComboStart port_start(const QStringList& entries, std::optional<int> index, const QString& name) {
-    const int fixed = int(fixed_port_entries().size());
-    if (index) {
-        if (*index >= 0 && *index < fixed && *index < entries.size())
-            return {*index, entries[*index]};
-        if (*index >= fixed) {
-            const int found = int(entries.indexOf(listed_port_name(name), fixed));
-            if (found >= 0)
-                return {found, entries[found]};
-        }
-    }
+ComboStart port_start(const QStringList& entries, const QString& name) {
+    const int index = int(entries.indexOf(listed_port_name(name)));
+    if (index >= 0)
+        return {index, entries[index]};
     return {-1, name};
 }
 
@@ -250,7 +243,7 @@ QFrame* ConfigurationPage::build_port_section(const settings::ConfigFile& config
     // of them shows as its name.
     const QStringList ports = port_entries({});
     combo = editable_combo(
-        ports, port_start(ports, settings::port_index(config), settings::port_name(config)));
+        ports, port_start(ports, settings::port_name(config)));
     // Room for a device name such as /dev/ttyUSB0 before the found ports are in the list.
     combo->setMinimumContentsLength(14);
     port_info = new QLabel;

@@ -68,10 +68,11 @@ struct ComboStart {
     bool operator==(const ComboStart&) const = default;
 };
 
-// The port box: the entry at the stored index among the fixed entries. Past them the stored
-// name picks the found port, since ports may be found in another order on the next start. A
-// stored index without an entry (or none) shows the stored name.
-ComboStart port_start(const QStringList& entries, std::optional<int> index, const QString& name);
+// The port box: the port the link opens, name, as the entry of that name (a Windows device
+// path as its port's name) or, when the list has none, as if typed. The stored index does not
+// choose: a port handed over by the configuration program comes without one, and a box that
+// showed another port than the link opens would store that one at the next save.
+ComboStart port_start(const QStringList& entries, const QString& name);
 
 class ConfigurationPage : public QFrame {
     Q_OBJECT

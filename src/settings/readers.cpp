@@ -180,10 +180,6 @@ QString port_name(const ConfigFile& config) {
     return read_port_name(config.serportname).value;
 }
 
-std::optional<int> port_index(const ConfigFile& config) {
-    return read_port_index(config.serportnumber).value;
-}
-
 int strip_leds(const ConfigFile& config) {
     return read_strip_leds(config.maxLEDcount).value;
 }

@@ -18,9 +18,6 @@ class ConfigFile;
 
 // serportname: the port to open; common::NO_DEVICE when it is no text.
 QString port_name(const ConfigFile& config);
-// serportnumber: the port's index in the configuration page's list; nothing unless it is a
-// whole number (a text such as "3" or a fraction such as 1.5 is no index).
-std::optional<int> port_index(const ConfigFile& config);
 
 // maxLEDcount: the LEDs on the user's strip, which the board drives after every command: a
 // whole number from 1 to 256 (a number or a text holding one); anything else counts as the

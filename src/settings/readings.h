@@ -25,6 +25,8 @@ struct Reading {
 // within it, or a text holding a decimal whole number within it.
 std::optional<int> exact_whole(const ordered_json& stored);
 
+// serportnumber: the port's index in the configuration page's list, as stored (the page shows
+// the port by its name); nothing unless it is a whole number.
 Reading<std::optional<int>> read_port_index(const ordered_json& stored);
 Reading<QString> read_port_name(const ordered_json& stored);
 Reading<int> read_strip_leds(const ordered_json& stored);

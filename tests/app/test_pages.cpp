@@ -380,19 +380,19 @@ void PagesTest::stored_index_without_entry_data() {
                                                      {"colorview", nullptr},
                                                      {"startpage", true}}
                                      << "NO DEVICE" << wheel << config;
-    // A port handed over by the external program lands in serportname only: the box still
-    // shows the stored index.
-    QTest::newRow("index within the list wins over the name")
+    // A port handed over by the external program lands in serportname only: the box shows
+    // the port the link opens, not the stored index (a save would store that one instead).
+    QTest::newRow("the name the link opens wins over the index")
         << ordered_json{{"serportnumber", 2},
                         {"serportname", "COM5"},
                         {"colorview", 1},
                         {"startpage", 1}}
-        << "COM2" << wheel << color;
-    QTest::newRow("whole-valued float index") << ordered_json{{"serportnumber", 4.0},
-                                                              {"serportname", "COM1"},
-                                                              {"colorview", 0.0},
-                                                              {"startpage", 1.0}}
-                                              << "COM4" << kViewHsv << color;
+        << "COM5" << wheel << color;
+    QTest::newRow("whole-valued floats") << ordered_json{{"serportnumber", 4.0},
+                                                         {"serportname", "COM4"},
+                                                         {"colorview", 0.0},
+                                                         {"startpage", 1.0}}
+                                         << "COM4" << kViewHsv << color;
 }
 
 void PagesTest::stored_index_without_entry() {
@@ -420,10 +420,10 @@ void PagesTest::found_ports_follow_the_fixed_entries_data() {
         << ordered_json(7) << ordered_json("/dev/ttyACM0") << 8 << "/dev/ttyACM0";
     QTest::newRow("saved port no longer found")
         << ordered_json(7) << ordered_json("/dev/ttyUSB1") << -1 << "/dev/ttyUSB1";
-    QTest::newRow("fixed entry keeps its index")
-        << ordered_json(3) << ordered_json("/dev/ttyUSB0") << 3 << "COM3";
+    QTest::newRow("found port stored with a fixed entry's index")
+        << ordered_json(3) << ordered_json("/dev/ttyUSB0") << 7 << "/dev/ttyUSB0";
     QTest::newRow("typed text that is now found")
-        << ordered_json(-1) << ordered_json("/dev/ttyUSB0") << -1 << "/dev/ttyUSB0";
+        << ordered_json(-1) << ordered_json("/dev/ttyUSB0") << 7 << "/dev/ttyUSB0";
 }
 
 void PagesTest::found_ports_follow_the_fixed_entries() {
@@ -442,7 +442,7 @@ void PagesTest::found_ports_follow_the_fixed_entries() {
     config.serportnumber = serportnumber;
     config.serportname = serportname;
     const app::ComboStart start =
-        app::port_start(entries, settings::port_index(config), settings::port_name(config));
+        app::port_start(entries, settings::port_name(config));
     QCOMPARE(start.index, index);
     QCOMPARE(start.text, text);
 }

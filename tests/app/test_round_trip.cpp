@@ -565,15 +565,11 @@ Session::Session(const Scenario& s) : s_(s) {
     if (const auto u = from(PARAM_RULES, "comport"); u && !u->value.is_null())
         handed_port_ = QString::fromStdString(u->value.get<std::string>());
 
-    // The port box starts with the handed port; else the fixed entry the stored index names (0
-    // where none is stored); else the stored name.
-    const auto index = from(CONFIG_RULES, "serportnumber");
+    // The port box starts with the port the link opens: the handed port, else the stored name
+    // (whatever index is stored beside it).
     const auto name = from(CONFIG_RULES, "serportname");
-    const double at = !index ? 0 : index->refused ? -1 : index->value.get<double>();
     if (handed_port_)
         box_ = *handed_port_;
-    else if (at >= 0 && at < FIXED_PORTS.size())
-        box_ = FIXED_PORTS[int(at)];
     else
         box_ = name ? QString::fromStdString(name->value.get<std::string>()) : FIXED_PORTS[0];
 

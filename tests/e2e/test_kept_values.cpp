@@ -315,9 +315,10 @@ void KeptValuesTest::exit_stores_the_values_when_the_board_goes_during_the_all_o
     QCOMPARE(params["cor_color"].toString().toUpper(), QStringLiteral("#FF8000"));
     QCOMPARE(params["Lednum"].toInt(-1), 7);
     QCOMPARE(params["LedCount"].toInt(-1), 3);
-    // Standard error names the port whose link failed.
+    // Standard error names the port whose link failed (as the port calls itself: pts/N).
     const QByteArray errors = program.standard_error();
-    QVERIFY2(errors.contains(host.slave_path().toUtf8()),
+    QVERIFY2(errors.contains("Serial link to ARDUINO lost: a read on " +
+                             host.slave_path().section(u'/', -2).toUtf8() + " failed"),
              qPrintable(QStringLiteral("standard error: %1\nstandard output ends: %2")
                             .arg(QString::fromUtf8(errors),
                                  QString::fromUtf8(program.standard_output().right(400)))));
@@ -399,7 +400,8 @@ void KeptValuesTest::unusable_stored_values_are_named_on_standard_error_data() {
                {"CorviluxTest_config.json: serportnumber: \"a\\tb\" cannot be used; ", {}},
                {"CorviluxTest_config.json: lastLed: \"abc\" cannot be used; ", "0"},
                {"CorviluxTest_config.json: lastLedCount: 300 cannot be used; ", "256"},
-               {"CorviluxTest_config.json: pos_x: 1.5 cannot be used; ", "100"},
+               // A fraction is cut to the whole number before it, as a position always was.
+               {"CorviluxTest_config.json: pos_x: 1.5 cannot be used; ", "1"},
                {"CorviluxTest_config.json: maxLEDcount: 0 cannot be used; ", {}},
                {"CorviluxTest_config.json: old_color: \"" + QString(79, u'x') +
                     "... cannot be used; ",

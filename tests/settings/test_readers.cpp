@@ -19,10 +19,6 @@ namespace {
 QString read(const QString& reader, const ConfigFile& c) {
     if (reader == "port_name")
         return settings::port_name(c);
-    if (reader == "port_index") {
-        const auto index = settings::port_index(c);
-        return index ? QString::number(*index) : QStringLiteral("none");
-    }
     if (reader == "strip_leds")
         return QString::number(settings::strip_leds(c));
     if (reader == "max_led_count_text")
@@ -77,12 +73,6 @@ void ReadersTest::each_setting_reads_as_the_program_uses_it_data() {
                                << "/dev/ttyACM0";
     QTest::newRow("port of no text") << "serportname" << QByteArray("5") << "port_name"
                                      << "NO DEVICE";
-    QTest::newRow("port index") << "serportnumber" << QByteArray("3") << "port_index"
-                                << "3";
-    QTest::newRow("port index as text") << "serportnumber" << QByteArray("\"3\"") << "port_index"
-                                        << "none";
-    QTest::newRow("port index fraction") << "serportnumber" << QByteArray("1.5") << "port_index"
-                                         << "none";
     QTest::newRow("strip default") << "maxLEDcount" << QByteArray() << "strip_leds"
                                    << "255";
     QTest::newRow("strip text") << "maxLEDcount" << QByteArray("\"256\"") << "strip_leds"

@@ -48,7 +48,9 @@ PtyHost::PtyHost(EngineOptions engine, HostOptions host)
       engine_(std::move(engine)),
       byte_time_(byte_time(host_options_.baud)),
       drive_time_(std::max(0, host_options_.leds) * LED_DRIVE_TIME) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    // None of the host's descriptors may pass to a program it starts (a test starts the tool):
+    // a copy of the master there would keep the terminal from hanging up when the board goes.
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0)
         fail("posix_openpt");
     if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
@@ -61,7 +63,7 @@ PtyHost::PtyHost(EngineOptions engine, HostOptions host)
         fail("ptsname");
     }
     slave_path_ = QString::fromLocal8Bit(name);
-    slave_ = open(name, O_RDWR | O_NOCTTY);
+    slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0) {
         close(master_);
         fail("open slave");
@@ -72,7 +74,7 @@ PtyHost::PtyHost(EngineOptions engine, HostOptions host)
         cfmakeraw(&tio);
         tcsetattr(slave_, TCSANOW, &tio);
     }
-    if (pipe(wake_pipe_) != 0) {
+    if (pipe2(wake_pipe_, O_CLOEXEC) != 0) {
         close(slave_);
         close(master_);
         fail("pipe");
