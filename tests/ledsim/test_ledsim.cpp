@@ -2,25 +2,39 @@
 // bytes that come off its line meanwhile, the lines that arrive garbled, and how the program
 // and its window report them. The bytes are written straight to the pseudo-terminal, so that
 // their timing is the test's own.
+//
+// Also the board's stable name, a symbolic link as a USB board has one, which goes when the
+// board is unplugged and comes back pointing at its new terminal when it is plugged in again.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
 
 #include "ledsim/engine.h"
 #include "ledsim/led_window.h"
 #include "ledsim/pty_host.h"
+#include "ledsim/stable_name.h"
 #include "support/board_checks.h"
 #include "support/test_support.h"
 
 using ledsim::Command;
 using ledsim::EngineOptions;
 using ledsim::HostOptions;
+using ledsim::Pluggable;
 using ledsim::PtyHost;
 using ledsim::Rgb;
+using ledsim::StableName;
 
 namespace {
 
@@ -57,6 +71,33 @@ class Port {
     bool write(const QByteArray& bytes) {
         return ::write(fd_, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
     }
+    // Reads what the board sends until it has sent text (or the time is up).
+    QByteArray read_until(const QByteArray& text) {
+        QByteArray in;
+        QElapsedTimer clock;
+        clock.start();
+        while (!in.contains(text) && clock.elapsed() < test_support::WAIT_MS) {
+            pollfd fd{fd_, POLLIN, 0};
+            if (poll(&fd, 1, 100) > 0 && (fd.revents & POLLIN)) {
+                char buffer[256];
+                const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+                if (n > 0)
+                    in.append(buffer, n);
+            }
+        }
+        return in;
+    }
+    // Waits until the terminal has hung up.
+    bool wait_for_hang_up() const {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < test_support::WAIT_MS) {
+            pollfd fd{fd_, POLLIN, 0};
+            if (poll(&fd, 1, 100) > 0 && (fd.revents & (POLLHUP | POLLERR)))
+                return true;
+        }
+        return false;
+    }
 
   private:
     int fd_;
@@ -80,6 +121,12 @@ QByteArray read_until(QProcess& program, const QByteArray& text) {
         out += program.readAllStandardOutput();
     }
     return out;
+}
+
+// The name itself is there (a link, wherever it points).
+bool name_exists(const QString& path) {
+    struct stat st {};
+    return lstat(path.toLocal8Bit().constData(), &st) == 0;
 }
 
 QList<QByteArray> lines_of_kind(const PtyHost& host, Command::Kind kind) {
@@ -109,6 +156,12 @@ class LedsimTest : public QObject {
     void program_sums_up_the_losses();
     void program_rejects_a_strip_out_of_range_data();
     void program_rejects_a_strip_out_of_range();
+    void stable_name_follows_its_target();
+    void repointing_never_leaves_the_name_missing();
+    void stable_name_that_cannot_be_made_data();
+    void stable_name_that_cannot_be_made();
+    void unplugged_board_comes_back_under_its_name();
+    void program_keeps_a_stable_name();
 };
 
 void LedsimTest::command_while_the_strip_is_driven_is_garbled_data() {
@@ -344,6 +397,212 @@ void LedsimTest::program_rejects_a_strip_out_of_range() {
     QCOMPARE(ledsim.exitCode(), 2);
     QVERIFY(ledsim.readAllStandardOutput().isEmpty());  // no terminal was opened
     QVERIFY(ledsim.readAllStandardError().contains("--leds takes a whole number of LEDs"));
+}
+
+// Two targets told apart by what they hold: through the name a reader gets the one it points at
+// now, the other no longer, and a name removed (or its object gone) is not there at all.
+void LedsimTest::stable_name_follows_its_target() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath("first");
+    const QString second = dir.filePath("second");
+    QVERIFY(test_support::write_file(first, "first board"));
+    QVERIFY(test_support::write_file(second, "second board"));
+    const QString path = dir.filePath("usb-board-if00");
+
+    {
+        StableName name(path);
+        QCOMPARE(name.path(), path);
+        QVERIFY(!name.exists());
+
+        name.point_at(first);
+        QVERIFY(name.exists());
+        QCOMPARE(name.target(), first);
+        QCOMPARE(test_support::read_file(path), QByteArray("first board"));
+
+        name.point_at(second);
+        QCOMPARE(name.target(), second);
+        QCOMPARE(test_support::read_file(path), QByteArray("second board"));
+
+        name.remove();
+        QVERIFY(!name.exists());
+        QVERIFY(!name_exists(path));
+        name.remove();  // already gone: no failure
+
+        name.point_at(first);  // plugged in again
+        QCOMPARE(test_support::read_file(path), QByteArray("first board"));
+    }
+    QVERIFY(!name_exists(path));
+    // Only the name was ever made here: no temporary link is left beside it, and the targets
+    // are untouched.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             (QStringList{"first", "second"}));
+    QCOMPARE(test_support::read_file(first), QByteArray("first board"));
+}
+
+// A reader looking at the name all the while it is re-pointed back and forth: a name removed
+// and made again would be missing for a moment, which such a reader catches.
+void LedsimTest::repointing_never_leaves_the_name_missing() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    StableName name(dir.filePath("usb-board-if00"));
+    name.point_at("/dev/pts/100");
+    const QByteArray path = name.path().toLocal8Bit();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> looks{0};
+    std::atomic<int> missing{0};
+    std::thread reader([&] {
+        while (!stop) {
+            struct stat st {};
+            if (lstat(path.constData(), &st) != 0)
+                ++missing;
+            ++looks;
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(looks > 0, test_support::WAIT_MS);
+    // Re-pointed until the reader has looked often enough meanwhile, however the two threads
+    // share the machine.
+    constexpr int ENOUGH = 2000;
+    const int start = looks;
+    int repoints = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while ((repoints < ENOUGH || looks - start < ENOUGH) &&
+           clock.elapsed() < test_support::WAIT_MS) {
+        name.point_at("/dev/pts/101");
+        name.point_at("/dev/pts/100");
+        repoints += 2;
+    }
+    stop = true;
+    reader.join();
+
+    QVERIFY2(looks - start >= ENOUGH, qPrintable(QString::number(looks - start)));
+    QCOMPARE(missing.load(), 0);
+    QCOMPARE(name.target(), QString("/dev/pts/100"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{"usb-board-if00"});
+}
+
+void LedsimTest::stable_name_that_cannot_be_made_data() {
+    QTest::addColumn<QString>("name");   // under the test's directory
+    QTest::addColumn<QString>("error");  // the system's word for it
+    QTest::newRow("directory missing") << "no-such-dir/usb-board-if00"
+                                       << "No such file or directory";
+    QTest::newRow("a file has the name") << "a-file"
+                                         << "File exists";
+    QTest::newRow("a directory has the name") << "a-dir"
+                                              << "File exists";
+}
+
+// The message names the path and says why; what already had the name is left alone.
+void LedsimTest::stable_name_that_cannot_be_made() {
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(test_support::write_file(dir.filePath("a-file"), "kept"));
+    QVERIFY(QDir(dir.path()).mkdir("a-dir"));
+    const QString path = dir.filePath(name);
+
+    {
+        StableName stable(path);
+        try {
+            stable.point_at("/dev/pts/100");
+            QFAIL("no exception");
+        } catch (const std::runtime_error& e) {
+            const QString message = QString::fromLocal8Bit(e.what());
+            QVERIFY2(message.contains(path), qPrintable(message));
+            QVERIFY2(message.contains(error), qPrintable(message));
+        }
+    }
+    QCOMPARE(test_support::read_file(dir.filePath("a-file")), QByteArray("kept"));
+    QVERIFY(QFileInfo(dir.filePath("a-dir")).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             (QStringList{"a-dir", "a-file"}));
+}
+
+// Unplugging hangs up the program's open port and takes the name away; plugged in again, the
+// name leads to the new board, which answers, and the old one hears nothing more.
+void LedsimTest::unplugged_board_comes_back_under_its_name() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("usb-board-if00");
+    Pluggable board(path);
+    QVERIFY(!board.plugged_in());
+    QVERIFY(!name_exists(path));
+
+    board.plug_in();
+    QVERIFY(board.plugged_in());
+    PtyHost* const first = board.host();
+    QCOMPARE(board.name().target(), first->slave_path());
+    Port before(path);
+    QVERIFY(before.is_open());
+    QVERIFY(before.write("#BEGIN\n"));
+    QVERIFY(first->wait_for_received(7, test_support::WAIT_MS));
+
+    board.unplug();
+    QVERIFY(!board.plugged_in());
+    QVERIFY(!first->master_open());
+    QVERIFY(!name_exists(path));
+    QVERIFY(before.wait_for_hang_up());
+    QCOMPARE(board.host(), first);  // still readable until the next board
+    QCOMPARE(first->received(), QByteArray("#BEGIN\n"));
+
+    EngineOptions engine;
+    engine.begin_reply = "second board\r\n";
+    board.plug_in(engine);
+    QVERIFY(board.plugged_in());
+    PtyHost* const second = board.host();
+    QCOMPARE(board.name().target(), second->slave_path());
+    Port after(path);
+    QVERIFY(after.is_open());
+    QVERIFY(after.write("#BEGIN\n"));
+    QVERIFY(second->wait_for_received(7, test_support::WAIT_MS));
+    QCOMPARE(second->received(), QByteArray("#BEGIN\n"));
+    const QByteArray reply = after.read_until("\r\n");
+    QCOMPARE(reply, QByteArray("second board\r\n"));
+}
+
+// The program with --name: the name is the first line and leads to the board; it goes when the
+// program ends. A name that cannot be made ends the program with the path in the message.
+void LedsimTest::program_keeps_a_stable_name() {
+    const QString program = qEnvironmentVariable("LEDSIM");
+    if (program.isEmpty())
+        QSKIP("LEDSIM names no program (run through CTest)");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("usb-board-if00");
+
+    QProcess ledsim;
+    ledsim.start(program, {"--headless", "--name", path});
+    QVERIFY(ledsim.waitForStarted());
+    const QByteArray first_line = read_until(ledsim, "\n");
+    QCOMPARE(QString::fromUtf8(first_line.split('\n').first()), path);
+    QVERIFY2(QFileInfo(path).symLinkTarget().startsWith("/dev/"),
+             qPrintable(QFileInfo(path).symLinkTarget()));
+    {
+        Port port(path);
+        QVERIFY(port.is_open());
+        QVERIFY(port.write("#BEGIN\n"));
+        QVERIFY2(port.read_until("\r\n").startsWith("LED controller simulator ready"),
+                 "no reply through the name");
+        const QByteArray out = first_line + read_until(ledsim, "1: #BEGIN");
+        QVERIFY2(out.contains("1: #BEGIN"), out.constData());
+    }
+    ledsim.terminate();  // SIGTERM
+    QVERIFY(ledsim.waitForFinished(test_support::WAIT_MS));
+    QCOMPARE(ledsim.exitStatus(), QProcess::NormalExit);
+    QVERIFY(!name_exists(path));
+
+    const QString nowhere = dir.filePath("no-such-dir/usb-board-if00");
+    QProcess refused;
+    refused.start(program, {"--headless", "--name", nowhere});
+    QVERIFY(refused.waitForFinished(test_support::WAIT_MS));
+    QCOMPARE(refused.exitCode(), 1);
+    QVERIFY(refused.readAllStandardOutput().isEmpty());
+    const QByteArray error = refused.readAllStandardError();
+    QVERIFY2(error.contains(nowhere.toLocal8Bit()), error.constData());
 }
 
 QTEST_MAIN(LedsimTest)

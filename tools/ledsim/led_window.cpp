@@ -82,9 +82,12 @@ LedWindow::LedWindow(QWidget* parent) : QWidget(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void LedWindow::attach(const PtyHost& host) {
+void LedWindow::attach(const PtyHost& host, const QString& name) {
     host_ = &host;
-    port_->setText(QStringLiteral("Serial port to open: %1").arg(host.slave_path()));
+    port_->setText(
+        name.isEmpty()
+            ? QStringLiteral("Serial port to open: %1").arg(host.slave_path())
+            : QStringLiteral("Serial port to open: %1 (now %2)").arg(name, host.slave_path()));
     refresh();
 }
 

@@ -32,8 +32,9 @@ class LedWindow : public QWidget {
     Q_OBJECT
   public:
     explicit LedWindow(QWidget* parent = nullptr);
-    // The host whose state is shown; set once, before any refresh.
-    void attach(const PtyHost& host);
+    // The host whose state is shown; set once, before any refresh. With a name (a stable name
+    // that points at the host's terminal) the window offers the name as the port to open.
+    void attach(const PtyHost& host, const QString& name = {});
     // Reads the host's state and shows it; call on the GUI thread.
     void refresh();
 

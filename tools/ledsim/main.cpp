@@ -1,5 +1,6 @@
-// ledsim: a simulated LED controller on a pseudo-terminal. Prints the terminal's path as its
-// first line; open that path as the serial port.
+// ledsim: a simulated LED controller on a pseudo-terminal. Prints the terminal's path (or, with
+// --name, the stable name that points at it) as its first line; open that path as the serial
+// port.
 
 #include <unistd.h>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "ledsim/led_window.h"
 #include "ledsim/open_watch.h"
 #include "ledsim/pty_host.h"
+#include "ledsim/stable_name.h"
 
 namespace {
 
@@ -57,6 +59,12 @@ const char* const DESCRIPTION =
     "With --reset-ms N the board restarts whenever the port is opened, as many Arduino\n"
     "boards do: what arrives in the first N milliseconds after an open is ignored\n"
     "(Linux only).\n"
+    "\n"
+    "With --name PATH the board also has a stable name, as a USB board has one under\n"
+    "/dev/serial/by-id: PATH is made a symbolic link to the terminal and printed as the\n"
+    "first line in place of the terminal's path. The link goes when the simulator ends\n"
+    "(also on SIGINT or SIGTERM; not when it is killed outright). A symbolic link left\n"
+    "at PATH is replaced; anything else there is an error.\n"
     "\n"
     "TEXT options take the escapes \\r, \\n, \\t, \\\\ and \\xNN; a carriage return and\n"
     "a line feed are appended unless --no-newline is given.";
@@ -157,8 +165,13 @@ int main(int argc, char** argv) {
         QStringLiteral("Restart when the port is opened: ignore what arrives in the first N "
                        "milliseconds after each open (Linux only)."),
         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption name(
+        QStringLiteral("name"),
+        QStringLiteral("Keep PATH a symbolic link to the terminal while running (a stable name "
+                       "such as a USB board has) and print it in place of the terminal's path."),
+        QStringLiteral("PATH"));
     parser.addOptions(
-        {headless, silent, no_newline, reply, off_reply, delay, baud, leds, reset_ms});
+        {headless, silent, no_newline, reply, off_reply, delay, baud, leds, reset_ms, name});
     parser.process(*app);
 
     ledsim::EngineOptions engine;
@@ -241,20 +254,8 @@ int main(int argc, char** argv) {
         };
     }
 
-    std::unique_ptr<ledsim::PtyHost> host;
-    try {
-        host = std::make_unique<ledsim::PtyHost>(engine, host_options);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    put_line(host->slave_path());
-
-    if (window) {
-        window->attach(*host);
-        window->show();
-    }
-
+    // Before the path goes out: whoever reads it may end the simulator at once, and the end
+    // must be an orderly one (the summary, the stable name removed).
     std::unique_ptr<QSocketNotifier> signal_notifier;
     if (::pipe(g_signal_pipe) == 0) {
         signal_notifier =
@@ -268,8 +269,28 @@ int main(int argc, char** argv) {
         sigaction(SIGTERM, &action, nullptr);
     }
 
+    std::unique_ptr<ledsim::PtyHost> host;
+    std::unique_ptr<ledsim::StableName> stable_name;  // --name; destroyed before the host
+    try {
+        host = std::make_unique<ledsim::PtyHost>(engine, host_options);
+        if (parser.isSet(name)) {
+            stable_name = std::make_unique<ledsim::StableName>(parser.value(name));
+            stable_name->point_at(host->slave_path());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    put_line(stable_name ? stable_name->path() : host->slave_path());
+
+    if (window) {
+        window->attach(*host, stable_name ? stable_name->path() : QString());
+        window->show();
+    }
+
     const int result = app->exec();
     host->close_master();  // no more lines while the summary is written
+    stable_name.reset();   // unplugged: the name goes with the terminal
     if (parser.isSet(headless)) {
         QString summary = QStringLiteral(
                               "summary: %1 commands received, %2 malformed lines, "
