@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,33 +70,8 @@ QStringList port_entries(const QStringList& found_ports) {
     return entries;
 }
 
-QString found_port_name(const QString& port_name, const QString& system_location) {
-    // Windows finds a port as \\.\COM7 with the name COM7: the name is what a user types,
-    // what the configuration program hands over and what opens it. Elsewhere the device's
-    // path is, as /dev/ttyACM0 (the name alone, ttyACM0, opens nothing).
-    if (system_location.isEmpty() || is_device_path(system_location))
-        return port_name;
-    return system_location;
-}
-
 QString listed_port_name(const QString& name) {
     return is_device_path(name) ? name.mid(DEVICE_PREFIX.size()) : name;
-}
-
-QList<FoundPort> system_ports() {
-    QList<FoundPort> ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        FoundPort port;
-        port.name = found_port_name(info.portName(), info.systemLocation());
-        port.description = info.description();
-        port.manufacturer = info.manufacturer();
-        if (info.hasVendorIdentifier())
-            port.vendor_id = info.vendorIdentifier();
-        if (info.hasProductIdentifier())
-            port.product_id = info.productIdentifier();
-        ports.append(port);
-    }
-    return ports;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "link/found_ports.h"
 #include "pages/controller.h"
 
 class QComboBox;
@@ -35,30 +36,19 @@ const QStringList& start_page_entries();
 // among them, each once and in the order found.
 QStringList port_entries(const QStringList& found_ports);
 
-// A serial port found on this machine and what the system knows of it.
-struct FoundPort {
-    QString name;         // as the link opens it, e.g. /dev/ttyUSB0 or, on Windows, COM7
-    QString description;  // e.g. "USB-SERIAL CH340"
-    QString manufacturer;
-    std::optional<quint16> vendor_id;
-    std::optional<quint16> product_id;
-};
+// The ports found on this machine (link/found_ports.h), as the page lists them.
+using ledlink::FoundPort;
+using ledlink::found_port_name;
+using ledlink::PortLister;
+using ledlink::system_ports;
+
 // What the page shows of a port: description, manufacturer (unless the description already
 // names it) and the USB vendor and product id as hex "vvvv:pppp", the known parts joined by
 // ", ", such as "USB-SERIAL CH340, 1a86:7523". Empty when the system knows nothing of it.
 QString port_description(const FoundPort& port);
-// The name a found port goes by in the list, in the settings and when the link opens it, from
-// what QSerialPortInfo reports: on Windows its name, COM7 (never its device path \\.\COM7);
-// elsewhere its device path, /dev/ttyACM0 (its name there, ttyACM0, opens nothing).
-QString found_port_name(const QString& port_name, const QString& system_location);
 // A port name as the list holds it: a Windows device path (\\.\COM7, as a file may name a
 // port) as the port's name (COM7); any other name as it is.
 QString listed_port_name(const QString& name);
-// The serial ports found on this machine, as QSerialPortInfo lists them.
-QList<FoundPort> system_ports();
-// Where the configuration page looks for ports: system_ports, unless the main window is handed
-// another (a test's double).
-using PortLister = std::function<QList<FoundPort>()>;
 
 // What a combo box shows when the page is built: the entry at index, or, when index is -1, text
 // as if typed.

@@ -65,6 +65,7 @@ class LEDColorTest : public QMainWindow, public pages::Controller {
     bool connect() override;
     void disconnect() override;
     ledlink::SerialLink& link() override { return link_; }
+    QList<ledlink::FoundPort> list_ports() override { return lister_(); }
     settings::ConfigFile& config() override { return config_; }
     settings::ParamFile& params() override { return params_; }
     QWidget* main_window() override { return this; }

@@ -14,6 +14,7 @@
 #include "colorpage/key_bindings.h"
 #include "colorpage/page_widgets.h"
 #include "colorpage/palette_well.h"
+#include "colorpage/reconnect_watch.h"
 #include "colorpage/step_keys.h"
 #include "colorpage/stored_values.h"
 #include "colorpage/values_menu.h"
@@ -95,6 +96,12 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
     color_ = color_of(_old_color);
     show_correction();
     show_color(color_, Source::Elsewhere, HexCase::Upper);
+
+    reconnect_ = new ReconnectWatch([this] { return controller_->list_ports(); },
+                                    [this] { return settings::port_name(controller_->config()); },
+                                    this);
+    on(reconnect_, &ReconnectWatch::found, [this](const QString& name) { reconnect(name); });
+    on(reconnect_, &ReconnectWatch::abandoned, [this] { show_not_connected(); });
 
     watch_ = new DisconnectWatch(this);
     on(watch_, &DisconnectWatch::requested, [this] { serve_disconnect_request(); });
@@ -206,9 +213,9 @@ void ColorCheckPage::make_bindings() {
     on(panel_, &ControllerPanel::correction_toggled, [this] { cb(); });
     on(panel_, &ControllerPanel::values_menu_requested,
        [this](const QPoint& global) { show_values_menu(this, global, color_.rgb); });
-    // A link lost outside a handler (a deferred LED command that failed, a board unplugged
-    // while idle) shows at once.
-    on(&controller_->link(), &ledlink::SerialLink::lost, [this] { show_not_connected(); });
+    // A link lost by a failure (a write or read that failed, a board unplugged while idle)
+    // shows at once, and the page waits for the board to come back.
+    on(&controller_->link(), &ledlink::SerialLink::lost, [this] { wait_for_the_board(); });
 
     // The area and the bar move their own marker before they report. A drag of the cross
     // is one step of the color history.
@@ -261,6 +268,7 @@ void ColorCheckPage::cancel() {
     // box is open, not while the window goes. An exit that fails leaves the page working.
     closing_ = true;
     watch_->stop();
+    reconnect_->stop();
     try {
         try {
             all_off();

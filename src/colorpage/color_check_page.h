@@ -15,6 +15,7 @@
 
 #include "colorpage/color_history.h"
 #include "colorpage/stored_values.h"
+#include "link/found_ports.h"
 #include "link/led_command.h"
 #include "pages/controller.h"
 #include "picker/color.h"
@@ -35,6 +36,7 @@ class DisconnectWatch;
 class KeyBindings;
 class PaletteCell;
 class PaletteWell;
+class ReconnectWatch;
 class Swatch;
 
 // A hex field text that is no color; ends the output step.
@@ -144,11 +146,15 @@ class ColorCheckPage : public QFrame {
     void make_bindings();
     // Serves a disconnect request: all LEDs off, then the link ends.
     void serve_disconnect_request();
-    // Runs a link operation; a failed write or read has dropped the link: the status label
-    // says so, and the failure goes on to end the handler.
-    template <typename Fn>
-    void on_link(Fn&& fn);
     void show_not_connected();
+    // The link was lost by a failure: the page waits for the board to come back.
+    void wait_for_the_board();
+    // The board is back under name: connects it as "Verbinden" does, without a box, and sends
+    // the color shown. A port that will not open is tried again later; a board that does not
+    // answer ends the waiting.
+    void reconnect(const QString& name);
+    // Remembers the port the link holds now and the identity the system tells of it.
+    void remember_connected_port(const QString& name);
     // The all-off exchange, while a link is held.
     void all_off();
     // What the exit stores (stored_values.h).
@@ -167,6 +173,11 @@ class ColorCheckPage : public QFrame {
     ColorFields* fields_ = nullptr;
     ControllerPanel* panel_ = nullptr;
     DisconnectWatch* watch_ = nullptr;
+    ReconnectWatch* reconnect_ = nullptr;
+    // The port of the last link made, and the USB identity the system told of it: what a link
+    // lost by a failure waits for.
+    QString connected_port_;
+    std::optional<ledlink::PortIdentity> connected_identity_;
 
     Color color_;            // what the LEDs get and every view shows
     ledlink::LedRange lit_;  // the LEDs of the last output step

@@ -8,7 +8,12 @@
 #include "colorpage/color_math.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/page_widgets.h"
+#include "common/shown_text.h"
 #include "common/text.h"
+#include "colorpage/reconnect_watch.h"
+#include "link/failure_text.h"
+#include "pages/window_actions.h"
+#include "settings/readers.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
 #include "pages/controller.h"
@@ -21,16 +26,6 @@ using picker::Rgb;
 void ColorCheckPage::show_not_connected() {
     // Capital V, where the panel starts with "Nicht verbunden": intended, both stay as they are.
     panel_->show_not_connected(_(QStringLiteral("Nicht Verbunden")));
-}
-
-template <typename Fn>
-void ColorCheckPage::on_link(Fn&& fn) {
-    try {
-        fn();
-    } catch (const ledlink::LinkError&) {
-        show_not_connected();
-        throw;
-    }
 }
 
 void ColorCheckPage::_update_preview() {
@@ -52,11 +47,10 @@ void ColorCheckPage::_update_preview() {
 
     const ledlink::LedRange chosen{address, count};
     ledlink::SerialLink& link = controller_->link();
+    // A failed write throws and ends the step; the link has told the page through lost().
     if (link.held()) {
-        on_link([&] {
-            switch_off_left_out(chosen);
-            link.write_command(command);
-        });
+        switch_off_left_out(chosen);
+        link.write_command(command);
     }
     lit_ = chosen;
 }
@@ -73,9 +67,11 @@ void ColorCheckPage::switch_off_left_out(const ledlink::LedRange& chosen) {
 }
 
 void ColorCheckPage::connect() {
+    reconnect_->stop();
     const bool held_before = controller_->link().held();
     if (controller_->connect()) {
         panel_->set_status(_(QStringLiteral("Verbunden")), QColor(QStringLiteral("green")));
+        remember_connected_port(settings::port_name(controller_->config()));
     } else if (held_before) {
         // The attempt has closed the link held before it: the label must not claim one.
         show_not_connected();
@@ -84,8 +80,53 @@ void ColorCheckPage::connect() {
 }
 
 void ColorCheckPage::disconnect() {
+    // The user's "Trennen" and the configuration program's request: the port is left alone
+    // until the next "Verbinden".
     controller_->disconnect();
+    reconnect_->stop();
     show_not_connected();
+}
+
+void ColorCheckPage::remember_connected_port(const QString& name) {
+    connected_port_ = name;
+    connected_identity_ = ledlink::identity_of(name, controller_->list_ports());
+}
+
+void ColorCheckPage::wait_for_the_board() {
+    show_not_connected();
+    if (connected_port_.isEmpty())
+        return;
+    reconnect_->start(connected_port_, connected_identity_);
+    panel_->set_status(_(QStringLiteral("Warte auf ARDUINO")), QColor(QStringLiteral("gold")));
+    panel_->show_values(_(QStringLiteral("Verbindung verloren, warte auf ")) +
+                        common::escaped_controls(connected_port_));
+}
+
+void ColorCheckPage::reconnect(const QString& name) {
+    ledlink::SerialLink& link = controller_->link();
+    std::optional<ledlink::ConnectFailure> failure;
+    const bool connected =
+        pages::connect_quietly(link, controller_->config(), name,
+                               [&](const ledlink::ConnectFailure& f) { failure = f; });
+    if (connected) {
+        reconnect_->stop();
+        connected_port_ = name;
+        panel_->set_status(_(QStringLiteral("Verbunden")), QColor(QStringLiteral("green")));
+        // The LEDs show again what the page shows.
+        send_rgb_fields();
+        panel_->show_values(_(QStringLiteral("Wieder verbunden: ")) +
+                            message_text(link.ARDUINO_message()));
+        return;
+    }
+    if (failure && failure->text == ledlink::NOT_ANSWERING) {
+        // A port that opens to a board that does not answer: as after a failed "Verbinden".
+        reconnect_->stop();
+        show_not_connected();
+        panel_->show_values(message_text(link.ARDUINO_message()));
+        return;
+    }
+    // There, but busy or refused, or gone again: a later look tries again.
+    reconnect_->retry_later();
 }
 
 void ColorCheckPage::led_off() {
@@ -97,7 +138,7 @@ void ColorCheckPage::all_off() {
     ledlink::SerialLink& link = controller_->link();
     bool answered = true;
     if (link.held())
-        on_link([&] { answered = link.all_off_exchange(); });
+        answered = link.all_off_exchange();
     if (!answered)
         panel_->show_values(_(QStringLiteral("ARDUINO antwortet nicht auf \"Alle LED aus\"")));
 }

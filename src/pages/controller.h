@@ -2,8 +2,11 @@
 // What the pages see of the main window: page switching, the exit, the serial link and the
 // settings. The main window implements it; the pages never include the application.
 
+#include <QList>
 #include <QPoint>
 #include <QWidget>
+
+#include "link/found_ports.h"
 
 namespace ledlink {
 class SerialLink;
@@ -32,6 +35,8 @@ class Controller {
     virtual bool connect() = 0;
     virtual void disconnect() = 0;
     virtual ledlink::SerialLink& link() = 0;
+    // The serial ports found on this machine now, with what the system knows of each.
+    virtual QList<ledlink::FoundPort> list_ports() = 0;
 
     virtual settings::ConfigFile& config() = 0;
     virtual settings::ParamFile& params() = 0;

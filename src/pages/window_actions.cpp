@@ -39,16 +39,22 @@ void save_position_and_close(QWidget* window, QPoint position, settings::ConfigF
 }
 
 bool connect_link(QWidget* window, ledlink::SerialLink& link, const settings::ConfigFile& config) {
-    // The board drives its whole strip after every command; the link paces commands by it.
-    link.set_strip_leds(settings::strip_leds(config));
     BusyCursor busy;
     // The link reports a failure while the port it opened is still held; it drops the link
     // and sets its message after the box has closed (timers run while the box is open), and
     // the box shows without the busy cursor.
-    return link.connect(settings::port_name(config), [&](const ledlink::ConnectFailure& failure) {
-        busy.end();
-        show_connect_failure(window, failure);
-    });
+    return connect_quietly(link, config, settings::port_name(config),
+                           [&](const ledlink::ConnectFailure& failure) {
+                               busy.end();
+                               show_connect_failure(window, failure);
+                           });
+}
+
+bool connect_quietly(ledlink::SerialLink& link, const settings::ConfigFile& config,
+                     const QString& port, const ledlink::SerialLink::FailureReport& report) {
+    // The board drives its whole strip after every command; the link paces commands by it.
+    link.set_strip_leds(settings::strip_leds(config));
+    return link.connect(port, report);
 }
 
 }  // namespace pages

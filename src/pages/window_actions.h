@@ -4,12 +4,11 @@
 // main window uses them, and so does any other window that holds a page.
 
 #include <QPoint>
+#include <QString>
+
+#include "link/serial_link.h"
 
 class QWidget;
-
-namespace ledlink {
-class SerialLink;
-}
 namespace settings {
 class ConfigFile;
 }
@@ -25,5 +24,10 @@ void save_position_and_close(QWidget* window, QPoint position, settings::ConfigF
 // exchange blocks for up to 10 seconds with a busy cursor; a failure is shown in an error box
 // over window. Whether the link is connected.
 bool connect_link(QWidget* window, ledlink::SerialLink& link, const settings::ConfigFile& config);
+
+// Connects the link to port without a box or a busy cursor, the board's strip taken from the
+// settings: a failure goes to report. Whether the link is connected.
+bool connect_quietly(ledlink::SerialLink& link, const settings::ConfigFile& config,
+                     const QString& port, const ledlink::SerialLink::FailureReport& report);
 
 }  // namespace pages

@@ -14,11 +14,14 @@
 #include <QScopeGuard>
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 #include <map>
 
 #include "support/color_page_probe.h"
 #include "colorpage/color_math.h"
 #include "ledsim/pty_host.h"
+#include "ledsim/open_watch.h"
+#include "ledsim/stable_name.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
 #include "support/link_probe.h"
@@ -97,6 +100,10 @@ class ColorPageTest : public QObject {
     void status_label_follows_the_link();
     void exit_writes_back_the_parameter_file();
     void exit_completes_when_the_board_goes_during_its_all_off();
+    void board_back_on_its_name_is_connected_and_lit_again();
+    void no_reconnect_after_disconnect_or_a_request_data();
+    void no_reconnect_after_disconnect_or_a_request();
+    void port_that_will_not_open_is_tried_again_without_a_box();
     void exit_stores_a_color_never_a_half_typed_hex_data();
     void exit_stores_a_color_never_a_half_typed_hex();
 
@@ -447,11 +454,14 @@ void ColorPageTest::board_closed_while_idle_shows_not_connected() {
             host.close_master();  // the board is unplugged; nothing is being sent
             clock.start();
             QTRY_COMPARE_WITH_TIMEOUT(probe(t->page).panel()->arduino_status()->text(),
-                                      QString("Nicht Verbunden"), 1000);
+                                      QString("Warte auf ARDUINO"), 1000);
         });
     });
+    // Lost by a failure: the page waits for the board to come back, and says so.
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(background(probe(t->page).panel()->arduino_status()), QColor("lightgray"));
+    QCOMPARE(background(probe(t->page).panel()->arduino_status()), QColor("gold"));
+    QCOMPARE(probe(t->page).values_line(),
+             "Verbindung verloren, warte auf " + host.slave_path());
     QVERIFY(!t->window->link().held());
     QVERIFY(out.isEmpty());
     QCOMPARE(host.received().size(), sent);
@@ -534,7 +544,7 @@ void ColorPageTest::status_label_follows_the_link() {
     const QByteArray err = capture_stderr([&] { t->type_text("r"); });
     QVERIFY2(!err.isEmpty(), "the failure goes to standard error");
     QVERIFY(!t->window->link().held());
-    QCOMPARE(status->text(), QString("Nicht Verbunden"));
+    QCOMPARE(status->text(), QString("Warte auf ARDUINO"));
     QVERIFY(t->window->isVisible());
 }
 
@@ -581,6 +591,138 @@ void ColorPageTest::exit_completes_when_the_board_goes_during_its_all_off() {
     QVERIFY2(param.contains("\"color\": \"#123456\",") && param.contains("\"Lednum\": 7,"),
              param.constData());
     QVERIFY(read_file(dir_.filePath("CorviluxTest_config.json")).contains("\"old_color\": \"#123456\""));
+}
+
+void ColorPageTest::board_back_on_its_name_is_connected_and_lit_again() {
+    // The board goes (its name with it, as udev's by-id names go) and comes back on a new
+    // terminal under the same name: the page connects it and lights the LEDs as shown.
+    ledsim::Pluggable board(dir_.filePath("usb-board-if00"));
+    board.plug_in();
+    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#123456"; });
+    t->show_active();
+    t->config->serportname = board.name().path().toStdString();
+    QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
+    QLabel* status = probe(t->page).panel()->arduino_status();
+    QCOMPARE(status->text(), QString("Verbunden"));
+
+    capture_stderr([&] {
+        board.unplug();
+        QTRY_COMPARE(status->text(), QString("Warte auf ARDUINO"));
+    });
+    QVERIFY(probe(t->page).reconnect_watch()->waiting());
+    QElapsedTimer since_back;
+    const QByteArray out = capture_stdout([&] {
+        board.plug_in();
+        since_back.start();
+        // The page's own timers must run meanwhile: no blocking wait here.
+        QTRY_VERIFY_WITH_TIMEOUT(board.host()->received().size() >=
+                                     QByteArray("#BEGIN\n#L00 12 34 56 01\n").size(),
+                                 test_support::WAIT_MS);
+        QTRY_COMPARE(status->text(), QString("Verbunden"));
+    });
+    qInfo("board back to its color sent: %lld ms", since_back.elapsed());
+    QCOMPARE(board.host()->received(), QByteArray("#BEGIN\n#L00 12 34 56 01\n"));
+    QCOMPARE(background(status), QColor("green"));
+    QVERIFY2(probe(t->page).values_line().startsWith("Wieder verbunden: LED controller"),
+             qPrintable(probe(t->page).values_line()));
+    QVERIFY2(out.contains("connected to: " + board.name().path().toUtf8()), out.constData());
+    QVERIFY(!probe(t->page).reconnect_watch()->waiting());
+}
+
+void ColorPageTest::no_reconnect_after_disconnect_or_a_request_data() {
+    QTest::addColumn<bool>("request");  // the configuration program's request, else "Trennen"
+    QTest::newRow("Trennen") << false;
+    QTest::newRow("disconnect request") << true;
+}
+
+void ColorPageTest::no_reconnect_after_disconnect_or_a_request() {
+    QFETCH(bool, request);
+    ledsim::Pluggable board(dir_.filePath("usb-board-if00"));
+    board.plug_in();
+    auto t = make_tool(dir_);
+    t->show_active();
+    t->config->serportname = board.name().path().toStdString();
+    QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
+    QLabel* status = probe(t->page).panel()->arduino_status();
+    QCOMPARE(status->text(), QString("Verbunden"));
+    // The board goes while the link is ended: the request's all-off meets the hang-up.
+    capture_stderr([&] {
+        capture_stdout([&] {
+            if (request) {
+                board.unplug();
+                QVERIFY(test_support::write_file(QDir::current().filePath(QLatin1String(
+                                                     settings::DISCONNECT_FILENAME)),
+                                                 ""));
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    !QFile::exists(QLatin1String(settings::DISCONNECT_FILENAME)),
+                    test_support::WAIT_MS);
+            } else {
+                QTest::mouseClick(t->button("Trennen"), Qt::LeftButton);
+                board.unplug();
+            }
+        });
+    });
+    QCOMPARE(status->text(), QString("Nicht Verbunden"));
+    // The port is left alone until the user connects: nothing waits for the board.
+    QVERIFY(!probe(t->page).reconnect_watch()->waiting());
+    board.plug_in();
+    QVERIFY(!probe(t->page).reconnect_watch()->waiting());
+}
+
+void ColorPageTest::port_that_will_not_open_is_tried_again_without_a_box() {
+    ledsim::PtyHost first;
+    ledsim::StableName name(dir_.filePath("usb-board-if00"));
+    name.point_at(first.slave_path());
+    auto t = make_tool(dir_);
+    t->show_active();
+    t->config->serportname = name.path().toStdString();
+    QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
+    QLabel* status = probe(t->page).panel()->arduino_status();
+    QCOMPARE(status->text(), QString("Verbunden"));
+
+    // Back under its name, but as something no serial port opens: tried again, quietly, at
+    // most every 2 s.
+    const QString not_a_port = dir_.filePath("not-a-port");
+    QVERIFY(test_support::write_file(not_a_port, "x"));
+    const int opens = ledsim::watch_opens(not_a_port.toLocal8Bit().constData());
+    QVERIFY(opens >= 0);
+    const auto closed = qScopeGuard([opens] { ::close(opens); });
+    test_support::ModalBoxWatch boxes;
+    qint64 first_try = -1;
+    qint64 second_try = -1;
+    QElapsedTimer clock;
+    const QByteArray err = capture_stderr([&] {
+        capture_stdout([&] {
+            first.close_master();
+            QTRY_COMPARE(status->text(), QString("Warte auf ARDUINO"));
+            clock.start();
+            name.point_at(not_a_port);
+            // Each look takes what was seen: the macro evaluates its condition more than once.
+            bool opened = false;
+            const auto tried = [&] { return opened = opened || ledsim::opened_since(opens); };
+            QTRY_VERIFY_WITH_TIMEOUT(tried(), test_support::WAIT_MS);
+            first_try = clock.elapsed();
+            opened = false;
+            QTRY_VERIFY_WITH_TIMEOUT(tried(), test_support::WAIT_MS);
+            second_try = clock.elapsed();
+        });
+    });
+    QVERIFY2(first_try >= 0 && second_try >= 0,
+             qPrintable(QStringLiteral("tries at %1 and %2 ms; %3; %4")
+                            .arg(first_try)
+                            .arg(second_try)
+                            .arg(status->text(), QString::fromUtf8(err))));
+    QVERIFY2(second_try - first_try >= colorpage::ReconnectWatch::RETRY_MS - 100,
+             qPrintable(QStringLiteral("%1 ms apart").arg(second_try - first_try)));
+    QCOMPARE(status->text(), QString("Warte auf ARDUINO"));
+    // Then the board itself is back under the name.
+    ledsim::PtyHost second;
+    capture_stdout([&] {
+        name.point_at(second.slave_path());
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("Verbunden"), test_support::WAIT_MS);
+    });
+    QVERIFY(second.received().startsWith("#BEGIN\n"));
+    QVERIFY(boxes.boxes().isEmpty());
 }
 
 void ColorPageTest::exit_stores_a_color_never_a_half_typed_hex_data() {
@@ -1056,13 +1198,13 @@ void ColorPageTest::link_lost_while_a_command_waits_shows_not_connected() {
     host.close_master();
     const QByteArray err = capture_stderr([&] {
         QTRY_COMPARE_WITH_TIMEOUT(probe(t->page).panel()->arduino_status()->text(),
-                                  QString("Nicht Verbunden"), test_support::WAIT_MS);
+                                  QString("Warte auf ARDUINO"), test_support::WAIT_MS);
     });
     // The timer's write or the port's own report of the hang-up, whichever comes first.
     QVERIFY2(err.startsWith("Serial link to ARDUINO lost: "), err.constData());
     QCOMPARE(err.count('\n'), 1);
     QVERIFY(!t->window->link().held());
-    QCOMPARE(background(probe(t->page).panel()->arduino_status()), QColor("lightgray"));
+    QCOMPARE(background(probe(t->page).panel()->arduino_status()), QColor("gold"));
     QVERIFY(t->window->isVisible());
 }
 

@@ -23,6 +23,7 @@
 #include "link/led_command.h"
 #include "link/link_log.h"
 #include "link/pacer.h"
+#include "link/found_ports.h"
 #include "link/serial_link.h"
 #include "support/link_probe.h"
 #include "support/board_checks.h"
@@ -37,6 +38,8 @@ using test_support::capture_stderr;
 using test_support::capture_stdout;
 using test_support::damaged_lines;
 using test_support::expect_nothing_garbled;
+
+Q_DECLARE_METATYPE(ledlink::FoundPort)
 
 namespace {
 
@@ -190,6 +193,8 @@ class LinkTest : public QObject {
     void failed_open_or_read();
     void open_failure_reason_data();
     void open_failure_reason();
+    void board_is_recognised_when_it_comes_back_data();
+    void board_is_recognised_when_it_comes_back();
     void restarting_board_connects_on_one_press();
     void board_closed_while_idle_drops_the_link();
     void errors_during_a_call_are_left_to_the_call();
@@ -559,6 +564,54 @@ void LinkTest::failed_open_or_read() {
                          given.section(u'\n', 0, 0).toUtf8() + '\n');
     QCOMPARE(link.ARDUINO_message(), OPEN_ERROR_MESSAGE);
     QCOMPARE(log, expected_log);
+}
+
+void LinkTest::board_is_recognised_when_it_comes_back_data() {
+    using ledlink::FoundPort;
+    QTest::addColumn<bool>("name_present");
+    QTest::addColumn<bool>("identity_known");  // the system told the lost port's identity
+    QTest::addColumn<QString>("serial");       // the lost board's serial number
+    QTest::addColumn<QList<FoundPort>>("found");
+    QTest::addColumn<QString>("chosen");  // empty: none
+    const auto uno = [](const char* name, const char* serial) {
+        return FoundPort{QString::fromLatin1(name), "Arduino Uno", {}, 0x2341, 0x0043,
+                         QString::fromLatin1(serial)};
+    };
+    const FoundPort ch340{"/dev/ttyUSB0", "USB-SERIAL CH340", {}, 0x1a86, 0x7523, {}};
+
+    QTest::newRow("same name") << true << false << "" << QList<FoundPort>{} << "/dev/ttyACM0";
+    QTest::newRow("same name beats another with the identity")
+        << true << true << "857" << QList<FoundPort>{uno("/dev/ttyACM1", "857")}
+        << "/dev/ttyACM0";
+    QTest::newRow("same identity under a new name")
+        << false << true << "857" << QList<FoundPort>{ch340, uno("/dev/ttyACM1", "857")}
+        << "/dev/ttyACM1";
+    QTest::newRow("another board of the kind") << false << true << "857"
+                                               << QList<FoundPort>{uno("/dev/ttyACM1", "999")}
+                                               << "";
+    QTest::newRow("two candidates: none chosen")
+        << false << true << ""
+        << QList<FoundPort>{uno("/dev/ttyACM1", ""), uno("/dev/ttyACM2", "")} << "";
+    QTest::newRow("no serial number: vendor and product decide")
+        << false << true << "" << QList<FoundPort>{ch340, uno("/dev/ttyACM3", "")}
+        << "/dev/ttyACM3";
+    QTest::newRow("no identity known: the name only")
+        << false << false << "" << QList<FoundPort>{uno("/dev/ttyACM1", "")} << "";
+    QTest::newRow("nothing there") << false << true << "857" << QList<FoundPort>{} << "";
+}
+
+void LinkTest::board_is_recognised_when_it_comes_back() {
+    QFETCH(bool, name_present);
+    QFETCH(bool, identity_known);
+    QFETCH(QString, serial);
+    QFETCH(QList<ledlink::FoundPort>, found);
+    QFETCH(QString, chosen);
+    std::optional<ledlink::PortIdentity> identity;
+    if (identity_known)
+        identity = ledlink::PortIdentity{0x2341, 0x0043, serial};
+    const std::optional<QString> again =
+        ledlink::board_again(QStringLiteral("/dev/ttyACM0"), name_present, identity, found);
+    QCOMPARE(again.value_or(QString()), chosen);
 }
 
 void LinkTest::open_failure_reason_data() {

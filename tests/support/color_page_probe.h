@@ -10,6 +10,7 @@
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/disconnect_watch.h"
+#include "colorpage/reconnect_watch.h"
 #include "colorpage/page_widgets.h"
 #include "colorpage/palette_well.h"
 #include "picker/color_area.h"
@@ -35,6 +36,9 @@ class ColorCheckPageProbe {
     Swatch* old_preview() const { return find<Swatch>("old_color"); }
     Swatch* color_preview() const { return find<Swatch>("current_color"); }
     DisconnectWatch* disconnect_watch() const { return find<DisconnectWatch>(); }
+    ReconnectWatch* reconnect_watch() const { return find<ReconnectWatch>(); }
+    // What the line after "ARDUINO:" shows.
+    QString values_line() const { return panel()->s_ledcorvalue()->text(); }
     // The lamp finder's switch, "Nur Auswahl leuchtet", and the correction presets, "Vorgabe".
     QCheckBox* finder() const;
     QComboBox* preset() const { return panel()->findChild<QComboBox*>(); }

@@ -27,6 +27,7 @@ class RecordingController : public pages::Controller {
     bool connect() override { return false; }
     void disconnect() override {}
     ledlink::SerialLink& link() override { return link_; }
+    QList<ledlink::FoundPort> list_ports() override { return {}; }
     settings::ConfigFile& config() override { return config_; }
     settings::ParamFile& params() override { return params_; }
     QWidget* main_window() override { return &window_; }
@@ -58,9 +59,13 @@ class PageWindow : public QWidget, public pages::Controller {
     bool connect() override;
     void disconnect() override;
     ledlink::SerialLink& link() override { return link_; }
+    // The ports a test's double lists; none unless it sets one.
+    QList<ledlink::FoundPort> list_ports() override { return lister ? lister() : QList<ledlink::FoundPort>{}; }
     settings::ConfigFile& config() override { return config_; }
     settings::ParamFile& params() override { return params_; }
     QWidget* main_window() override { return this; }
+
+    ledlink::PortLister lister;
     QPoint stored_position() const override { return geometry().topLeft(); }
 
     QStringList frames_asked;
