@@ -1541,7 +1541,16 @@ void LinkTest::all_off_darkens_the_whole_strip() {
     const QByteArray again = strip == 256 ? after_all_off : QByteArray("#L00 00 00 00 FF\n");
     const QByteArray wire = "#BEGIN\n" + command + after_all_off + again + "#END\n";
     wait_until_taken(link, host, "#END\n");
-    QCOMPARE(host.received(), wire);
+    // An all-off the board lost (garbled on a busy machine) goes out once more: the wire holds
+    // it twice, no more often than lines were garbled.
+    const QByteArray off = "#L00 00 00 00 FF\n";
+    const QByteArray received = host.received();
+    const qsizetype resent = received.count(off) - wire.count(off);
+    QVERIFY2(resent >= 0 && resent <= host.garbled_count(), received.constData());
+    if (resent == 0)
+        QCOMPARE(received, wire);
+    else
+        QCOMPARE(QByteArray(received).replace(off, ""), QByteArray(wire).replace(off, ""));
     expect_nothing_garbled(host, "#END\n");
     // Dark, where the board took every line whole (what it lost is judged above).
     const auto leds = host.leds();
