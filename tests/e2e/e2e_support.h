@@ -82,6 +82,8 @@ class Program {
     bool error_contains(const QByteArray& text, int timeout_ms = 10000);
 
     QString window() const { return window_; }
+    // The running program's process id (0 when it does not run).
+    qint64 pid() const { return process_.processId(); }
     // Moves the pointer to a point of the window's contents and clicks there.
     void click(QPoint at, const char* button = "1");
     // Clicks a point of the screen.
