@@ -600,8 +600,7 @@ void ColorPageTest::board_back_on_its_name_is_connected_and_lit_again() {
     board.plug_in();
     auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#123456"; });
     t->show_active();
-    t->config->serportname = board.name().path().toStdString();
-    QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
+    connect_to(*t, board.name().path());
     QLabel* status = probe(t->page).panel()->arduino_status();
     QCOMPARE(status->text(), QString("Verbunden"));
 
@@ -641,8 +640,7 @@ void ColorPageTest::no_reconnect_after_disconnect_or_a_request() {
     board.plug_in();
     auto t = make_tool(dir_);
     t->show_active();
-    t->config->serportname = board.name().path().toStdString();
-    QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
+    connect_to(*t, board.name().path());
     QLabel* status = probe(t->page).panel()->arduino_status();
     QCOMPARE(status->text(), QString("Verbunden"));
     // The board goes while the link is ended: the request's all-off meets the hang-up.
@@ -675,8 +673,7 @@ void ColorPageTest::port_that_will_not_open_is_tried_again_without_a_box() {
     name.point_at(first.slave_path());
     auto t = make_tool(dir_);
     t->show_active();
-    t->config->serportname = name.path().toStdString();
-    QTest::mouseClick(t->button("Verbinden"), Qt::LeftButton);
+    connect_to(*t, name.path());
     QLabel* status = probe(t->page).panel()->arduino_status();
     QCOMPARE(status->text(), QString("Verbunden"));
 

@@ -72,6 +72,23 @@ struct Board {
     ledsim::PtyHost& host() const { return *pluggable.host(); }
 };
 
+// Plugs the board in and starts the program with the color #123456 connected to it through
+// "Verbinden"; whether it answered.
+bool start_connected(Program& program, Board& board) {
+    board.pluggable.plug_in();
+    if (!write_file(program.param_path(), "{\"color\": \"#123456\"}") ||
+        !write_file(program.config_path(), settings_for(board.name())))
+        return false;
+    QPoint connect_at;
+    with_twin(program, [&](app::LEDColorTest& twin) {
+        connect_at = center_in(button_of(twin, "Verbinden"), &twin);
+    });
+    if (program.start().isEmpty())
+        return false;
+    program.click(connect_at);
+    return program.output_contains("Feedback from ARDUINO");
+}
+
 }  // namespace
 
 class ReconnectTest : public QObject {
@@ -94,17 +111,8 @@ void ReconnectTest::initTestCase() {
 
 void ReconnectTest::board_back_on_its_name_is_connected_and_lit_without_a_click() {
     Board board;
-    board.pluggable.plug_in();
     Program program(tool_);
-    QVERIFY(write_file(program.param_path(), "{\"color\": \"#123456\"}"));
-    QVERIFY(write_file(program.config_path(), settings_for(board.name())));
-    QPoint connect_at;
-    with_twin(program, [&](app::LEDColorTest& twin) {
-        connect_at = center_in(button_of(twin, "Verbinden"), &twin);
-    });
-    QVERIFY(!program.start().isEmpty());
-    program.click(connect_at);
-    QVERIFY(program.output_contains("Feedback from ARDUINO"));
+    QVERIFY(start_connected(program, board));
 
     board.pluggable.unplug();
     QVERIFY2(program.error_contains("Serial link to ARDUINO lost"),
@@ -233,17 +241,8 @@ void ReconnectTest::error_box_names_the_port_as_chosen() {
 
 void ReconnectTest::waiting_for_a_board_costs_next_to_no_processor_time() {
     Board board;
-    board.pluggable.plug_in();
     Program program(tool_);
-    QVERIFY(write_file(program.param_path(), "{\"color\": \"#123456\"}"));
-    QVERIFY(write_file(program.config_path(), settings_for(board.name())));
-    QPoint connect_at;
-    with_twin(program, [&](app::LEDColorTest& twin) {
-        connect_at = center_in(button_of(twin, "Verbinden"), &twin);
-    });
-    QVERIFY(!program.start().isEmpty());
-    program.click(connect_at);
-    QVERIFY(program.output_contains("Feedback from ARDUINO"));
+    QVERIFY(start_connected(program, board));
     board.pluggable.unplug();
     QVERIFY(program.error_contains("Serial link to ARDUINO lost"));
 

@@ -44,11 +44,17 @@ void settle(ToolOf<Window>& t) {
         test_support::WAIT_MS));
 }
 
+// Connects the tool to the port of that name through the "Verbinden" button.
+template <typename Window>
+void connect_to(ToolOf<Window>& t, const QString& port) {
+    t.config->serportname = port.toStdString();
+    QTest::mouseClick(t.button("Verbinden"), Qt::LeftButton);
+}
+
 // Connects the tool to the simulator through the "Verbinden" button.
 template <typename Window>
 void connect_to(ToolOf<Window>& t, const ledsim::PtyHost& host) {
-    t.config->serportname = host.slave_path().toStdString();
-    QTest::mouseClick(t.button("Verbinden"), Qt::LeftButton);
+    connect_to(t, host.slave_path());
     settle(t);
 }
 
