@@ -2,21 +2,22 @@
 // page shows when the link is lost.
 
 #include <QColor>
+#include <QTime>
 
 #include "colorpage/color_check_page.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/color_math.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/page_widgets.h"
-#include "common/shown_text.h"
-#include "common/text.h"
 #include "colorpage/reconnect_watch.h"
+#include "common/defaults.h"
+#include "common/text.h"
 #include "link/failure_text.h"
-#include "pages/window_actions.h"
-#include "settings/readers.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
 #include "pages/controller.h"
+#include "pages/window_actions.h"
+#include "settings/readers.h"
 
 namespace colorpage {
 
@@ -98,8 +99,10 @@ void ColorCheckPage::wait_for_the_board() {
         return;
     reconnect_->start(connected_port_, connected_identity_);
     panel_->set_status(_(QStringLiteral("Warte auf ARDUINO")), QColor(QStringLiteral("gold")));
-    panel_->show_values(_(QStringLiteral("Verbindung verloren, warte auf ")) +
-                        common::escaped_controls(connected_port_));
+    // When it went, for a user who comes back to the window; the port may be longer than the
+    // line is wide.
+    panel_->show_values(_(QStringLiteral("Verbindung verloren um ")) +
+                        QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void ColorCheckPage::reconnect(const QString& name) {
@@ -114,8 +117,9 @@ void ColorCheckPage::reconnect(const QString& name) {
         panel_->set_status(_(QStringLiteral("Verbunden")), QColor(QStringLiteral("green")));
         // The LEDs show again what the page shows.
         send_rgb_fields();
-        panel_->show_values(_(QStringLiteral("Wieder verbunden: ")) +
-                            message_text(link.ARDUINO_message()));
+        const QString again = _(QStringLiteral("Wieder verbunden: "));
+        panel_->show_values(
+            again + message_text(link.ARDUINO_message()).left(common::MESSAGE_WIDTH - again.size()));
         return;
     }
     if (failure && failure->text == ledlink::NOT_ANSWERING) {

@@ -460,8 +460,10 @@ void ColorPageTest::board_closed_while_idle_shows_not_connected() {
     // Lost by a failure: the page waits for the board to come back, and says so.
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(background(probe(t->page).panel()->arduino_status()), QColor("gold"));
-    QCOMPARE(probe(t->page).values_line(),
-             "Verbindung verloren, warte auf " + host.slave_path());
+    QVERIFY2(QRegularExpression("^Verbindung verloren um \\d\\d:\\d\\d:\\d\\d$")
+                 .match(probe(t->page).values_line())
+                 .hasMatch(),
+             qPrintable(probe(t->page).values_line()));
     QVERIFY(!t->window->link().held());
     QVERIFY(out.isEmpty());
     QCOMPARE(host.received().size(), sent);
