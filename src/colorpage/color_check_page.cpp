@@ -90,18 +90,18 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
     place(grid, panel_, 4, 0, pad(10, 0, 10), Qt::AlignCenter, 1, 2);
     place(grid, button_row, 5, 0, pad(10, 0, 10), Qt::AlignCenter, 1, 2);
 
+    reconnect_ = new ReconnectWatch([this] { return controller_->list_ports(); },
+                                    [this] { return settings::port_name(controller_->config()); },
+                                    this);
+    on(reconnect_, &ReconnectWatch::found, [this](const QString& name) { reconnect(name); });
+    on(reconnect_, &ReconnectWatch::abandoned, [this] { show_not_connected(); });
+
     make_bindings();
     // The start values reach the views as every later change does: the stored correction as a
     // toggle brings it, then the start color as a typed hex color, exactly as stored.
     color_ = color_of(_old_color);
     show_correction();
     show_color(color_, Source::Elsewhere, HexCase::Upper);
-
-    reconnect_ = new ReconnectWatch([this] { return controller_->list_ports(); },
-                                    [this] { return settings::port_name(controller_->config()); },
-                                    this);
-    on(reconnect_, &ReconnectWatch::found, [this](const QString& name) { reconnect(name); });
-    on(reconnect_, &ReconnectWatch::abandoned, [this] { show_not_connected(); });
 
     watch_ = new DisconnectWatch(this);
     on(watch_, &DisconnectWatch::requested, [this] { serve_disconnect_request(); });
