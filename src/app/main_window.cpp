@@ -189,6 +189,7 @@ void LEDColorTest::scroll_pages(const Fitted& fitted) {
     container_->setMinimumWidth(container_->sizeHint().width());
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab's first stop is a control of the page
     scroll->setWidgetResizable(true);
     // A bar shows only where the page on top needs it: the stack is as high as that page, and
     // one that fits the window has nothing to scroll.

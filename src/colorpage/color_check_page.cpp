@@ -12,6 +12,7 @@
 #include "colorpage/controller_panel.h"
 #include "colorpage/disconnect_watch.h"
 #include "colorpage/key_bindings.h"
+#include "colorpage/page_access.h"
 #include "colorpage/page_widgets.h"
 #include "colorpage/palette_well.h"
 #include "colorpage/reconnect_watch.h"
@@ -69,6 +70,8 @@ void ColorCheckPage::on(const Sender* sender, Signal signal, Fn fn) {
 
 ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
     : QFrame(parent), controller_(controller) {
+    // Before the controls exist: assistive technology may ask about them as they are built.
+    install_page_accessibility();
     const settings::ConfigFile& config = controller_->config();
     const settings::StartColor start = settings::start_color(config);
     _old_color = start.rgb;
@@ -89,10 +92,11 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
     place(grid, preview_area, 3, 0, pad(10, 4, 10), {}, 1, 2);
     place(grid, panel_, 4, 0, pad(10, 0, 10), Qt::AlignCenter, 1, 2);
     place(grid, button_row, 5, 0, pad(10, 0, 10), Qt::AlignCenter, 1, 2);
+    set_tab_order(button_row);
 
-    reconnect_ = new ReconnectWatch([this] { return controller_->list_ports(); },
-                                    [this] { return settings::port_name(controller_->config()); },
-                                    this);
+    reconnect_ =
+        new ReconnectWatch([this] { return controller_->list_ports(); },
+                           [this] { return settings::port_name(controller_->config()); }, this);
     on(reconnect_, &ReconnectWatch::found, [this](const QString& name) { reconnect(name); });
     on(reconnect_, &ReconnectWatch::abandoned, [this] { show_not_connected(); });
 
@@ -178,15 +182,21 @@ QWidget* ColorCheckPage::build_preview_area() {
     preview_grid->setContentsMargins(2, 2, 2, 2);
     preview_grid->setSpacing(2);
     const QColor swatch(start_hex_.left(7));
-    old_preview_ = new Swatch;
+    old_preview_ = new Swatch(_(QStringLiteral("Startfarbe")));
     old_preview_->setObjectName(QStringLiteral("old_color"));
-    color_preview_ = new Swatch;
+    old_preview_->make_button();
+    color_preview_ = new Swatch(_(QStringLiteral("Aktuelle Farbe")));
     color_preview_->setObjectName(QStringLiteral("current_color"));
     for (Swatch* s : {old_preview_, color_preview_}) {
         s->setFixedSize(chars_wide(s, 5) + 4, s->fontMetrics().lineSpacing() * 2 + 4);
         s->set_color(swatch.isValid() ? swatch : QColor(Qt::white));
     }
-    old_preview_->setToolTip(QStringLiteral("Startfarbe"));
+    old_preview_->setToolTip(
+        _(QStringLiteral("Startfarbe: ein Klick, die Eingabetaste oder die Leertaste stellt sie "
+                         "wieder her.")));
+    // The frame takes the focus when the swatch is used (_reset_preview): the swatch holds it
+    // for the frame, so that the keys that used it work on.
+    preview_frame_->setFocusProxy(old_preview_);
     preview_grid->addWidget(old_preview_, 0, 0);
     preview_grid->addWidget(color_preview_, 0, 1);
     place(grid, preview_frame_, 0, 0, pad(0, 2), Qt::AlignTop | Qt::AlignLeft);
@@ -196,6 +206,21 @@ QWidget* ColorCheckPage::build_preview_area() {
     grid->addWidget(palette_, 0, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
     on(palette_, &PaletteWell::picked, [this](PaletteCell* cell) { _palette_cmd(cell); });
     return area;
+}
+
+void ColorCheckPage::set_tab_order(QWidget* button_row) {
+    // As the page reads: the color view at the left, the value column beside it, the start
+    // color and the palette below (column after column), the controller panel, the buttons.
+    QList<QWidget*> chain{bar_, area_};
+    chain += fields_->tab_chain();
+    chain << old_preview_;
+    for (PaletteCell* cell : palette_->cells())
+        chain << cell;
+    chain += panel_->tab_chain();
+    for (QPushButton* button : button_row->findChildren<QPushButton*>())
+        chain << button;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void ColorCheckPage::make_bindings() {

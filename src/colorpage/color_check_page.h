@@ -143,6 +143,8 @@ class ColorCheckPage : public QFrame {
     QWidget* build_color_view();
     QWidget* build_preview_area();
     QWidget* build_button_row();
+    // Tab goes through the page as it reads; button_row holds the buttons at its foot.
+    void set_tab_order(QWidget* button_row);
     void make_bindings();
     // Serves a disconnect request: all LEDs off, then the link ends.
     void serve_disconnect_request();

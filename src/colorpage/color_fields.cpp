@@ -136,4 +136,8 @@ void ColorFields::set_hex_text(const QString& text) {
     hexa_->setText(text);
 }
 
+QList<QWidget*> ColorFields::tab_chain() const {
+    return {s_h_, s_s_, s_v_, s_red_, s_green_, s_blue_, hexa_, s_ct_};
+}
+
 }  // namespace colorpage

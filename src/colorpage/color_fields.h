@@ -49,6 +49,8 @@ class ColorFields : public QWidget {
     picker::Spinbox* s_blue() const { return s_blue_; }
     picker::Spinbox* s_ct() const { return s_ct_; }
     HexEntry* hexa() const { return hexa_; }
+    // The fields in the order Tab goes: HSV, RGB, the hex field, kelvin.
+    QList<QWidget*> tab_chain() const;
 
   signals:
     // An HSV, RGB or kelvin spin box was stepped by its arrows or a key (source null), or

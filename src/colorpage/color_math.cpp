@@ -1,6 +1,8 @@
 #include "colorpage/color_math.h"
 
 #include <QColor>
+#include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -56,6 +58,23 @@ std::optional<int> palette_kelvin(const QString& entry) {
     const qsizetype end = entry.size() - 1;
     const qsizetype start = end >= 5 ? end - 5 : 0;
     return settings::parse_whole(entry.mid(start, end - start));
+}
+
+QString palette_cell_name(const QString& entry, std::optional<int> kelvin) {
+    QStringList lines;
+    for (const QString& line : entry.split(u'\n')) {
+        if (const QString trimmed = line.trimmed(); !trimmed.isEmpty())
+            lines << trimmed;
+    }
+    const QString name = common::escaped_controls(lines.join(QStringLiteral(", ")));
+    if (!kelvin)
+        return name;
+    const QString spoken = QString::number(*kelvin) + QStringLiteral(" K");
+    static const QRegularExpression unit(QStringLiteral("(\\d+)\\s*[Kk]$"));
+    const QRegularExpressionMatch tail = unit.match(name);
+    if (tail.hasMatch() && tail.captured(1).toInt() == *kelvin)
+        return name.left(tail.capturedStart(1)) + spoken;
+    return name.isEmpty() ? spoken : name + QStringLiteral(", ") + spoken;
 }
 
 QString values_text(int r, int g, int b) {

@@ -20,6 +20,12 @@ using settings::correction_percent;
 // the last when shorter), blanks ignored. Nothing when they hold no whole number.
 std::optional<int> palette_kelvin(const QString& entry);
 
+// A palette entry in one line, as a screen reader says it: its lines trimmed and joined by
+// ", ", the kelvin number apart from its unit ("Natriumlampe \n 2000K" gives "Natriumlampe,
+// 2000 K"); control characters as "\xNN". An entry whose kelvin number (palette_kelvin) is not
+// the number it ends with gets that number said after it; one without keeps its text.
+QString palette_cell_name(const QString& entry, std::optional<int> kelvin);
+
 // "(r,g,b)  #rrggbb" with lower-case hex digits.
 QString values_text(int r, int g, int b);
 

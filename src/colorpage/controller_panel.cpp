@@ -70,9 +70,10 @@ ControllerPanel::ControllerPanel(const settings::ConfigFile& config, QWidget* pa
 
     QFrame* led_frame = build_led_frame(config);
 
-    auto* connect_button = new QPushButton(_(QStringLiteral("Verbinden")));
-    auto* disconnect_button = new QPushButton(_(QStringLiteral("Trennen")));
-    auto* all_off_button = new QPushButton(_(QStringLiteral("Alle LED aus [CTRL-c]")));
+    auto* connect_button = connect_button_ = new QPushButton(_(QStringLiteral("Verbinden")));
+    auto* disconnect_button = disconnect_button_ = new QPushButton(_(QStringLiteral("Trennen")));
+    auto* all_off_button = all_off_button_ =
+        new QPushButton(_(QStringLiteral("Alle LED aus [CTRL-c]")));
     set_width_chars(connect_button, 15);
     set_width_chars(disconnect_button, 15);
     set_width_chars(all_off_button, 20);
@@ -166,18 +167,18 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     show_preset();
     place(grid, values_frame, 2, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 3);
 
-    place(grid, new QLabel(_(QStringLiteral("ARDUINO:"))), 4, 0, pad(4, 4), Qt::AlignLeft);
-    s_ledcorvalue_ = new QLabel(QStringLiteral(" "));
-    // It shows what the board sent: as written, never as markup.
-    s_ledcorvalue_->setTextFormat(Qt::PlainText);
+    auto* values_caption = new QLabel(_(QStringLiteral("ARDUINO:")));
+    place(grid, values_caption, 4, 0, pad(4, 4), Qt::AlignLeft);
+    s_ledcorvalue_ = new ValuesLine;
+    s_ledcorvalue_->setText(QStringLiteral(" "));
+    // A screen reader names the line by its caption, and reads what it is for from here.
+    values_caption->setBuddy(s_ledcorvalue_);
     s_ledcorvalue_->setToolTip(
         _(QString::fromUtf8("Die an den ARDUINO geschickten Werte;\n"
-                            "Strg+Umschalt+C oder ein Rechtsklick kopiert die Farbe.")));
-    s_ledcorvalue_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    s_ledcorvalue_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(s_ledcorvalue_, &QLabel::customContextMenuRequested, this, [this](const QPoint& at) {
-        emit values_menu_requested(s_ledcorvalue_->mapToGlobal(at));
-    });
+                            "Strg+Umschalt+C kopiert die Farbe, ein Rechtsklick,\n"
+                            "die Kontextmenütaste oder Umschalt+F10 öffnet das Kopiermenü.")));
+    connect(s_ledcorvalue_, &ValuesLine::menu_requested, this,
+            &ControllerPanel::values_menu_requested);
     // A fixed size, room for a connect message and for the longest values text: the output
     // step changes the text on every pointer motion, and a label of fixed size does not make
     // the window lay out anew.
@@ -238,6 +239,14 @@ void ControllerPanel::show_preset() {
                                     [&](const Preset& preset) { return holds(preset.percent); });
     const QSignalBlocker quiet(preset_);
     preset_->setCurrentIndex(int(found - PRESETS.begin()));  // past the presets: "Eigene"
+}
+
+QList<QWidget*> ControllerPanel::tab_chain() const {
+    // The link first, then the LEDs, then the correction, as the panel reads; the values line
+    // last, below them all.
+    return {connect_button_, disconnect_button_, s_led_,  s_ledcount_, all_off_button_,
+            finder_,         s_ledcor_,          preset_, cs_red_,     cs_green_,
+            cs_blue_,        s_ledcorvalue_};
 }
 
 int ControllerPanel::led_address() const {

@@ -20,8 +20,11 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 namespace colorpage {
+
+class ValuesLine;
 
 class ControllerPanel : public QFrame {
     Q_OBJECT
@@ -59,7 +62,9 @@ class ControllerPanel : public QFrame {
     picker::Spinbox* cs_blue() const { return cs_blue_; }
     QCheckBox* s_ledcor() const { return s_ledcor_; }
     QLabel* arduino_status() const { return arduino_status_; }
-    QLabel* s_ledcorvalue() const { return s_ledcorvalue_; }
+    ValuesLine* s_ledcorvalue() const { return s_ledcorvalue_; }
+    // The controls that take the focus by Tab, in the order Tab goes.
+    QList<QWidget*> tab_chain() const;
 
   signals:
     void connect_clicked();
@@ -72,7 +77,8 @@ class ControllerPanel : public QFrame {
     void correction_stepped();
     void led_address_stepped();
     void led_count_stepped();
-    // The context menu of the value label was asked for, at this global position.
+    // The copy menu of the value label was asked for (a right-click, the context-menu key or
+    // Shift+F10), at this global position.
     void values_menu_requested(const QPoint& global);
 
   private:
@@ -93,7 +99,10 @@ class ControllerPanel : public QFrame {
     QCheckBox* finder_ = nullptr;
     QComboBox* preset_ = nullptr;
     QLabel* arduino_status_ = nullptr;
-    QLabel* s_ledcorvalue_ = nullptr;
+    ValuesLine* s_ledcorvalue_ = nullptr;
+    QPushButton* connect_button_ = nullptr;
+    QPushButton* disconnect_button_ = nullptr;
+    QPushButton* all_off_button_ = nullptr;
 };
 
 }  // namespace colorpage

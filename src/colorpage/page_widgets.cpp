@@ -1,5 +1,7 @@
 #include "colorpage/page_widgets.h"
 
+#include <QAccessible>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -43,22 +45,123 @@ void set_own_background(QWidget* w, const QColor& color) {
     w->setAutoFillBackground(true);
 }
 
+void draw_focus_frame(QPainter& painter, const QRect& rect, const QWidget* widget,
+                      bool on_any_color) {
+    const QColor ring = focus_color(widget);
+    const QRect inner = rect.adjusted(2, 2, -2, -2);
+    painter.save();
+    painter.setClipRegion(QRegion(rect).subtracted(QRegion(inner)));
+    painter.fillRect(rect, ring);
+    if (on_any_color) {
+        const QColor c = ring.toRgb();
+        painter.setClipRegion(QRegion(inner).subtracted(QRegion(inner.adjusted(1, 1, -1, -1))));
+        painter.fillRect(inner, picker::contrast_color({c.red(), c.green(), c.blue()}));
+    }
+    painter.restore();
+}
+
+QColor focus_color(const QWidget* widget) {
+    const QPalette& palette = widget->palette();
+    if (palette.color(QPalette::Window).lightness() < 128)
+        return palette.color(QPalette::Highlight);
+    return QColor(QStringLiteral("#4D4D4D"));
+}
+
+bool is_click_key(const QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return !event->isAutoRepeat() && mods == Qt::NoModifier &&
+           (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
+}
+
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
         emit pressed();
 }
 
+Swatch::Swatch(const QString& caption, QWidget* parent) : ClickLabel(parent), caption_(caption) {}
+
 void Swatch::set_color(const QColor& color) {
     if (color == color_)
         return;
     color_ = color;
     update();
+    // The name follows the color; told only to a listening screen reader, since a drag
+    // recolors the swatch on every pointer motion.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+QString Swatch::spoken_name() const {
+    return caption_ + u' ' + color_.name(QColor::HexRgb).toUpper();
+}
+
+void Swatch::make_button() {
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void Swatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), color_);
+    if (hasFocus())
+        draw_focus_frame(painter, rect(), this, true);
+}
+
+void Swatch::keyPressEvent(QKeyEvent* event) {
+    if (is_button() && is_click_key(event)) {
+        event->accept();
+        press();
+        return;
+    }
+    ClickLabel::keyPressEvent(event);
+}
+
+ValuesLine::ValuesLine(QWidget* parent) : QLabel(parent) {
+    // It shows what the board sent: as written, never as markup.
+    setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::StrongFocus);
+    // The text clear of the focus frame.
+    setIndent(6);
+}
+
+void ValuesLine::request_menu() {
+    emit menu_requested(mapToGlobal(QPoint(indent(), height())));
+}
+
+bool ValuesLine::event(QEvent* event) {
+    if (event->type() == QEvent::ContextMenu) {
+        // A context menu from the keyboard comes on some platforms before the key itself,
+        // on others not at all; the key opens it (keyPressEvent), this is the mouse's.
+        auto* menu_event = static_cast<QContextMenuEvent*>(event);
+        if (menu_event->reason() == QContextMenuEvent::Keyboard)
+            return true;
+        emit menu_requested(menu_event->globalPos());
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void ValuesLine::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+        (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        event->accept();
+        request_menu();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ValuesLine::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        draw_focus_frame(painter, rect(), this);
+    }
 }
 
 void HexEntry::keyPressEvent(QKeyEvent* event) {

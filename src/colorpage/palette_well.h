@@ -14,7 +14,9 @@ namespace colorpage {
 class ClickLabel;
 
 // A palette cell: a raised frame holding one label, sunken with a dark border while it has
-// the keyboard focus, raised again when it loses it.
+// the keyboard focus, raised again when it loses it. It takes the focus by Tab and click, and
+// Return, Enter and Space act on it as a click on its label does; assistive technology sees
+// a button named by its light source ("Natriumlampe, 2000 K").
 class PaletteCell : public QFrame {
     Q_OBJECT
   public:
@@ -26,15 +28,30 @@ class PaletteCell : public QFrame {
     QString hex() const { return hex_; }
     // The kelvin number of the entry; nothing for an entry without a readable number.
     std::optional<int> kelvin() const { return kelvin_; }
+    // The light source in one line, as a screen reader says it.
+    QString spoken_name() const { return spoken_name_; }
+
+    // Acts as a click on the label: reports pressed().
+    void press() { emit pressed(); }
+
+  signals:
+    // Mouse button 1 went down on the label, a click key was pressed, or assistive technology
+    // pressed the cell.
+    void pressed();
+    // An arrow key asks for the neighbour cell: columns and rows to go.
+    void step_asked(int columns, int rows);
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     ClickLabel* label_;
     QString hex_;
     std::optional<int> kelvin_;
+    QString spoken_name_;
 };
 
 class PaletteWell : public QWidget {
@@ -46,10 +63,13 @@ class PaletteWell : public QWidget {
     const std::vector<PaletteCell*>& cells() const { return cells_; }
 
   signals:
-    // Mouse button 1 was pressed on the cell's label.
+    // The cell was pressed (PaletteCell::pressed).
     void picked(PaletteCell* cell);
 
   private:
+    // Gives the focus to the cell that many columns and rows away from cell, if there is one.
+    void focus_neighbour(const PaletteCell* cell, int columns, int rows);
+
     std::vector<PaletteCell*> cells_;
 };
 

@@ -19,6 +19,8 @@ class ColorMathTest : public QObject {
     void correction_text();
     void palette_kelvin_data();
     void palette_kelvin();
+    void palette_cell_name_data();
+    void palette_cell_name();
     void values_text_has_lower_case_hex();
 };
 
@@ -110,6 +112,36 @@ void ColorMathTest::palette_kelvin() {
     QFETCH(QString, entry);
     QFETCH(int, kelvin);
     QCOMPARE(colorpage::palette_kelvin(entry).value_or(-1), kelvin);
+}
+
+void ColorMathTest::palette_cell_name_data() {
+    // Said in one line, the kelvin number as the cell reads it.
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("default entry") << "Natriumlampe \n 2000K"
+                                   << "Natriumlampe, 2000 K";
+    QTest::newRow("five digits") << "Blauer Himmel \n 10000K"
+                                 << "Blauer Himmel, 10000 K";
+    QTest::newRow("one line") << "Kerze 1500K"
+                              << "Kerze 1500 K";
+    QTest::newRow("number alone") << "1500K"
+                                  << "1500 K";
+    QTest::newRow("three lines, blank line") << "Studio\n\nLicht \n 3200 K"
+                                             << "Studio, Licht, 3200 K";
+    QTest::newRow("no kelvin number") << "Mein Licht"
+                                      << "Mein Licht";
+    QTest::newRow("number longer than read") << "Licht 123456K"
+                                             << "Licht 123456K, 23456 K";
+    QTest::newRow("markup as written") << "<b>Fett</b> \n 3000K"
+                                       << "<b>Fett</b>, 3000 K";
+    QTest::newRow("control character") << "Tab\there \n 2000K"
+                                       << "Tab\\x09here, 2000 K";
+}
+
+void ColorMathTest::palette_cell_name() {
+    QFETCH(QString, entry);
+    QFETCH(QString, name);
+    QCOMPARE(colorpage::palette_cell_name(entry, colorpage::palette_kelvin(entry)), name);
 }
 
 void ColorMathTest::values_text_has_lower_case_hex() {

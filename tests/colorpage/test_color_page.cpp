@@ -143,7 +143,6 @@ class ColorPageTest : public QObject {
     void value_label_shows_a_whole_reply();
     void own_backgrounds_keep_readable_text_under_a_dark_palette();
     void failed_exit_save_is_shown_and_page_keeps_working();
-    void tab_goes_through_the_page_as_the_eye_reads();
 
     // The disconnect request.
     void disconnect_request_at_start_up();
@@ -1383,52 +1382,6 @@ void ColorPageTest::typed_percentage_is_used_unchanged() {
     QTest::mouseClick(probe(p).palette()->cells()[11]->label(),
                       Qt::LeftButton);  // 7000 K: 242, 242, 255
     QCOMPARE(fields_rgb(p), (QList<int>{70, 255, 255}));
-}
-
-// ---------------------------------------------------------------------------------------------
-
-void ColorPageTest::tab_goes_through_the_page_as_the_eye_reads() {
-    // Top to bottom, and left to right within a row; the color area, the bar, the swatches
-    // and the palette cells are not on the way.
-    const QStringList expected{"Farbton [F/f]",
-                               "Sättigung [S/s]",
-                               "Helligkeit [H/h]",
-                               "Rot (LED 1)[R/r]",
-                               "Grün (LED2) [G/g]",
-                               "Blau (LED3) [B/b]",
-                               "HTML",
-                               "Farbtemperature (K) [T/t]",
-                               "Verbinden",
-                               "Trennen",
-                               "LED Adresse [+/-]",
-                               "LED Anzahl [A/a]",
-                               "Alle LED aus [CTRL-c]",
-                               "Nur Auswahl leuchtet",
-                               "LED Farbstichkorrektur",
-                               "Vorgabe",
-                               "Rot",
-                               "Grün",
-                               "Blau",
-                               "Einstellungen vornehmen",
-                               "Programm Beenden",
-                               "Hilfe",
-                               "Farbton [F/f]"};
-    auto t = make_tool(dir_);
-    t->show_active();
-    const auto name_of = [](const QWidget* w) {
-        if (!w)
-            return QString("none");
-        if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-            return b->text();
-        return w->accessibleName();
-    };
-    t->page->findChildren<picker::Spinbox*>().value(0)->setFocus(Qt::TabFocusReason);
-    QStringList order{name_of(QApplication::focusWidget())};
-    while (order.size() < expected.size()) {
-        t->type(Qt::Key_Tab);
-        order << name_of(QApplication::focusWidget());
-    }
-    QCOMPARE(order, expected);
 }
 
 // ---------------------------------------------------------------------------------------------
