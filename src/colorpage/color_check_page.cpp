@@ -194,9 +194,6 @@ QWidget* ColorCheckPage::build_preview_area() {
     old_preview_->setToolTip(
         _(QStringLiteral("Startfarbe: ein Klick, die Eingabetaste oder die Leertaste stellt sie "
                          "wieder her.")));
-    // The frame takes the focus when the swatch is used (_reset_preview): the swatch holds it
-    // for the frame, so that the keys that used it work on.
-    preview_frame_->setFocusProxy(old_preview_);
     preview_grid->addWidget(old_preview_, 0, 0);
     preview_grid->addWidget(color_preview_, 0, 1);
     place(grid, preview_frame_, 0, 0, pad(0, 2), Qt::AlignTop | Qt::AlignLeft);
@@ -237,7 +234,9 @@ void ColorCheckPage::make_bindings() {
     on(panel_, &ControllerPanel::correction_stepped, [this] { _update_cor_rgb(); });
     on(panel_, &ControllerPanel::correction_toggled, [this] { cb(); });
     on(panel_, &ControllerPanel::values_menu_requested,
-       [this](const QPoint& global) { show_values_menu(this, global, color_.rgb); });
+       [this](const QPoint& global, bool by_keyboard) {
+           show_values_menu(this, global, color_.rgb, by_keyboard);
+       });
     // A link lost by a failure (a write or read that failed, a board unplugged while idle)
     // shows at once, and the page waits for the board to come back.
     on(&controller_->link(), &ledlink::SerialLink::lost, [this] { wait_for_the_board(); });

@@ -123,7 +123,9 @@ void ColorCheckPage::_change_color() {
 }
 
 void ColorCheckPage::_reset_preview() {
-    preview_frame_->setFocus(Qt::MouseFocusReason);
+    // The swatch takes the keyboard focus in its frame's stead, so that the keys that used it
+    // work on and Tab goes on from there.
+    old_preview_->setFocus(Qt::MouseFocusReason);
     // From the groove it starts with to a sunken relief of the same width, and so it stays.
     preview_frame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     preview_frame_->setLineWidth(2);

@@ -79,7 +79,7 @@ class ControllerPanel : public QFrame {
     void led_count_stepped();
     // The copy menu of the value label was asked for (a right-click, the context-menu key or
     // Shift+F10), at this global position.
-    void values_menu_requested(const QPoint& global);
+    void values_menu_requested(const QPoint& global, bool by_keyboard);
 
   private:
     QFrame* build_led_frame(const settings::ConfigFile& config);

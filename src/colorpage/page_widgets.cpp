@@ -129,7 +129,7 @@ ValuesLine::ValuesLine(QWidget* parent) : QLabel(parent) {
 }
 
 void ValuesLine::request_menu() {
-    emit menu_requested(mapToGlobal(QPoint(indent(), height())));
+    emit menu_requested(mapToGlobal(QPoint(indent(), height())), true);
 }
 
 bool ValuesLine::event(QEvent* event) {
@@ -139,7 +139,7 @@ bool ValuesLine::event(QEvent* event) {
         auto* menu_event = static_cast<QContextMenuEvent*>(event);
         if (menu_event->reason() == QContextMenuEvent::Keyboard)
             return true;
-        emit menu_requested(menu_event->globalPos());
+        emit menu_requested(menu_event->globalPos(), false);
         return true;
     }
     return QLabel::event(event);

@@ -99,12 +99,13 @@ class ValuesLine : public QLabel {
     Q_OBJECT
   public:
     explicit ValuesLine(QWidget* parent = nullptr);
-    // Asks for the context menu where the keyboard user looks: under the text.
+    // Asks for the copy menu as a keyboard user does: under the text.
     void request_menu();
 
   signals:
-    // The copy menu was asked for, at this global position.
-    void menu_requested(const QPoint& global);
+    // The copy menu was asked for, at this global position; by_keyboard for a menu whose
+    // first entry Return takes at once.
+    void menu_requested(const QPoint& global, bool by_keyboard);
 
   protected:
     bool event(QEvent* event) override;

@@ -18,7 +18,7 @@ void copy_color(picker::Rgb rgb, CopyForm form) {
     QGuiApplication::clipboard()->setText(color_text(rgb, form));
 }
 
-void show_values_menu(QWidget* parent, const QPoint& global, picker::Rgb rgb) {
+void show_values_menu(QWidget* parent, const QPoint& global, picker::Rgb rgb, bool by_keyboard) {
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (CopyForm form : {CopyForm::Hex, CopyForm::Decimal}) {
@@ -27,6 +27,8 @@ void show_values_menu(QWidget* parent, const QPoint& global, picker::Rgb rgb) {
                          [rgb, form] { copy_color(rgb, form); });
     }
     menu->popup(global);
+    if (by_keyboard)
+        menu->setActiveAction(menu->actions().constFirst());
 }
 
 }  // namespace colorpage

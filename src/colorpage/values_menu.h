@@ -20,6 +20,9 @@ QString color_text(picker::Rgb rgb, CopyForm form);
 void copy_color(picker::Rgb rgb, CopyForm form);
 
 // A context menu at a global position, offering the two forms of rgb; it goes when closed.
-void show_values_menu(QWidget* parent, const QPoint& global, picker::Rgb rgb);
+// Opened by_keyboard, its first entry is chosen already, so that Return copies "#RRGGBB" and
+// the arrows go from there.
+void show_values_menu(QWidget* parent, const QPoint& global, picker::Rgb rgb,
+                      bool by_keyboard = false);
 
 }  // namespace colorpage

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QtTest>
 #include <map>
@@ -287,6 +288,13 @@ void PageKeyboardTest::menu_keys_open_the_copy_menu_once_at_the_values_line() {
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QVERIFY(t->window && t->window->isVisible());
     QTRY_VERIFY(line->hasFocus());
+    // Opened by the keyboard, the first entry is chosen: Return copies "#RRGGBB".
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(line, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    QCOMPARE(menu->activeAction(), menu->actions().value(0));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("#FFFFFF"));
 }
 
 void PageKeyboardTest::focus_frame_shows_inside_and_moves_nothing_data() {

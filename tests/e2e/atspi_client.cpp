@@ -73,6 +73,18 @@ QString Client::name(const Ref& object) {
     return property(object, ACCESSIBLE, "Name").toString();
 }
 
+QString Client::description(const Ref& object) {
+    return property(object, ACCESSIBLE, "Description").toString();
+}
+
+bool Client::has_state(const Ref& object, unsigned state) {
+    QDBusInterface accessible(object.service, object.path.path(), QLatin1String(ACCESSIBLE), bus_);
+    const QDBusReply<QList<uint>> reply = accessible.call(QStringLiteral("GetState"));
+    if (!reply.isValid() || reply.value().size() < 2)
+        return false;
+    return (reply.value()[int(state / 32)] >> (state % 32)) & 1u;
+}
+
 unsigned Client::role(const Ref& object) {
     QDBusInterface accessible(object.service, object.path.path(), QLatin1String(ACCESSIBLE), bus_);
     const QDBusReply<uint> reply = accessible.call(QStringLiteral("GetRole"));
@@ -107,6 +119,47 @@ QRect Client::extents(const Ref& object) {
     box >> x >> y >> w >> h;
     box.endStructure();
     return {x, y, w, h};
+}
+
+QStringList Client::actions(const Ref& object) {
+    QDBusInterface action(object.service, object.path.path(),
+                          QStringLiteral("org.a11y.atspi.Action"), bus_);
+    QStringList names;
+    const int count = property(object, "org.a11y.atspi.Action", "NActions").toInt();
+    for (int i = 0; i < count; ++i) {
+        const QDBusReply<QString> name = action.call(QStringLiteral("GetName"), i);
+        names << (name.isValid() ? name.value() : QString());
+    }
+    return names;
+}
+
+bool Client::do_action(const Ref& object, const QString& name) {
+    const int index = int(actions(object).indexOf(name));
+    if (index < 0)
+        return false;
+    QDBusInterface action(object.service, object.path.path(),
+                          QStringLiteral("org.a11y.atspi.Action"), bus_);
+    const QDBusReply<bool> done = action.call(QStringLiteral("DoAction"), index);
+    return done.isValid() && done.value();
+}
+
+bool Client::grab_focus(const Ref& object) {
+    QDBusInterface component(object.service, object.path.path(),
+                             QStringLiteral("org.a11y.atspi.Component"), bus_);
+    const QDBusReply<bool> done = component.call(QStringLiteral("GrabFocus"));
+    return done.isValid() && done.value();
+}
+
+std::optional<Ref> Client::focused(const Ref& root) {
+    if (has_state(root, STATE_FOCUSED))
+        return root;
+    for (const Ref& child : children(root)) {
+        if (!has_state(child, STATE_SHOWING))
+            continue;
+        if (std::optional<Ref> found = focused(child))
+            return found;
+    }
+    return std::nullopt;
 }
 
 std::optional<Ref> Client::application(const QString& wanted, int timeout_ms) {

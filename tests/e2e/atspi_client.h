@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -20,10 +21,17 @@ struct Ref {
 };
 
 // The roles the tests look for (AtspiRole).
+inline constexpr unsigned ROLE_FRAME = 23;
 inline constexpr unsigned ROLE_LABEL = 29;
+inline constexpr unsigned ROLE_MENU_ITEM = 35;
 inline constexpr unsigned ROLE_PUSH_BUTTON = 43;
 inline constexpr unsigned ROLE_SCROLL_BAR = 48;
+inline constexpr unsigned ROLE_SLIDER = 51;
 inline constexpr unsigned ROLE_SPIN_BUTTON = 52;
+
+// The states the tests look at (AtspiStateType): bits of the state set.
+inline constexpr unsigned STATE_FOCUSED = 12;
+inline constexpr unsigned STATE_SHOWING = 25;
 
 // The value interface: what a screen reader says of a spin box or a slider.
 struct Value {
@@ -46,12 +54,22 @@ class Client {
 
     QList<Ref> children(const Ref& object);
     QString name(const Ref& object);
+    QString description(const Ref& object);
     unsigned role(const Ref& object);
+    bool has_state(const Ref& object, unsigned state);
     // The text interface's whole text.
     QString text(const Ref& object);
     std::optional<Value> value(const Ref& object);
     // Where the object stands on the screen.
     QRect extents(const Ref& object);
+    // The names of the object's actions, and carrying one out by its name; false when it has
+    // no such action or the call failed.
+    QStringList actions(const Ref& object);
+    bool do_action(const Ref& object, const QString& action);
+    // Asks for the keyboard focus on the object, as a screen reader's focus command does.
+    bool grab_focus(const Ref& object);
+    // The object that has the keyboard focus, among those showing under root.
+    std::optional<Ref> focused(const Ref& root);
 
     // Every object of the tree under root (root included) for which match holds, depth first.
     QList<Ref> find(const Ref& root, const std::function<bool(const Ref&)>& match);
