@@ -120,6 +120,9 @@ void OutsideInputTest::board_reply_and_palette_names_shown_as_written() {
     shown.replace(QStringLiteral("FIFO"), fifo);
     const QStringList palette{QStringLiteral("<b>Fett</b> \n 3000K"),
                               QStringLiteral("<img src=%1> \n 4000K").arg(fifo)};
+    // A screen reader says each cell as a button, its two lines in one.
+    const QStringList spoken{QStringLiteral("<b>Fett</b>, 3000 K"),
+                             QStringLiteral("<img src=%1>, 4000 K").arg(fifo)};
 
     ledsim::EngineOptions board;
     board.begin_reply = reply;
@@ -131,8 +134,8 @@ void OutsideInputTest::board_reply_and_palette_names_shown_as_written() {
     const std::optional<Ref> started = start_accessible(program);
     QVERIFY2(started, "no window, or not registered with the accessibility bus");
     const Ref app = *started;
-    for (const QString& name : palette)
-        QVERIFY2(client_->wait_for(app, atspi::ROLE_LABEL, name), qPrintable(name));
+    for (const QString& name : spoken)
+        QVERIFY2(client_->wait_for(app, atspi::ROLE_PUSH_BUTTON, name), qPrintable(name));
 
     const std::optional<Ref> connect = client_->wait_for(app, atspi::ROLE_PUSH_BUTTON, "Verbinden");
     QVERIFY(connect);
@@ -209,7 +212,7 @@ void OutsideInputTest::settings_with_a_byte_order_mark_read_and_stored_again() {
         client_->wait_for(app, atspi::ROLE_SPIN_BUTTON, "LED Adresse [+/-]");
     QVERIFY(address);
     QCOMPARE(client_->text(*address), QStringLiteral("12"));
-    QVERIFY(client_->wait_for(app, atspi::ROLE_LABEL, "Mein Licht \n 3300K"));
+    QVERIFY(client_->wait_for(app, atspi::ROLE_PUSH_BUTTON, "Mein Licht, 3300 K"));
     program.keys({"Escape"});
     QVERIFY(program.finished());
 
@@ -264,7 +267,8 @@ void OutsideInputTest::wide_palette_scrolls_sideways_within_the_screen() {
 
     // The last light source reaches beyond the window's right edge until the page is scrolled
     // sideways with the wheel; then a click on it sets its color temperature.
-    const std::optional<Ref> last = client_->wait_for(app, atspi::ROLE_LABEL, palette.last());
+    const std::optional<Ref> last =
+        client_->wait_for(app, atspi::ROLE_PUSH_BUTTON, QStringLiteral("Licht 47, 6700 K"));
     QVERIFY(last);
     QVERIFY(client_->extents(*last).right() > client.right());
     xdo({"mousemove", QString::number(client.center().x()), QString::number(client.top() + 60)});
