@@ -200,4 +200,23 @@ std::optional<Ref> Client::wait_for(const Ref& root, unsigned wanted_role, const
     return std::nullopt;
 }
 
+PropertyChanges::PropertyChanges(Client& client, const QString& property) : property_(property) {
+    client.bus().connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                         QStringLiteral("PropertyChange"), this, SLOT(seen(QDBusMessage)));
+    // The event as the registry keeps it: its kind, what changes, the property.
+    QString event = QStringLiteral("Object:PropertyChange:");
+    for (const QString& word : property.split(u'-'))
+        event += word.left(1).toUpper() + word.mid(1);
+    QDBusInterface registry(QStringLiteral("org.a11y.atspi.Registry"),
+                            QStringLiteral("/org/a11y/atspi/registry"),
+                            QStringLiteral("org.a11y.atspi.Registry"), client.bus());
+    registry.call(QStringLiteral("RegisterEvent"), event);
+}
+
+void PropertyChanges::seen(const QDBusMessage& message) {
+    const QVariantList args = message.arguments();
+    if (!args.isEmpty() && args.constFirst().toString() == property_)
+        ++counts_[message.path()];
+}
+
 }  // namespace atspi

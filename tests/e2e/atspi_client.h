@@ -4,8 +4,11 @@
 // roles, texts, values and places on the screen.
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QHash>
 #include <QList>
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -77,11 +80,31 @@ class Client {
     std::optional<Ref> wait_for(const Ref& root, unsigned role, const QString& name,
                                 int timeout_ms = 10000);
 
+    QDBusConnection& bus() { return bus_; }
+
   private:
     QVariant property(const Ref& object, const char* interface, const char* name);
 
     QDBusConnection bus_;
     bool connected_ = false;
+};
+
+// The changes of a property that programs tell a screen reader, as one listens for them: it
+// tells the registry that it listens (a program sends only the events someone listens for)
+// and counts them by object from then on.
+class PropertyChanges : public QObject {
+    Q_OBJECT
+  public:
+    // property as the events name it, such as "accessible-name".
+    PropertyChanges(Client& client, const QString& property);
+    int count(const Ref& object) const { return counts_.value(object.path.path()); }
+
+  private slots:
+    void seen(const QDBusMessage& message);
+
+  private:
+    QString property_;
+    QHash<QString, int> counts_;  // by object path
 };
 
 }  // namespace atspi

@@ -158,6 +158,7 @@ void KeyboardAccessTest::keys_of_cells_swatch_and_values_line_act_and_send() {
     Program program(tool_);
     ledsim::PtyHost host;
     QVERIFY(write_file(program.config_path(), settings_for(host)));
+    const atspi::PropertyChanges renamed(*client_, QStringLiteral("accessible-name"));
     const std::optional<Ref> app = start_accessible(program);
     QVERIFY(app);
     const Ref current = find(*app, atspi::ROLE_LABEL, "Aktuelle Farbe #123456");
@@ -181,6 +182,8 @@ void KeyboardAccessTest::keys_of_cells_swatch_and_values_line_act_and_send() {
     QVERIFY(commands_arrive(host, 1));
     QCOMPARE(led_commands(host).last(), command_for(255, 108, 0));
     QVERIFY(name_becomes(current, "Aktuelle Farbe #FF6C00"));
+    // And a screen reader is told of the new name, as of a spin box's new value.
+    QVERIFY(QTest::qWaitFor([&] { return renamed.count(current) >= 1; }, WAIT_MS));
     QVERIFY(name_becomes(values, "(255,108,0)  #FF6C00"));
     // The arrows go through the palette and choose nothing; Space chooses.
     program.keys({"Right", "space"});
