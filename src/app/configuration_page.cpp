@@ -216,8 +216,7 @@ QFrame* ConfigurationPage::build_port_section(const settings::ConfigFile& config
     // all pages): until then the box holds the fixed entries, and a stored port that is none
     // of them shows as its name.
     const QStringList ports = port_entries({});
-    combo = editable_combo(
-        ports, port_start(ports, settings::port_name(config)));
+    combo = editable_combo(ports, port_start(ports, settings::port_name(config)));
     // Room for a device name such as /dev/ttyUSB0 before the found ports are in the list.
     combo->setMinimumContentsLength(14);
     port_info = new QLabel;
@@ -251,7 +250,7 @@ QFrame* ConfigurationPage::build_count_section(const settings::ConfigFile& confi
     // The variable holds a whole number, the spin box shows the stored value in the form it
     // was stored (a text stays a text).
     s_ledmaxcount = new picker::Spinbox(nullptr, common::LED_COUNT_MIN, common::LED_COUNT_MAX, 5,
-                                        QStringLiteral("spinbox"));
+                                        QLatin1String(common::SPINBOX_NAME));
     s_ledmaxcount->variable()->set(settings::strip_leds(config));
     s_ledmaxcount->delete_text();
     s_ledmaxcount->insert(0, settings::max_led_count_text(config));
