@@ -83,7 +83,7 @@ class Page {
             R"({"color": "#804020", "Lednum": 0, "LedCount": 1})");
         tool_->show_active();
         test_support::capture_stdout([&] { connect_to(*tool_, *host_); });
-        RC_ASSERT(host_->wait_for_received(7, test_support::WAIT_MS));  // "#BEGIN\n"
+        RC_ASSERT(host_->wait_for_received(ledlink::BEGIN_COMMAND_SIZE, test_support::WAIT_MS));
         expected_bytes_ = host_->received().size();
         at_rest();
     }

@@ -416,7 +416,7 @@ void ColorPageTest::restarting_board_connects_on_one_press() {
              QString("LED controller simulator ready"));
     QCOMPARE(out.count("Message send to ARDUINO:  #BEGIN\n"), 2);
     QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
-    QCOMPARE(host.ignored_bytes(), 7);
+    QCOMPARE(host.ignored_bytes(), ledlink::BEGIN_COMMAND_SIZE);
 }
 
 void ColorPageTest::failed_open_box_says_why() {

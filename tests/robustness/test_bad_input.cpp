@@ -554,8 +554,9 @@ void BadInputTest::disconnect_request_a_thousand_times() {
     QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QStringLiteral("Nicht Verbunden"));
     if (connected) {
         // Served once on the line: all off and the end command; the other 999 find no link.
-        QVERIFY(host->wait_for_received(7 + 17 + 5, test_support::WAIT_MS));
-        QCOMPARE(host->received(), QByteArray("#BEGIN\n#L00 00 00 00 FF\n#END\n"));
+        const QByteArray wire = "#BEGIN\n#L00 00 00 00 FF\n#END\n";
+        QVERIFY(host->wait_for_received(wire.size(), test_support::WAIT_MS));
+        QCOMPARE(host->received(), wire);
     }
     QVERIFY2(errors.isEmpty(), errors.constData());
 
