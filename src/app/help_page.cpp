@@ -77,8 +77,8 @@ constexpr char HELP[] =
     "\n"
     "\n";
 
-// The tools; %1 is the length of the color history, %2 the presets, %3 the time a board takes
-// for each LED of its strip in microseconds.
+// The tools; %1 is the length of the color history, %2 the presets and %3 the box's entry for
+// other values, %4 the time a board takes for each LED of its strip in microseconds.
 constexpr char TOOLS[] =
     "Weitere Werkzeuge:\n"
     "Die Farbauswahlseite hat noch einige Werkzeuge, die beim Einrichten einer Beleuchtung "
@@ -104,7 +104,7 @@ constexpr char TOOLS[] =
     "an.\n"
     "4. Vorgaben der Farbstichkorrektur:\n"
     "\"Vorgabe\" neben \"LED Farbstichkorrektur\" setzt die drei Prozentwerte auf einmal: "
-    "%2. Stehen andere Werte in den Feldern, zeigt es \"Eigene\". Eine Vorgabe wirkt wie ein "
+    "%2. Stehen andere Werte in den Feldern, zeigt es \"%3\". Eine Vorgabe wirkt wie ein "
     "Schritt in einem der Prozentfelder: Die Werte werden übernommen, und die aktuelle Farbe "
     "wird neu an den ARDUINO geschickt.\n"
     "5. Mausrad:\n"
@@ -114,7 +114,7 @@ constexpr char TOOLS[] =
     "die Felder ändert also nichts.\n"
     "6. Maximale LED Anzahl:\n"
     "Auf der Konfigurationsseite gibt \"Maximale LED Anzahl\" die Länge des LED-Streifens "
-    "an. Nach jedem Befehl braucht der ARDUINO %3 µs je LED, um den Streifen anzusteuern, "
+    "an. Nach jedem Befehl braucht der ARDUINO %4 µs je LED, um den Streifen anzusteuern, "
     "und verliert, was in dieser Zeit ankommt; so lange wartet das Programm vor dem nächsten "
     "Befehl. Eine zu große Zahl lässt die LEDs einer schnellen Mausbewegung nur langsamer "
     "folgen, eine zu kleine lässt Befehle verstümmelt ankommen. Die Zahl gilt nach "
@@ -139,9 +139,10 @@ const QString& help_text() {
 }
 
 const QString& tools_text() {
-    static const QString text = QString::fromUtf8(TOOLS).arg(
-        QString::number(colorpage::ColorHistory::LIMIT), quoted_presets(),
-        QString::number(ledlink::DRIVE_TIME_PER_LED.count()));
+    static const QString text =
+        QString::fromUtf8(TOOLS).arg(QString::number(colorpage::ColorHistory::LIMIT),
+                                     quoted_presets(), QString::fromUtf8(common::OWN_PRESET),
+                                     QString::number(ledlink::DRIVE_TIME_PER_LED.count()));
     return text;
 }
 

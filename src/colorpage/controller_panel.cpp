@@ -40,7 +40,7 @@ namespace {
 
 using Preset = common::CorrectionPreset;
 constexpr const auto& PRESETS = common::CORRECTION_PRESETS;
-const char* const OWN_PRESET = "Eigene";  // what the fields hold otherwise
+using common::OWN_PRESET;
 
 }  // namespace
 

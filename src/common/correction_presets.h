@@ -20,6 +20,9 @@ inline constexpr std::array<CorrectionPreset, 3> CORRECTION_PRESETS{{
     {"Neutral", {100, 100, 100}},
 }};
 
+// What the preset box shows while the fields hold none of the presets.
+inline constexpr char OWN_PRESET[] = "Eigene";
+
 // The name the page shows, the kind and the percentages: "LED-Streifen 100/69/94".
 inline QString preset_name(const CorrectionPreset& preset) {
     return QStringLiteral("%1 %2/%3/%4")
