@@ -78,7 +78,7 @@ class Page {
         // would garble a line now and then, and the color with it).
         host_ = std::make_unique<ledsim::PtyHost>();
         // The configuration program handed a color over, so the exit writes its file back.
-        tool_ = make_tool(
+        tool_ = make_page_tool(
             dir_, [&](settings::ConfigFile& c) { c.colorview = colorview; },
             R"({"color": "#804020", "Lednum": 0, "LedCount": 1})");
         tool_->show_active();
@@ -89,7 +89,7 @@ class Page {
     }
 
     colorpage::ColorCheckPage* page() const { return tool_->page; }
-    Tool& tool() { return *tool_; }
+    PageTool& tool() { return *tool_; }
 
     // Runs a gesture (which must not throw: standard output is redirected while it runs), waits
     // until the board has taken every byte the link sent for it, and checks every view.
@@ -124,7 +124,7 @@ class Page {
     // click that never comes.
     test_support::ModalBoxWatch boxes_;
     std::unique_ptr<ledsim::PtyHost> host_;
-    std::unique_ptr<Tool> tool_;
+    std::unique_ptr<PageTool> tool_;
     qsizetype expected_bytes_ = 0;
     std::optional<QByteArray> last_led_command_;  // none since the last all-off
     bool all_off_seen_ = false;
