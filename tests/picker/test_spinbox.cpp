@@ -89,9 +89,8 @@ struct Seen {
 
 // Records what each Return handler of the window's spin box sees.
 void record_returns(SpinboxWindow& w, QList<Seen>& seen) {
-    QObject::connect(w.box, &Spinbox::return_pressed, [&] {
-        seen << Seen{w.box->old_value(), w.box->get()};
-    });
+    QObject::connect(w.box, &Spinbox::return_pressed,
+                     [&] { seen << Seen{w.box->old_value(), w.box->get()}; });
 }
 
 // Shows the window, gives the spin box the focus and types text over its whole text.
