@@ -1,5 +1,6 @@
 #pragma once
-// Drawing of the cross of the color areas and the cursor of the bars. Not part of the kit's API.
+// Drawing of the cross of the color areas, the cursor of the bars and the focus frame of both.
+// Not part of the kit's API.
 
 #include <QColor>
 #include <QPalette>
