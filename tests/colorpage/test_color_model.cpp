@@ -216,10 +216,11 @@ void Page::at_rest() {
 std::optional<int> cursor_pixel(picker::ColorBar* bar) {
     const int value = bar->get();
     const int maximum = qobject_cast<picker::GradientBar*>(bar) ? 360 : 100;
-    const int near = qRound(value * (bar->width() - 1) / double(maximum));
+    const int width = bar->gradient_rect().width();
+    const int near = qRound(value * (width - 1) / double(maximum));
     for (int x : {near, near - 1, near + 1}) {
-        if (x >= 0 && x < bar->width() && qRound(x * double(maximum) / (bar->width() - 1)) == value)
-            return x;
+        if (x >= 0 && x < width && qRound(x * double(maximum) / (width - 1)) == value)
+            return bar->gradient_rect().left() + x;
     }
     return std::nullopt;
 }

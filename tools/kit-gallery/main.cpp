@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPalette>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -161,10 +163,27 @@ class Gallery : public QWidget {
     QLabel* wheel_text_;
 };
 
+// A dark theme, to look at the focus frame where #4D4D4D would hardly show.
+void use_dark_theme(QApplication& app) {
+    app.setStyle(QStyleFactory::create("Fusion"));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    app.setPalette(dark);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--dark")))
+        use_dark_theme(app);
     Gallery gallery;
     gallery.show();
     return app.exec();
