@@ -65,9 +65,9 @@ constexpr double LINE_TIME_US = 18 * 10 * 1e6 / 115200.0;  // 1562.5 us
 
 // The tool's window on the color check page, its settings in a temporary folder and its port
 // set to a simulated board.
-class Tool {
+class WindowWithBoard {
   public:
-    Tool(int colorview, const ledsim::HostOptions& line = {}, int strip_leds = 255)
+    WindowWithBoard(int colorview, const ledsim::HostOptions& line = {}, int strip_leds = 255)
         : config_(dir_.filePath("config.json")),
           params_(dir_.filePath("param.json")),
           host_({}, line) {
@@ -79,9 +79,9 @@ class Tool {
         window_->show();
         QApplication::processEvents();
     }
-    ~Tool() { delete window_; }
-    Tool(const Tool&) = delete;
-    Tool& operator=(const Tool&) = delete;
+    ~WindowWithBoard() { delete window_; }
+    WindowWithBoard(const WindowWithBoard&) = delete;
+    WindowWithBoard& operator=(const WindowWithBoard&) = delete;
 
     colorpage::ColorCheckPage* page() const {
         return static_cast<colorpage::ColorCheckPage*>(
@@ -107,7 +107,7 @@ class Tool {
 };
 
 void drag(benchmark::State& state, int colorview, bool connected, bool with_paint = false) {
-    Tool tool(colorview);
+    WindowWithBoard tool(colorview);
     QuietStdout quiet;
     if (connected && !tool.connect(state))
         return;
@@ -168,7 +168,7 @@ void settle(const ledlink::SerialLink& link) {
 // 115200-baud line (driving strip_leds LEDs, 0: taking bytes at once), the event loop running
 // between them as it would.
 void paced_drag(benchmark::State& state, int hz, double seconds, int strip_leds) {
-    Tool tool(1, board(strip_leds), strip_leds > 0 ? strip_leds : 1);
+    WindowWithBoard tool(1, board(strip_leds), strip_leds > 0 ? strip_leds : 1);
     QuietStdout quiet;
     if (!tool.connect(state))
         return;
@@ -313,7 +313,7 @@ std::pair<double, double> screen_lag_ms(const std::vector<Clock::time_point>& ch
 // after the release. A timer delivers the motion events that are due, hz a second (more than
 // one when the thread fell behind, as a real pointer's events queue up meanwhile).
 void drag_cpu(benchmark::State& state, int hz, double seconds) {
-    Tool tool(1, board(0), 1);
+    WindowWithBoard tool(1, board(0), 1);
     QuietStdout quiet;
     if (!tool.connect(state))
         return;
@@ -399,7 +399,7 @@ void drag_cpu_125hz_paced_line(benchmark::State& state) {
 
 // Eight "+" presses back to back with the lamp finder on, against a board driving 256 LEDs.
 void lamp_finder_walk_strip_board(benchmark::State& state) {
-    Tool tool(1, board(256), 256);
+    WindowWithBoard tool(1, board(256), 256);
     QuietStdout quiet;
     if (!tool.connect(state))
         return;

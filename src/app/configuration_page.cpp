@@ -25,15 +25,6 @@
 
 namespace app {
 
-const QStringList& fixed_port_entries() {
-    static const QStringList entries{
-        QLatin1String(common::NO_DEVICE), QStringLiteral("COM1"), QStringLiteral("COM2"),
-        QStringLiteral("COM3"),           QStringLiteral("COM4"), QStringLiteral("COM5"),
-        QStringLiteral("COM6"),
-    };
-    return entries;
-}
-
 const QStringList& color_view_entries() {
     static const QStringList entries{
         QString::fromUtf8("Farbton, Sättigung, Helligkei"),
@@ -52,53 +43,6 @@ const QStringList& start_page_entries() {
 
 namespace {
 
-// Windows' device namespace, before a port's name in its device path.
-const QString DEVICE_PREFIX = QStringLiteral("\\\\.\\");
-
-bool is_device_path(const QString& name) {
-    return name.startsWith(DEVICE_PREFIX) && name.size() > DEVICE_PREFIX.size();
-}
-
-}  // namespace
-
-QStringList port_entries(const QStringList& found_ports) {
-    QStringList entries = fixed_port_entries();
-    for (const QString& name : found_ports) {
-        if (!name.isEmpty() && !entries.contains(name))
-            entries.append(name);
-    }
-    return entries;
-}
-
-QString listed_port_name(const QString& name) {
-    return is_device_path(name) ? name.mid(DEVICE_PREFIX.size()) : name;
-}
-
-namespace {
-
-QString hex4(quint16 value) {
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0'));
-}
-
-}  // namespace
-
-QString port_description(const FoundPort& port) {
-    QStringList parts;
-    const QString description = port.description.trimmed();
-    const QString manufacturer = port.manufacturer.trimmed();
-    if (!description.isEmpty())
-        parts.append(description);
-    if (!manufacturer.isEmpty() && !description.contains(manufacturer, Qt::CaseInsensitive))
-        parts.append(manufacturer);
-    if (port.vendor_id && port.product_id)
-        parts.append(hex4(*port.vendor_id) + u':' + hex4(*port.product_id));
-    else if (port.vendor_id)
-        parts.append(hex4(*port.vendor_id));
-    return parts.join(QStringLiteral(", "));
-}
-
-namespace {
-
 // The names of found ports that are not among the fixed entries.
 QStringList names_past_the_fixed(const QList<FoundPort>& found) {
     QStringList names;
@@ -108,17 +52,6 @@ QStringList names_past_the_fixed(const QList<FoundPort>& found) {
     }
     return names;
 }
-
-}  // namespace
-
-ComboStart port_start(const QStringList& entries, const QString& name) {
-    const int index = int(entries.indexOf(listed_port_name(name)));
-    if (index >= 0)
-        return {index, entries[index]};
-    return {-1, name};
-}
-
-namespace {
 
 // Caption at the left edge, control at the right edge, each 10 pixels clear on every side;
 // under the control, when given, a note on it. The caption names the control for assistive
@@ -216,8 +149,7 @@ QFrame* ConfigurationPage::build_port_section(const settings::ConfigFile& config
     // all pages): until then the box holds the fixed entries, and a stored port that is none
     // of them shows as its name.
     const QStringList ports = port_entries({});
-    combo = editable_combo(
-        ports, port_start(ports, settings::port_name(config)));
+    combo = editable_combo(ports, port_start(ports, settings::port_name(config)));
     // Room for a device name such as /dev/ttyUSB0 before the found ports are in the list.
     combo->setMinimumContentsLength(14);
     port_info = new QLabel;
@@ -251,7 +183,7 @@ QFrame* ConfigurationPage::build_count_section(const settings::ConfigFile& confi
     // The variable holds a whole number, the spin box shows the stored value in the form it
     // was stored (a text stays a text).
     s_ledmaxcount = new picker::Spinbox(nullptr, common::LED_COUNT_MIN, common::LED_COUNT_MAX, 5,
-                                        QStringLiteral("spinbox"));
+                                        QLatin1String(common::SPINBOX_NAME));
     s_ledmaxcount->variable()->set(settings::strip_leds(config));
     s_ledmaxcount->delete_text();
     s_ledmaxcount->insert(0, settings::max_led_count_text(config));

@@ -7,113 +7,142 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <array>
 
+#include "colorpage/color_history.h"
+#include "common/correction_presets.h"
+#include "common/defaults.h"
 #include "common/guard.h"
 #include "common/text.h"
+#include "link/pacer.h"
 #include "pages/page_layout.h"
 
 namespace app {
 
+namespace {
+
+// The help text; %1 to %3 are the correction to start from, red, green and blue.
+constexpr char HELP[] =
+    "\n        \n"
+    "Farbauswahlseite:\n"
+    "Auf der Farbauswahlseite lässt sich die Wirkung einer LED-Farbe direkt ausprobieren: "
+    "Man wählt die LED aus, stellt die Farbe ein und schickt sie an den ARDUINO.\n"
+    "Für die Auswahl der Farbe gibt es zwei Möglichkeiten:\n"
+    "1. Farbrad mit Helligkeitsbalken\n"
+    "Ein Klick auf einen Punkt im Farbrad legt Farbton und Sättigung fest. Mit dem "
+    "Helligkeitsbalken über dem Farbrad wird die Helligkeit eingestellt.\n"
+    "2. Farbbalken mit Helligkeit/Sättigungs Auswahlfläche\n"
+    "Zuerst wird auf dem Farbbalken der Farbton gewählt, danach auf der Auswahlfläche die "
+    "Sättigung und die Helligkeit.\n"
+    "Welche der beiden Ansichten gezeigt wird, legt man auf der Konfigurationsseite fest. "
+    "Die Änderung wird nach einem Neustart des Programms wirksam.\n"
+    "\n"
+    "Eingabefelder:\n"
+    "Die Eingabefelder auf der rechten Seite zeigen die gewählte Farbe in vier Formen:\n"
+    "1. Farbton, Sättigung und Helligkeit (HSV)\n"
+    "2. Rot, Grün und Blau (RGB)\n"
+    "3. \"HTML\" als hexadezimale Ziffern\n"
+    "4. Farbtemperatur\n"
+    "\n"
+    "Farbpalette:\n"
+    "Die Farbpalette enthält voreingestellte Farben für typische Beleuchtungen. Ein Klick "
+    "auf ein Feld wählt seine Farbe aus.\n"
+    "\n"
+    "ARDUINO Steuerung:\n"
+    "Dieser Bereich enthält die Einstellungen für den ARDUINO, die Auswahl der LEDs und eine "
+    "Farbstichkorrektur.\n"
+    "1. Schalter Verbinden / Trennen\n"
+    "Mit diesen Schaltern wird die Verbindung zum ARDUINO hergestellt und wieder getrennt. "
+    "Solange die Verbindung besteht, ist das Statusfeld grün und zeigt \"Verbunden\" an. "
+    "Der Port wird auf der Konfigurationsseite ausgewählt. Auch ein externes Programm, das "
+    "mit dem ARDUINO sprechen will, kann die Verbindung beenden. Wird der ARDUINO "
+    "abgezogen, zeigt das Statusfeld \"Warte auf ARDUINO\": Sobald er wieder eingesteckt "
+    "ist, verbindet das Programm ihn von selbst und sendet die gezeigte Farbe. Nach "
+    "\"Trennen\" bleibt der Port frei, bis \"Verbinden\" gedrückt wird.\n"
+    "2. LED-Adresse:\n"
+    "Die Nummer der LED, die in der gewählten Farbe leuchtet.\n"
+    "3. LED Anzahl:\n"
+    "Wie viele LEDs in der Farbe leuchten. Das ist nützlich für Straßen- und "
+    "Bahnsteigbeleuchtungen mit vielen LEDs gleicher Farbe und Helligkeit.\n"
+    "4. Schalter \"Alle LED aus\":\n"
+    "Ein Klick schaltet alle LEDs aus.\n"
+    "5. LED Farbstichkorrektur:\n"
+    "Die drei Farben der WS2812 LEDs sind unterschiedlich hell. Das führt zu einem "
+    "Farbstich, zum Beispiel dort, wo die LED weiß leuchten soll. Als Ausgangspunkt "
+    "eignen sich die Werte Rot: %1%, Grün: %2% Blau: %3%. Die Korrektur kann angepasst "
+    "werden. Mit dem Auswahlkästchen wird die Korrektur ein- und ausgeschaltet. Die Farben "
+    "des Farbrads werden durch die Korrektur an den Farbstich der LEDs angepasst. Unten "
+    "werden die RGB-Werte angezeigt, die an den ARDUINO geschickt werden. Diese Werte sind "
+    "für das CorviluxLib Programm zu verwenden.\n"
+    "\n"
+    "\n";
+
+// The tools; %1 is the length of the color history, %2 the presets and %3 the box's entry for
+// other values, %4 the time a board takes for each LED of its strip in microseconds.
+constexpr char TOOLS[] =
+    "Weitere Werkzeuge:\n"
+    "Die Farbauswahlseite hat noch einige Werkzeuge, die beim Einrichten einer Beleuchtung "
+    "helfen.\n"
+    "1. Eine Lampe finden:\n"
+    "Ist \"Nur Auswahl leuchtet\" (unter \"Alle LED aus\") angekreuzt, gehen beim Wechsel "
+    "von LED-Adresse oder LED Anzahl zuerst die LEDs aus, die nicht mehr gewählt sind; danach "
+    "leuchten die gewählten. Mit den Tasten + und - wandert so eine leuchtende LED den "
+    "Streifen entlang, bis die gesuchte Lampe leuchtet. A nimmt die nächste LED dazu, ohne "
+    "eine auszuschalten, a nimmt sie wieder weg. Beim Start ist das Kästchen leer; das "
+    "Ankreuzen allein schickt nichts.\n"
+    "2. Zwei Farbtöne vergleichen:\n"
+    "Die Seite merkt sich die letzten %1 gezeigten Farben; ein Zug mit der Maus über die "
+    "Auswahlfläche oder das Farbrad zählt einmal, mit der Farbe, bei der er endet. Strg+Z "
+    "geht eine Farbe zurück, Strg+Y oder Strg+Umschalt+Z wieder vor. V wechselt zwischen "
+    "der aktuellen und der vorigen Farbe, ein zweites V wieder zurück: So lassen sich zwei "
+    "Farbtöne an der Lampe mit einer Taste vergleichen. Jede dieser Tasten zeigt die Farbe "
+    "in allen Feldern und schickt sie an den ARDUINO.\n"
+    "3. Werte kopieren:\n"
+    "Strg+Umschalt+C legt die gesendete Farbe als #RRGGBB in die Zwischenablage, bereit für "
+    "das CorviluxLib Programm; anders als Strg+C lässt es die LEDs an. Ein Rechtsklick auf "
+    "die Werte hinter \"ARDUINO:\" bietet die Farbe als #RRGGBB und als R,G,B zum Kopieren "
+    "an.\n"
+    "4. Vorgaben der Farbstichkorrektur:\n"
+    "\"Vorgabe\" neben \"LED Farbstichkorrektur\" setzt die drei Prozentwerte auf einmal: "
+    "%2. Stehen andere Werte in den Feldern, zeigt es \"%3\". Eine Vorgabe wirkt wie ein "
+    "Schritt in einem der Prozentfelder: Die Werte werden übernommen, und die aktuelle Farbe "
+    "wird neu an den ARDUINO geschickt.\n"
+    "5. Mausrad:\n"
+    "Ist eine Seite höher als das Fenster, rollt das Mausrad die Seite, wo auch immer der "
+    "Mauszeiger steht. Zahlenfelder und Auswahllisten nehmen das Mausrad erst, wenn sie "
+    "angeklickt sind; dann ändert jede Raste den Wert um einen Schritt. Bloßes Rollen über "
+    "die Felder ändert also nichts.\n"
+    "6. Maximale LED Anzahl:\n"
+    "Auf der Konfigurationsseite gibt \"Maximale LED Anzahl\" die Länge des LED-Streifens "
+    "an. Nach jedem Befehl braucht der ARDUINO %4 µs je LED, um den Streifen anzusteuern, "
+    "und verliert, was in dieser Zeit ankommt; so lange wartet das Programm vor dem nächsten "
+    "Befehl. Eine zu große Zahl lässt die LEDs einer schnellen Mausbewegung nur langsamer "
+    "folgen, eine zu kleine lässt Befehle verstümmelt ankommen. Die Zahl gilt nach "
+    "\"Konfiguration Speichern\" ab dem nächsten \"Verbinden\".\n";
+
+// The presets by name, each in quotes, the last after "oder".
+QString quoted_presets() {
+    QStringList names;
+    for (const common::CorrectionPreset& preset : common::CORRECTION_PRESETS)
+        names.append(u'"' + common::preset_name(preset) + u'"');
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" oder ") + last;
+}
+
+}  // namespace
+
 const QString& help_text() {
-    static const QString text = QString::fromUtf8(
-        "\n        \n"
-        "Farbauswahlseite:\n"
-        "Auf der Farbauswahlseite lässt sich die Wirkung einer LED-Farbe direkt ausprobieren: "
-        "Man wählt die LED aus, stellt die Farbe ein und schickt sie an den ARDUINO.\n"
-        "Für die Auswahl der Farbe gibt es zwei Möglichkeiten:\n"
-        "1. Farbrad mit Helligkeitsbalken\n"
-        "Ein Klick auf einen Punkt im Farbrad legt Farbton und Sättigung fest. Mit dem "
-        "Helligkeitsbalken über dem Farbrad wird die Helligkeit eingestellt.\n"
-        "2. Farbbalken mit Helligkeit/Sättigungs Auswahlfläche\n"
-        "Zuerst wird auf dem Farbbalken der Farbton gewählt, danach auf der Auswahlfläche die "
-        "Sättigung und die Helligkeit.\n"
-        "Welche der beiden Ansichten gezeigt wird, legt man auf der Konfigurationsseite fest. "
-        "Die Änderung wird nach einem Neustart des Programms wirksam.\n"
-        "\n"
-        "Eingabefelder:\n"
-        "Die Eingabefelder auf der rechten Seite zeigen die gewählte Farbe in vier Formen:\n"
-        "1. Farbton, Sättigung und Helligkeit (HSV)\n"
-        "2. Rot, Grün und Blau (RGB)\n"
-        "3. \"HTML\" als hexadezimale Ziffern\n"
-        "4. Farbtemperatur\n"
-        "\n"
-        "Farbpalette:\n"
-        "Die Farbpalette enthält voreingestellte Farben für typische Beleuchtungen. Ein Klick "
-        "auf ein Feld wählt seine Farbe aus.\n"
-        "\n"
-        "ARDUINO Steuerung:\n"
-        "Dieser Bereich enthält die Einstellungen für den ARDUINO, die Auswahl der LEDs und eine "
-        "Farbstichkorrektur.\n"
-        "1. Schalter Verbinden / Trennen\n"
-        "Mit diesen Schaltern wird die Verbindung zum ARDUINO hergestellt und wieder getrennt. "
-        "Solange die Verbindung besteht, ist das Statusfeld grün und zeigt \"Verbunden\" an. "
-        "Der Port wird auf der Konfigurationsseite ausgewählt. Auch ein externes Programm, das "
-        "mit dem ARDUINO sprechen will, kann die Verbindung beenden. Wird der ARDUINO "
-        "abgezogen, zeigt das Statusfeld \"Warte auf ARDUINO\": Sobald er wieder eingesteckt "
-        "ist, verbindet das Programm ihn von selbst und sendet die gezeigte Farbe. Nach "
-        "\"Trennen\" bleibt der Port frei, bis \"Verbinden\" gedrückt wird.\n"
-        "2. LED-Adresse:\n"
-        "Die Nummer der LED, die in der gewählten Farbe leuchtet.\n"
-        "3. LED Anzahl:\n"
-        "Wie viele LEDs in der Farbe leuchten. Das ist nützlich für Straßen- und "
-        "Bahnsteigbeleuchtungen mit vielen LEDs gleicher Farbe und Helligkeit.\n"
-        "4. Schalter \"Alle LED aus\":\n"
-        "Ein Klick schaltet alle LEDs aus.\n"
-        "5. LED Farbstichkorrektur:\n"
-        "Die drei Farben der WS2812 LEDs sind unterschiedlich hell. Das führt zu einem "
-        "Farbstich, zum Beispiel dort, wo die LED weiß leuchten soll. Als Ausgangspunkt "
-        "eignen sich die Werte Rot: 100%, Grün: 69% Blau: 94%. Die Korrektur kann angepasst "
-        "werden. Mit dem Auswahlkästchen wird die Korrektur ein- und ausgeschaltet. Die Farben "
-        "des Farbrads werden durch die Korrektur an den Farbstich der LEDs angepasst. Unten "
-        "werden die RGB-Werte angezeigt, die an den ARDUINO geschickt werden. Diese Werte sind "
-        "für das CorviluxLib Programm zu verwenden.\n"
-        "\n"
-        "\n");
+    const std::array<int, 3>& start = common::DEFAULT_CORRECTION;
+    static const QString text = QString::fromUtf8(HELP).arg(
+        QString::number(start[0]), QString::number(start[1]), QString::number(start[2]));
     return text;
 }
 
 const QString& tools_text() {
-    static const QString text = QString::fromUtf8(
-        "Weitere Werkzeuge:\n"
-        "Die Farbauswahlseite hat noch einige Werkzeuge, die beim Einrichten einer Beleuchtung "
-        "helfen.\n"
-        "1. Eine Lampe finden:\n"
-        "Ist \"Nur Auswahl leuchtet\" (unter \"Alle LED aus\") angekreuzt, gehen beim Wechsel "
-        "von LED-Adresse oder LED Anzahl zuerst die LEDs aus, die nicht mehr gewählt sind; danach "
-        "leuchten die gewählten. Mit den Tasten + und - wandert so eine leuchtende LED den "
-        "Streifen entlang, bis die gesuchte Lampe leuchtet. A nimmt die nächste LED dazu, ohne "
-        "eine auszuschalten, a nimmt sie wieder weg. Beim Start ist das Kästchen leer; das "
-        "Ankreuzen allein schickt nichts.\n"
-        "2. Zwei Farbtöne vergleichen:\n"
-        "Die Seite merkt sich die letzten 100 gezeigten Farben; ein Zug mit der Maus über die "
-        "Auswahlfläche oder das Farbrad zählt einmal, mit der Farbe, bei der er endet. Strg+Z "
-        "geht eine Farbe zurück, Strg+Y oder Strg+Umschalt+Z wieder vor. V wechselt zwischen "
-        "der aktuellen und der vorigen Farbe, ein zweites V wieder zurück: So lassen sich zwei "
-        "Farbtöne an der Lampe mit einer Taste vergleichen. Jede dieser Tasten zeigt die Farbe "
-        "in allen Feldern und schickt sie an den ARDUINO.\n"
-        "3. Werte kopieren:\n"
-        "Strg+Umschalt+C legt die gesendete Farbe als #RRGGBB in die Zwischenablage, bereit für "
-        "das CorviluxLib Programm; anders als Strg+C lässt es die LEDs an. Ein Rechtsklick auf "
-        "die Werte hinter \"ARDUINO:\" bietet die Farbe als #RRGGBB und als R,G,B zum Kopieren "
-        "an.\n"
-        "4. Vorgaben der Farbstichkorrektur:\n"
-        "\"Vorgabe\" neben \"LED Farbstichkorrektur\" setzt die drei Prozentwerte auf einmal: "
-        "\"LED-Streifen 100/69/94\", \"8-mm-LED 100/88/55\" oder \"Neutral 100/100/100\". "
-        "Stehen andere Werte in den Feldern, zeigt es \"Eigene\". Eine Vorgabe wirkt wie ein "
-        "Schritt in einem der Prozentfelder: Die Werte werden übernommen, und die aktuelle Farbe "
-        "wird neu an den ARDUINO geschickt.\n"
-        "5. Mausrad:\n"
-        "Ist eine Seite höher als das Fenster, rollt das Mausrad die Seite, wo auch immer der "
-        "Mauszeiger steht. Zahlenfelder und Auswahllisten nehmen das Mausrad erst, wenn sie "
-        "angeklickt sind; dann ändert jede Raste den Wert um einen Schritt. Bloßes Rollen über "
-        "die Felder ändert also nichts.\n"
-        "6. Maximale LED Anzahl:\n"
-        "Auf der Konfigurationsseite gibt \"Maximale LED Anzahl\" die Länge des LED-Streifens "
-        "an. Nach jedem Befehl braucht der ARDUINO 30 µs je LED, um den Streifen anzusteuern, "
-        "und verliert, was in dieser Zeit ankommt; so lange wartet das Programm vor dem nächsten "
-        "Befehl. Eine zu große Zahl lässt die LEDs einer schnellen Mausbewegung nur langsamer "
-        "folgen, eine zu kleine lässt Befehle verstümmelt ankommen. Die Zahl gilt nach "
-        "\"Konfiguration Speichern\" ab dem nächsten \"Verbinden\".\n");
+    static const QString text =
+        QString::fromUtf8(TOOLS).arg(QString::number(colorpage::ColorHistory::LIMIT),
+                                     quoted_presets(), QString::fromUtf8(common::OWN_PRESET),
+                                     QString::number(ledlink::DRIVE_TIME_PER_LED.count()));
     return text;
 }
 

@@ -6,6 +6,7 @@
 
 #include "colorpage/page_widgets.h"
 #include "colorpage/step_keys.h"
+#include "common/defaults.h"
 #include "pages/page_layout.h"
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
@@ -42,7 +43,7 @@ ColorFields::ColorFields(QWidget* parent) : QWidget(parent) {
     hex_grid->setColumnStretch(1, 1);
     auto* hex_label = new QLabel(QStringLiteral("HTML"));
     hexa_ = new HexEntry;
-    hexa_->setObjectName(QStringLiteral("entry"));
+    hexa_->setObjectName(QLatin1String(common::ENTRY_NAME));
     hexa_->setAlignment(Qt::AlignCenter);
     hexa_->setMinimumWidth(chars_wide(hexa_, 10) + 8);
     hexa_->setAccessibleName(QStringLiteral("HTML"));
@@ -52,9 +53,10 @@ ColorFields::ColorFields(QWidget* parent) : QWidget(parent) {
 
     QFrame* ct_frame = ridge();
     QGridLayout* ct_grid = framed_grid(ct_frame);
-    s_ct_ = add_spin_row(ct_grid, 0, 0,
-                         {with_keys("Farbtemperature (K) ", KELVIN_KEYS), 1000, 20000, 25});
-    set_kelvin(1000);
+    s_ct_ =
+        add_spin_row(ct_grid, 0, 0,
+                     {with_keys("Farbtemperature (K) ", KELVIN_KEYS), KELVIN_MIN, KELVIN_MAX, 25});
+    set_kelvin(KELVIN_MIN);
 
     // Stacked from top to bottom, each stretched to the column's width.
     auto* column = new QVBoxLayout(this);

@@ -18,14 +18,18 @@ class HexEntry;
 class ColorFields : public QWidget {
     Q_OBJECT
   public:
+    // The kelvin field's range.
+    static constexpr int KELVIN_MIN = 1000;
+    static constexpr int KELVIN_MAX = 20000;
+
     // The color fields start empty until the page shows its color in them; the kelvin field
-    // starts at 1000.
+    // starts at KELVIN_MIN.
     explicit ColorFields(QWidget* parent = nullptr);
 
     // Each a whole number within its field's range, whatever the field's text holds.
     picker::Rgb rgb() const;
     picker::Hsv hsv() const;
-    int kelvin() const;  // 1000 to 20000
+    int kelvin() const;  // KELVIN_MIN to KELVIN_MAX
     // Shows the values without running any handler; a kelvin value outside the field's range
     // shows as the value in force.
     void set_rgb(picker::Rgb rgb);

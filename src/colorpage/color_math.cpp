@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "common/defaults.h"
+#include "common/number_text.h"
 #include "common/shown_text.h"
-#include "settings/json_values.h"
 
 namespace colorpage {
 
@@ -57,7 +57,7 @@ std::optional<int> palette_kelvin(const QString& entry) {
         return std::nullopt;
     const qsizetype end = entry.size() - 1;
     const qsizetype start = end >= 5 ? end - 5 : 0;
-    return settings::parse_whole(entry.mid(start, end - start));
+    return common::parse_whole(entry.mid(start, end - start));
 }
 
 QString palette_cell_name(const QString& entry, std::optional<int> kelvin) {

@@ -12,6 +12,8 @@
 #include "colorpage/page_widgets.h"
 #include "colorpage/palette_well.h"
 #include "colorpage/stored_values.h"
+#include "common/ancestor.h"
+#include "common/defaults.h"
 #include "common/diag.h"
 #include "pages/controller.h"
 #include "picker/color_area.h"
@@ -134,13 +136,16 @@ void ColorCheckPage::_reset_preview() {
 
 void ColorCheckPage::_unfocus() {
     QWidget* focused = QApplication::focusWidget();
-    if (!focused || focused == this)
+    // The bar and the area take the focus with the click itself, for the arrow keys after it;
+    // what had it before has lost it already (a palette cell is raised again).
+    if (!focused || focused == this || focused == area_ || focused == bar_)
         return;
-    for (QWidget* w = focused; w; w = w->parentWidget()) {
-        const QString name = w->objectName();
-        if (name.contains(QLatin1String("spinbox")) || name.contains(QLatin1String("entry")))
-            return;
-    }
+    if (common::ancestor_of<QWidget>(focused, [](const QWidget* w) {
+            const QString name = w->objectName();
+            return name.contains(QLatin1String(common::SPINBOX_NAME)) ||
+                   name.contains(QLatin1String(common::ENTRY_NAME));
+        }))
+        return;
     setFocus(Qt::MouseFocusReason);
 }
 

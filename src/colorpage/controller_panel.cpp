@@ -14,14 +14,15 @@
 #include "colorpage/color_math.h"
 #include "colorpage/page_widgets.h"
 #include "colorpage/step_keys.h"
+#include "common/correction_presets.h"
 #include "common/defaults.h"
+#include "common/number_text.h"
 #include "common/text.h"
 #include "pages/page_layout.h"
 #include "picker/limit_var.h"
 #include "picker/spinbox.h"
 #include "picker/wheel_focus.h"
 #include "settings/config_file.h"
-#include "settings/json_values.h"
 #include "settings/readers.h"
 
 namespace colorpage {
@@ -37,18 +38,9 @@ using picker::Spinbox;
 
 namespace {
 
-// The correction presets: typical strips and single LEDs, and none. Their names say their
-// percentages, so that they can be copied into the configuration program.
-struct Preset {
-    const char* name;
-    std::array<int, 3> percent;
-};
-constexpr std::array<Preset, 3> PRESETS{{
-    {"LED-Streifen 100/69/94", common::DEFAULT_CORRECTION},
-    {"8-mm-LED 100/88/55", {100, 88, 55}},
-    {"Neutral 100/100/100", {100, 100, 100}},
-}};
-const char* const OWN_PRESET = "Eigene";  // what the fields hold otherwise
+using Preset = common::CorrectionPreset;
+constexpr const auto& PRESETS = common::CORRECTION_PRESETS;
+using common::OWN_PRESET;
 
 }  // namespace
 
@@ -197,7 +189,7 @@ QComboBox* ControllerPanel::build_preset_box() {
     box->setAccessibleName(_(QStringLiteral("Vorgabe")));
     picker::wheel_only_with_focus(box);
     for (const Preset& preset : PRESETS)
-        box->addItem(_(QString::fromUtf8(preset.name)));
+        box->addItem(_(common::preset_name(preset)));
     box->addItem(_(QString::fromUtf8(OWN_PRESET)));
     // Every change of the entry is a choice, however it is made: mouse, keys, wheel (while the
     // box has the focus) or assistive technology. Showing the fields' preset changes it quietly
@@ -230,7 +222,7 @@ void ControllerPanel::show_preset() {
     const std::array<QString, 3> texts = correction_texts();
     const auto holds = [&texts](const std::array<int, 3>& percent) {
         for (std::size_t c = 0; c < 3; ++c) {
-            if (settings::parse_whole(texts[c]) != percent[c])
+            if (common::parse_whole(texts[c]) != percent[c])
                 return false;
         }
         return true;

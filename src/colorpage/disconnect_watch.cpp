@@ -8,7 +8,7 @@ namespace colorpage {
 
 DisconnectWatch::DisconnectWatch(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
-    timer_.setInterval(1000);
+    timer_.setInterval(INTERVAL_MS);
     connect(&timer_, &QTimer::timeout, this, &DisconnectWatch::check);
 }
 

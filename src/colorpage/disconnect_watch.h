@@ -10,15 +10,18 @@ namespace colorpage {
 class DisconnectWatch : public QObject {
     Q_OBJECT
   public:
+    // The time from the end of one check to the next.
+    static constexpr int INTERVAL_MS = 1000;
+
     explicit DisconnectWatch(QObject* parent = nullptr);
 
     // One check now: when the file is there, requested() is served and then the file is
     // deleted (a failure to delete it is ignored, so the next check serves it again). The next
-    // check is armed in any case, 1000 ms after this one has ended.
+    // check is armed in any case, INTERVAL_MS after this one has ended.
     void check();
     // No further checks until the next check() or arm().
     void stop();
-    // The next check in 1000 ms.
+    // The next check in INTERVAL_MS.
     void arm();
 
   signals:

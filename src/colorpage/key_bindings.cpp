@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "common/ancestor.h"
 #include "common/guard.h"
 #include "picker/spinbox.h"
 
@@ -22,38 +23,26 @@ KeyBindings::~KeyBindings() {
 
 namespace {
 
+// A field the user types in: a spin box or a line edit.
+bool is_field(const QWidget* w) {
+    return qobject_cast<const picker::Spinbox*>(w) || qobject_cast<const QLineEdit*>(w);
+}
+
 // Where the focus is, as the key's meaning depends on it.
 KeyFocus focus_of(const QWidget* widget, const QWidget* hex_field) {
     KeyFocus focus;
     focus.hex_field = widget && widget == hex_field;
-    for (const QWidget* w = widget; w && focus.field == KeyFocus::Other; w = w->parentWidget()) {
-        if (qobject_cast<const picker::Spinbox*>(w))
-            focus.field = KeyFocus::Spinbox;
-        else if (qobject_cast<const QLineEdit*>(w))
-            focus.field = KeyFocus::LineEdit;
-        if (w->isWindow())
-            break;
-    }
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
-            focus.editable_combo = combo->isEditable();
-            break;
-        }
-        if (w->isWindow())
-            break;
-    }
+    if (const QWidget* field = common::ancestor_of<const QWidget>(widget, is_field))
+        focus.field =
+            qobject_cast<const picker::Spinbox*>(field) ? KeyFocus::Spinbox : KeyFocus::LineEdit;
+    if (const auto* combo = common::ancestor_of<const QComboBox>(widget))
+        focus.editable_combo = combo->isEditable();
     return focus;
 }
 
 // The spin box or line edit that widget belongs to.
 QWidget* field_of(QWidget* widget) {
-    for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (qobject_cast<picker::Spinbox*>(w) || qobject_cast<QLineEdit*>(w))
-            return w;
-        if (w->isWindow())
-            break;
-    }
-    return nullptr;
+    return common::ancestor_of<QWidget>(widget, is_field);
 }
 
 }  // namespace

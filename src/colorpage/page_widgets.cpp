@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "common/defaults.h"
 #include "common/text.h"
 #include "pages/page_layout.h"
 #include "picker/marker.h"
@@ -28,7 +29,7 @@ QGridLayout* framed_grid(QFrame* frame) {
 picker::Spinbox* add_spin_row(QGridLayout* grid, int row, int column, const SpinRow& spin_row) {
     auto* label = new QLabel(common::_(spin_row.caption));
     auto* spin = new picker::Spinbox(nullptr, spin_row.lower, spin_row.upper, 5,
-                                     QStringLiteral("spinbox"), nullptr, spin_row.step);
+                                     QLatin1String(common::SPINBOX_NAME), nullptr, spin_row.step);
     label->setBuddy(spin);
     spin->setAccessibleName(spin_row.caption);
     place(grid, label, row, column, pad(spin_row.caption_pad, 4), Qt::AlignRight);

@@ -1,6 +1,7 @@
 #pragma once
 // Facts that several parts of the program share, each in one place: the LEDs a command can
-// name, the settings' defaults, and the width of the board's message on the page.
+// name, the settings' defaults, the names of the typing fields and the width of the board's
+// message on the page.
 
 #include <array>
 
@@ -39,6 +40,12 @@ inline constexpr std::array<int, 3> DEFAULT_CORRECTION{100, 69, 94};
 // Where the window opens when no usable position is stored (its contents' top left corner).
 inline constexpr int DEFAULT_POS_X = 100;
 inline constexpr int DEFAULT_POS_Y = 100;
+
+// The widget names of the fields a user types in: every spin box, and the hex field. A press on
+// the color area or bar leaves the focus where it is while it is in a widget (or the child of
+// one) whose name holds one of them.
+inline constexpr char SPINBOX_NAME[] = "spinbox";
+inline constexpr char ENTRY_NAME[] = "entry";
 
 // How many characters of the board's connect message the page shows.
 inline constexpr int MESSAGE_WIDTH = 40;

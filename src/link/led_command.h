@@ -9,6 +9,8 @@
 namespace ledlink {
 
 inline constexpr char BEGIN_COMMAND[] = "#BEGIN\n";
+// The start command's bytes on the line (the array's closing zero is not sent).
+inline constexpr qsizetype BEGIN_COMMAND_SIZE = sizeof BEGIN_COMMAND - 1;
 inline constexpr char ALL_OFF_COMMAND[] = "#L00 00 00 00 FF\n";
 inline constexpr char END_COMMAND[] = "#END\n";
 // The all-off command's count is one byte: it reaches addresses 0 to 254. On a strip of 256

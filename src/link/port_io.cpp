@@ -20,7 +20,8 @@ ReadOutcome PortIo::read_byte(const QDeadlineTimer& deadline, char& byte) {
         port_.clearError();
         // In slices: a terminal whose other side has closed wakes no wait for reading on some
         // systems, so each slice asks whether the device is still there.
-        const int slice = static_cast<int>(std::min<qint64>(deadline.remainingTime(), kHangUpCheckMs));
+        const int slice =
+            static_cast<int>(std::min<qint64>(deadline.remainingTime(), kHangUpCheckMs));
         if (port_.waitForReadyRead(slice))
             continue;
         // A wait that ends early without a time-out is a read error or the end of input of a
@@ -32,7 +33,7 @@ ReadOutcome PortIo::read_byte(const QDeadlineTimer& deadline, char& byte) {
 
 QString PortIo::failure(const QString& text) const {
     if (hung_up())
-        return QStringLiteral("the device has gone");
+        return device_gone();
     return text.isEmpty() ? port_.errorString() : text;
 }
 

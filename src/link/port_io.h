@@ -52,6 +52,8 @@ class PortIo {
     }
     // A push_all() whose deadline passed.
     static QString took_nothing() { return QStringLiteral("the port took nothing in time"); }
+    // A device that has hung up, in words.
+    static QString device_gone() { return QStringLiteral("the device has gone"); }
     QSerialPort& port_;
 };
 

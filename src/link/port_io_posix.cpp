@@ -16,6 +16,9 @@ namespace ledlink {
 
 namespace {
 
+// What poll() reports on a descriptor whose device has gone: hung up, failed or closed.
+constexpr short GONE_EVENTS = POLLERR | POLLHUP | POLLNVAL;
+
 QString errno_text(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -57,8 +60,8 @@ class PosixPortIo final : public PortIo {
             const int wait = static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0));
             if (::poll(&out, 1, wait) < 0 && errno != EINTR)
                 return errno_text(errno);
-            if (out.revents & (POLLERR | POLLHUP | POLLNVAL))
-                return QStringLiteral("the device has gone");
+            if (out.revents & GONE_EVENTS)
+                return device_gone();
         }
     }
 
@@ -73,7 +76,7 @@ class PosixPortIo final : public PortIo {
         if (port_.handle() < 0)
             return true;
         pollfd fd{port_.handle(), POLLIN, 0};
-        return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL));
+        return ::poll(&fd, 1, 0) > 0 && (fd.revents & GONE_EVENTS);
     }
 
     bool gone_after(QSerialPort::SerialPortError reported) const override {

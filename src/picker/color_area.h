@@ -1,8 +1,18 @@
 #pragma once
 // The color areas: ColorSquare (saturation and value for one hue) and ColorWheel (hue by angle,
 // saturation by radius, at one brightness). 200 by 200 pixels by default, a cross at the
-// selection. The gradient's inputs are the hue (square) or the brightness (wheel) and the
-// correction.
+// selection, and a margin around them for the cross at the edge and for the focus frame. The
+// gradient's inputs are the hue (square) or the brightness (wheel) and the correction.
+//
+// Keys move the selection by one (percent or degree), ten with Shift; Page Up and Page Down
+// move ten along the vertical value. A key moves the selection, before the correction, as a
+// click there would, and get() then reports what a click there reports.
+// - Square: Left and Right the saturation, Up and Down the value (the directions the gradient
+//   grows in). Home goes to black (saturation and value 0), End to the pure hue (both 100).
+// - Wheel: Left and Right the hue, which wraps from 359 to 0 and from 0 to 359 (a hue of 360
+//   counts as 0); Up and Down the saturation, out to the rim and in to the centre. The hue
+//   has no ends, so Home and End go to the centre (saturation 0) and to the rim (100) at the
+//   same hue.
 
 #include <QString>
 #include <array>
@@ -52,6 +62,9 @@ class ColorArea : public GradientWidget {
     void set_colorcorrection(const Correction& correction);
     // Percent per channel; 100, 100, 100 means none.
     void set_colorcorrection(int r, int g, int b) { set_colorcorrection(Correction{{r, g, b}}); }
+    // get()'s two values that the area shows, as a screen reader says them: "Sättigung 40 %,
+    // Helligkeit 75 %" (square), "Farbton 120°, Sättigung 40 %" (wheel).
+    virtual QString value_text() const = 0;
 
   protected:
     ColorArea(QWidget* parent, int width, int height, Hsv hsv);
@@ -70,11 +83,15 @@ class ColorArea : public GradientWidget {
     virtual Hsv with_gradient_parameter(int x) const = 0;
     // The selection at a widget position; the gradient's part stays as it is.
     virtual Hsv selection_at(QPointF pos) const = 0;
+    // The selection a key asks for; the gradient's part stays as it is.
+    virtual Hsv stepped(KeyStep key) const = 0;
 
     std::array<int, 4> gradient_inputs() const override;
     QRect marker_bounds() const override;
     void draw_marker(QPainter& painter) override;
     void select_at(QPointF pos) final;
+    bool step(KeyStep key) final;
+    QVariant accessible_value() const final { return value_text(); }
 
     // The selection exactly as last set or picked, before any correction. For the square h is
     // its hue; for the wheel v is its brightness.
@@ -97,10 +114,12 @@ class ColorSquare : public ColorArea {
   public:
     ColorSquare(QWidget* parent, int hue, int width = 200, int height = 200,
                 Hsv color = {0, 0, 100});
+    QString value_text() const override;
 
   protected:
     QPointF marker_center() const override;
     Hsv selection_at(QPointF pos) const override;
+    Hsv stepped(KeyStep key) const override;
     int gradient_parameter() const override { return hsv_.h; }
     // The hue of the square, 0 to 360; the cross keeps its saturation and value.
     Hsv with_gradient_parameter(int x) const override;
@@ -113,10 +132,12 @@ class ColorWheel : public ColorArea {
     // The wheel shows every hue; color gives the selection and, by its value, the brightness.
     explicit ColorWheel(QWidget* parent, int width = 200, int height = 200,
                         Hsv color = {0, 0, 100});
+    QString value_text() const override;
 
   protected:
     QPointF marker_center() const override;
     Hsv selection_at(QPointF pos) const override;
+    Hsv stepped(KeyStep key) const override;
     int gradient_parameter() const override { return hsv_.v; }
     // The brightness of the wheel, 0 to 100; the cross keeps its hue and saturation.
     Hsv with_gradient_parameter(int x) const override;

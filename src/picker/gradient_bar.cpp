@@ -11,15 +11,37 @@ namespace picker {
 // ColorBar
 
 ColorBar::ColorBar(QWidget* parent, int width, int maximum, int value)
-    : GradientWidget(parent, width, bar_height),
+    : GradientWidget(parent, width, bar_height, margin),
       maximum_(maximum),
-      value_(std::clamp(value, 0, maximum)) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+      value_(std::clamp(value, 0, maximum)) {}
 
 void ColorBar::set_value(int value) {
     value_ = std::clamp(value, 0, maximum_);
     selection_changed();
+}
+
+bool ColorBar::move_value(int value) {
+    if (std::clamp(value, 0, maximum_) == value_)
+        return false;
+    set_value(value);
+    return true;
+}
+
+bool ColorBar::step(KeyStep key) {
+    switch (key.kind) {
+        case KeyStep::Kind::to_minimum:
+            return move_value(0);
+        case KeyStep::Kind::to_maximum:
+            return move_value(maximum_);
+        case KeyStep::Kind::by:
+            break;
+    }
+    return move_value(value_ + key.x + key.y);
+}
+
+void ColorBar::step_to(int value) {
+    if (move_value(value))
+        emit released();
 }
 
 // Widget positions 0 .. width - 1 span the values 0 .. maximum.
@@ -59,10 +81,16 @@ void ColorBar::render_gradient(QImage& image) {
 // ---------------------------------------------------------------------------------------------
 // GradientBar
 
-GradientBar::GradientBar(QWidget* parent, int hue, int width) : ColorBar(parent, width, 360, hue) {}
+GradientBar::GradientBar(QWidget* parent, int hue, int width) : ColorBar(parent, width, 360, hue) {
+    setAccessibleName(QStringLiteral("Farbton"));
+}
 
 void GradientBar::set(int h, int /*s*/, int /*v*/) {
     set_value(h);
+}
+
+QString GradientBar::value_text() const {
+    return QStringLiteral("%1°").arg(get());
 }
 
 Rgb GradientBar::color_of(int hue) const {
@@ -73,12 +101,18 @@ Rgb GradientBar::color_of(int hue) const {
 // LightGradientBar
 
 LightGradientBar::LightGradientBar(QWidget* parent, int hue, int value, int width)
-    : ColorBar(parent, width, 100, value), hue_(std::clamp(hue, 0, 360)) {}
+    : ColorBar(parent, width, 100, value), hue_(std::clamp(hue, 0, 360)) {
+    setAccessibleName(QStringLiteral("Helligkeit"));
+}
 
 void LightGradientBar::set(int h, int s, int v) {
     hue_ = std::clamp(h, 0, 360);
     saturation_ = std::clamp(s, 0, 100);
     set_value(v);
+}
+
+QString LightGradientBar::value_text() const {
+    return QStringLiteral("%1 %").arg(get());
 }
 
 Rgb LightGradientBar::color_of(int value) const {

@@ -72,4 +72,16 @@ inline int channel(double level, double factor) {
     return round_non_negative(level * factor);
 }
 
+// Positions run over whole pixels 0 .. size - 1. A device pixel stands for the logical position
+// of its top-left corner, so that at any whole pixel ratio the pixel under a whole-number mouse
+// position has exactly the color that a press there picks.
+inline double logical_of_device(int i, double dpr) {
+    return i / dpr;
+}
+
+// An opaque pixel of the renderers' images.
+inline unsigned opaque(int r, int g, int b) {
+    return 0xff000000u | (unsigned(r) << 16) | (unsigned(g) << 8) | unsigned(b);
+}
+
 }  // namespace picker::detail

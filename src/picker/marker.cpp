@@ -8,7 +8,7 @@ namespace {
 constexpr int frame = 1;                      // around each arm of the cross
 constexpr int arm_gap = 3;                    // from the centre to the start of each arm
 constexpr int arm_end = cross_reach - frame;  // from the centre to the end of each arm
-constexpr int cursor_half = 2;                // the cursor is 2 * cursor_half + 1 pixels wide
+constexpr int cursor_half = cursor_reach;     // the cursor is 2 * cursor_half + 1 pixels wide
 }  // namespace
 
 QColor contrast_color(Rgb shown) {
@@ -51,6 +51,20 @@ void draw_cursor(QPainter& painter, double x, int bar_height) {
     const int cx = qRound(x);
     painter.fillRect(cx - cursor_half, 0, 2 * cursor_half + 1, bar_height, Qt::black);
     painter.fillRect(cx - cursor_half + 1, 1, 2 * cursor_half - 1, bar_height - 2, Qt::white);
+}
+
+QColor focus_frame_color(const QPalette& palette, QPalette::ColorRole background) {
+    if (palette.color(background).lightness() >= 128)
+        return QColor(0x4D, 0x4D, 0x4D);
+    return palette.color(QPalette::Highlight);
+}
+
+void draw_focus_frame(QPainter& painter, QRect outer, QColor color) {
+    const int w = focus_frame_width;
+    painter.fillRect(outer.left(), outer.top(), outer.width(), w, color);
+    painter.fillRect(outer.left(), outer.bottom() - w + 1, outer.width(), w, color);
+    painter.fillRect(outer.left(), outer.top() + w, w, outer.height() - 2 * w, color);
+    painter.fillRect(outer.right() - w + 1, outer.top() + w, w, outer.height() - 2 * w, color);
 }
 
 }  // namespace picker

@@ -21,10 +21,10 @@ class Spinbox : public QAbstractSpinBox {
     Q_PROPERTY(int maximum READ upper)
     Q_PROPERTY(int stepSize READ step)
   public:
-    // width in characters; name is the widget name ("spinbox" on every page); step is what an
-    // arrow adds or takes away. The variable is shared with the caller, who may keep it for a
-    // shorter or a longer time than the spin box lives; without one the spin box makes its own
-    // with the same bounds.
+    // width in characters; name is the widget name (common::SPINBOX_NAME on every page); step
+    // is what an arrow adds or takes away. The variable is shared with the caller, who may keep
+    // it for a shorter or a longer time than the spin box lives; without one the spin box makes
+    // its own with the same bounds.
     Spinbox(QWidget* parent, int lower, int upper, int width_chars, const QString& name,
             std::shared_ptr<LimitVar> variable = nullptr, int step = 1);
     ~Spinbox() override;

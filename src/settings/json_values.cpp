@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/number_text.h"
+
 namespace settings {
 
 namespace {
@@ -14,26 +16,6 @@ int clamp_to_int(long double x) {
     return static_cast<int>(x);
 }
 }  // namespace
-
-std::optional<int> parse_whole(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    int i = 0;
-    if (t[0] == u'+' || t[0] == u'-')
-        i = 1;
-    if (i == t.size())
-        return std::nullopt;
-    for (int k = i; k < t.size(); ++k) {
-        if (t[k] < u'0' || t[k] > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    if (!ok)
-        return t[0] == u'-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    return clamp_to_int(static_cast<long double>(n));
-}
 
 std::optional<int> json_whole(const nlohmann::ordered_json& value) {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
@@ -49,7 +31,7 @@ std::optional<int> json_whole(const nlohmann::ordered_json& value) {
         return clamp_to_int(std::trunc(static_cast<long double>(d)));
     }
     if (value.is_string()) {
-        return parse_whole(QString::fromStdString(value.get<std::string>()));
+        return common::parse_whole(QString::fromStdString(value.get<std::string>()));
     }
     return std::nullopt;
 }

@@ -11,7 +11,7 @@
 namespace settings {
 
 // A whole number: an integer, a finite float (truncated toward zero) or a text holding a
-// decimal whole number (blanks around it allowed). Clamped to the range of int.
+// decimal whole number (common::parse_whole). Clamped to the range of int.
 std::optional<int> json_whole(const nlohmann::ordered_json& value);
 
 // A number as it stands (1.5 stays 1.5); nothing for any other type, texts included. For the
@@ -34,8 +34,5 @@ QString json_display(const nlohmann::ordered_json& value);
 // a truth value or null, an array with one of the names as an element, or a text that
 // contains one of the names.
 bool worth_reporting(const nlohmann::ordered_json& doc, std::span<const char* const> names);
-
-// Parses a decimal whole number such as "255", "-3" or " 42 "; nothing for other texts.
-std::optional<int> parse_whole(const QString& text);
 
 }  // namespace settings

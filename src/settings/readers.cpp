@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/defaults.h"
+#include "common/number_text.h"
 #include "settings/config_file.h"
 #include "settings/json_values.h"
 #include "settings/readings.h"
@@ -82,7 +83,7 @@ std::optional<int> exact_whole(const ordered_json& stored) {
     if (stored.is_number_unsigned()) {
         const std::uint64_t n = stored.get<std::uint64_t>();
         return n <= std::uint64_t(std::numeric_limits<int>::max()) ? std::optional<int>(int(n))
-                                                                    : std::nullopt;
+                                                                   : std::nullopt;
     }
     if (stored.is_number_integer()) {
         const std::int64_t n = stored.get<std::int64_t>();
@@ -97,7 +98,7 @@ std::optional<int> exact_whole(const ordered_json& stored) {
     if (const std::optional<QString> text = json_text(stored)) {
         bool ok = false;
         const qlonglong n = text->trimmed().toLongLong(&ok);
-        if (ok && parse_whole(*text) && in_int_range(n))
+        if (ok && common::parse_whole(*text) && in_int_range(n))
             return int(n);
     }
     return std::nullopt;
@@ -157,8 +158,8 @@ Reading<StartPage> read_start_page(const ordered_json& stored) {
 
 Reading<QString> read_correction_text(const ordered_json& stored, int def) {
     const QString text = field_text(stored, def);
-    const bool usable = (stored.is_string() || exact_whole(stored)) && parse_whole(text) &&
-                        *parse_whole(text) >= 0;
+    const std::optional<int> percent = common::parse_whole(text);
+    const bool usable = (stored.is_string() || exact_whole(stored)) && percent && *percent >= 0;
     return {text, usable};
 }
 
@@ -230,7 +231,7 @@ std::array<QString, 3> correction_texts(const ConfigFile& config) {
 }
 
 int correction_percent(const QString& text) {
-    const std::optional<int> p = parse_whole(text);
+    const std::optional<int> p = common::parse_whole(text);
     if (!p || *p < 0)
         return 100;
     return *p;

@@ -73,14 +73,14 @@ void settle_layouts() {
 
 // The tool's window shown, on the page of that kind. With a described port, the configuration
 // page lists a board with its description and has it in its box.
-std::unique_ptr<Tool> shown_on(const QTemporaryDir& dir, PageKind kind,
-                               bool described_port = false) {
+std::unique_ptr<WindowTool> shown_on(const QTemporaryDir& dir, PageKind kind,
+                                     bool described_port = false) {
     const auto board = [] {
         return QList<app::FoundPort>{{QStringLiteral("/dev/ttyUSB0"),
                                       QStringLiteral("USB-SERIAL CH340"), QString(), 0x1a86,
                                       0x7523}};
     };
-    std::unique_ptr<Tool> t = make_tool(
+    std::unique_ptr<WindowTool> t = make_window_tool(
         dir,
         [described_port](settings::ConfigFile& c) {
             if (described_port) {
@@ -131,7 +131,7 @@ void HelpPageTest::help_page_tells_of_every_tool() {
 
     // Every name in double quotes is a text of the window, as it shows it (a button may add
     // its key in brackets).
-    std::unique_ptr<Tool> t = shown_on(dir_, PageKind::HelpPage);
+    std::unique_ptr<WindowTool> t = shown_on(dir_, PageKind::HelpPage);
     QVERIFY(t);
     const QStringList shown = texts_shown(*t->window);
     const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
@@ -165,7 +165,7 @@ void HelpPageTest::help_page_scrolls_within_the_window() {
     // The help text and the tools are taller than the other pages: the page scrolls within the
     // window, which keeps its size, and the wheel brings the section's end into view. A page
     // switch shows it from its top again.
-    std::unique_ptr<Tool> t = shown_on(dir_, PageKind::ColorCheckPage);
+    std::unique_ptr<WindowTool> t = shown_on(dir_, PageKind::ColorCheckPage);
     QVERIFY(t);
     const QSize window_size = t->window->size();
     t->window->show_frame(PageKind::HelpPage);
@@ -215,7 +215,7 @@ void HelpPageTest::a_page_that_fits_has_no_scroll_range() {
     QFETCH(PageKind, kind);
     QFETCH(bool, described_port);
     QFETCH(bool, scrolls);
-    std::unique_ptr<Tool> t = shown_on(dir_, kind, described_port);
+    std::unique_ptr<WindowTool> t = shown_on(dir_, kind, described_port);
     QVERIFY(t);
     auto* scroll = qobject_cast<QScrollArea*>(t->window->centralWidget());
     if (!scroll)
@@ -254,7 +254,7 @@ void HelpPageTest::tools_tell_what_they_do_and_their_keys() {
     // The control, and its caption where it has one, carry one sentence.
     QFETCH(QString, control);
     QFETCH(QStringList, names);
-    std::unique_ptr<Tool> t = shown_on(dir_, PageKind::ColorCheckPage);
+    std::unique_ptr<WindowTool> t = shown_on(dir_, PageKind::ColorCheckPage);
     QVERIFY(t);
     const colorpage::ControllerPanel* panel = probe(t->page).panel();
     auto* configuration =

@@ -527,7 +527,7 @@ class Session {
     };
     std::optional<Saved> saved_;
 
-    std::unique_ptr<Tool> tool_;  // last: the window goes before what its port lister reads
+    std::unique_ptr<WindowTool> tool_;  // last: the window goes before what its port lister reads
 };
 
 QList<app::FoundPort> Session::listing() {
@@ -577,7 +577,7 @@ Session::Session(const Scenario& s) : s_(s) {
     const ordered_json startpage =
         s_.config && s_.config->contains("startpage") ? s_.config->at("startpage") : ordered_json(0);
     const QByteArray err = test_support::capture_stderr([&] {
-        tool_ = make_tool(
+        tool_ = make_window_tool(
             dir_, [&](settings::ConfigFile& c) { c.startpage = startpage; }, param,
             [this] { return listing(); });
     });

@@ -54,7 +54,7 @@ class WindowKeysTest : public QObject {
 };
 
 void WindowKeysTest::escape_on_another_page_runs_the_exit() {
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+    auto t = make_window_tool(dir_, [](settings::ConfigFile& c) {
         c.lastLed = 12;
         c.lastLedCount = 3;
         c.use_led_correction = true;
@@ -76,7 +76,7 @@ void WindowKeysTest::escape_on_another_page_runs_the_exit() {
 }
 
 void WindowKeysTest::control_c_with_and_without_link() {
-    auto t = make_tool(dir_);
+    auto t = make_window_tool(dir_);
     t->show_active();
     probe(t->page).fields()->s_green()->setFocus();
     QCOMPARE(capture_stdout([&] { t->type(Qt::Key_C, Qt::ControlModifier); }), QByteArray());
@@ -93,7 +93,7 @@ void WindowKeysTest::control_c_with_and_without_link() {
 
 void WindowKeysTest::shortcut_on_help_page_steps_and_sends() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#ff0000"; });
+    auto t = make_window_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#ff0000"; });
     t->show_active();
     connect_to(*t, host);
     t->window->show_frame(app::PageKind::HelpPage);
@@ -159,7 +159,7 @@ void WindowKeysTest::shortcuts_step_their_spin_boxes() {
     QFETCH(QString, key);
     QFETCH(QString, field);
     QFETCH(QString, expected);
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+    auto t = make_window_tool(dir_, [](settings::ConfigFile& c) {
         c.old_color = "#808080";
         c.lastLed = 5;
         c.lastLedCount = 5;
@@ -187,7 +187,7 @@ void WindowKeysTest::shortcuts_step_their_spin_boxes() {
 }
 
 void WindowKeysTest::typing_in_port_box_steps_nothing() {
-    auto t = make_tool(dir_);
+    auto t = make_window_tool(dir_);
     t->show_active();
     t->window->show_frame(app::PageKind::ConfigurationPage);
     QComboBox* port = nullptr;
@@ -217,7 +217,7 @@ void WindowKeysTest::page_switch_leaves_no_field_with_the_focus() {
     // Through the pages with the mouse, as a user goes; each key typed on a page steps its
     // spin box and sends, and no field takes it.
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+    auto t = make_window_tool(dir_, [](settings::ConfigFile& c) {
         c.old_color = "#808080";
         c.lastLed = 5;
     });
@@ -306,7 +306,7 @@ void WindowKeysTest::history_keys_act_on_every_page_data() {
 void WindowKeysTest::history_keys_act_on_every_page() {
     QFETCH(int, page);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
+    auto t = make_window_tool(dir_);
     t->show_active();
     connect_to(*t, host);
     t->window->show_frame(app::PageKind(page));
@@ -340,7 +340,7 @@ void WindowKeysTest::keys_before_any_click_type_into_no_field_data() {
 
 void WindowKeysTest::keys_before_any_click_type_into_no_field() {
     QFETCH(int, startpage);
-    auto t = make_tool(dir_, [&](settings::ConfigFile& c) { c.startpage = startpage; });
+    auto t = make_window_tool(dir_, [&](settings::ConfigFile& c) { c.startpage = startpage; });
     t->show_active();
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(t->window.data()));
     auto* p = t->page;
@@ -354,7 +354,7 @@ void WindowKeysTest::keys_before_any_click_type_into_no_field() {
 }
 
 void WindowKeysTest::connect_with_no_device_and_silent_board() {
-    auto t = make_tool(dir_);
+    auto t = make_window_tool(dir_);
     t->show_active();
     {
         test_support::ModalBoxWatch boxes;
@@ -419,7 +419,7 @@ void WindowKeysTest::busy_cursor_while_connecting() {
         }
     };
     ledsim::PtyHost host({}, watch);
-    auto t = make_tool(dir_);
+    auto t = make_window_tool(dir_);
     t->show_active();
     QVERIFY(!QGuiApplication::overrideCursor());
     capture_stdout([&] { connect_to(*t, host); });

@@ -14,12 +14,11 @@
 #include "colorpage/palette_well.h"
 #include "support/tool.h"
 
-using Tool = ToolOf<app::LEDColorTest>;
+using WindowTool = ToolOf<app::LEDColorTest>;
 
 // Builds the tool with its settings file in dir, showing the color check page; adjust runs on
 // the loaded settings first (and may choose another start page). The configuration page lists
 // the ports lister finds.
-std::unique_ptr<Tool> make_tool(const QTemporaryDir& dir,
-                                const std::function<void(settings::ConfigFile&)>& adjust = {},
-                                const QByteArray& param_file = {},
-                                const app::PortLister& lister = app::system_ports);
+std::unique_ptr<WindowTool> make_window_tool(
+    const QTemporaryDir& dir, const std::function<void(settings::ConfigFile&)>& adjust = {},
+    const QByteArray& param_file = {}, const app::PortLister& lister = app::system_ports);

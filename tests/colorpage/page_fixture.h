@@ -14,9 +14,24 @@
 #include "support/page_window.h"
 #include "support/tool.h"
 
-using Tool = ToolOf<test_support::PageWindow>;
+namespace ledsim {
+class PtyHost;
+}
+
+using PageTool = ToolOf<test_support::PageWindow>;
 
 // Builds the tool with its settings file in dir; adjust runs on the loaded settings first.
-std::unique_ptr<Tool> make_tool(const QTemporaryDir& dir,
-                                const std::function<void(settings::ConfigFile&)>& adjust = {},
-                                const QByteArray& param_file = {});
+std::unique_ptr<PageTool> make_page_tool(
+    const QTemporaryDir& dir, const std::function<void(settings::ConfigFile&)>& adjust = {},
+    const QByteArray& param_file = {});
+
+// The tool as make_page_tool() builds it, shown and connected to host through "Verbinden",
+// where most tests of a connected page begin. The host is the caller's and must outlive the
+// tool, which talks to it until it is gone.
+std::unique_ptr<PageTool> connected_page_tool(
+    const QTemporaryDir& dir, const ledsim::PtyHost& host,
+    const std::function<void(settings::ConfigFile&)>& adjust = {},
+    const QByteArray& param_file = {});
+// A host made for the call would be gone before the tool.
+template <typename... Rest>
+void connected_page_tool(const QTemporaryDir&, ledsim::PtyHost&&, Rest&&...) = delete;

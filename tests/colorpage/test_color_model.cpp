@@ -78,18 +78,18 @@ class Page {
         // would garble a line now and then, and the color with it).
         host_ = std::make_unique<ledsim::PtyHost>();
         // The configuration program handed a color over, so the exit writes its file back.
-        tool_ = make_tool(
+        tool_ = make_page_tool(
             dir_, [&](settings::ConfigFile& c) { c.colorview = colorview; },
             R"({"color": "#804020", "Lednum": 0, "LedCount": 1})");
         tool_->show_active();
         test_support::capture_stdout([&] { connect_to(*tool_, *host_); });
-        RC_ASSERT(host_->wait_for_received(7, test_support::WAIT_MS));  // "#BEGIN\n"
+        RC_ASSERT(host_->wait_for_received(ledlink::BEGIN_COMMAND_SIZE, test_support::WAIT_MS));
         expected_bytes_ = host_->received().size();
         at_rest();
     }
 
     colorpage::ColorCheckPage* page() const { return tool_->page; }
-    Tool& tool() { return *tool_; }
+    PageTool& tool() { return *tool_; }
 
     // Runs a gesture (which must not throw: standard output is redirected while it runs), waits
     // until the board has taken every byte the link sent for it, and checks every view.
@@ -124,7 +124,7 @@ class Page {
     // click that never comes.
     test_support::ModalBoxWatch boxes_;
     std::unique_ptr<ledsim::PtyHost> host_;
-    std::unique_ptr<Tool> tool_;
+    std::unique_ptr<PageTool> tool_;
     qsizetype expected_bytes_ = 0;
     std::optional<QByteArray> last_led_command_;  // none since the last all-off
     bool all_off_seen_ = false;
@@ -216,10 +216,11 @@ void Page::at_rest() {
 std::optional<int> cursor_pixel(picker::ColorBar* bar) {
     const int value = bar->get();
     const int maximum = qobject_cast<picker::GradientBar*>(bar) ? 360 : 100;
-    const int near = qRound(value * (bar->width() - 1) / double(maximum));
+    const int width = bar->gradient_rect().width();
+    const int near = qRound(value * (width - 1) / double(maximum));
     for (int x : {near, near - 1, near + 1}) {
-        if (x >= 0 && x < bar->width() && qRound(x * double(maximum) / (bar->width() - 1)) == value)
-            return x;
+        if (x >= 0 && x < width && qRound(x * double(maximum) / (width - 1)) == value)
+            return bar->gradient_rect().left() + x;
     }
     return std::nullopt;
 }

@@ -196,7 +196,7 @@ void ColorPageTest::start_color() {
     QFETCH(QByteArray, stored);
     QFETCH(QList<int>, old_color);
     QFETCH(QString, swatch);
-    auto t = make_tool(dir_, [&](settings::ConfigFile& c) {
+    auto t = make_page_tool(dir_, [&](settings::ConfigFile& c) {
         c.old_color = ordered_json::parse(stored.toStdString());
     });
     const auto* p = t->page;
@@ -233,7 +233,7 @@ void ColorPageTest::color_view_follows_setting_data() {
 void ColorPageTest::color_view_follows_setting() {
     QFETCH(QByteArray, colorview);
     QFETCH(bool, square_view);
-    auto t = make_tool(dir_, [&](settings::ConfigFile& c) {
+    auto t = make_page_tool(dir_, [&](settings::ConfigFile& c) {
         c.colorview = ordered_json::parse(colorview.toStdString());
         c.old_color = "#ffcc00";
     });
@@ -243,7 +243,7 @@ void ColorPageTest::color_view_follows_setting() {
     QCOMPARE(qobject_cast<picker::ColorWheel*>(probe(p).area()) != nullptr, !square_view);
     QCOMPARE(qobject_cast<picker::LightGradientBar*>(probe(p).bar()) != nullptr, !square_view);
     QCOMPARE(probe(p).area()->gradient_rect().size(), QSize(200, 200));
-    QCOMPARE(probe(p).bar()->width(), 200);
+    QCOMPARE(probe(p).bar()->gradient_rect().width(), 200);
     QCOMPARE(probe(p).area()->get().hsv, picker::rgb_to_hsv(255, 204, 0));
 }
 
@@ -280,7 +280,7 @@ void ColorPageTest::palette_cells() {
     QFETCH(QList<QList<int>>, colors);
     QFETCH(QList<QPoint>, places);
     QFETCH(QString, first);
-    auto t = make_tool(dir_, [&](settings::ConfigFile& c) {
+    auto t = make_page_tool(dir_, [&](settings::ConfigFile& c) {
         if (!palette.isEmpty())
             c.palette = ordered_json::parse(palette.toStdString());
     });
@@ -315,7 +315,7 @@ void ColorPageTest::palette_cells() {
 }
 
 void ColorPageTest::start_state_of_labels_and_fields() {
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+    auto t = make_page_tool(dir_, [](settings::ConfigFile& c) {
         c.lastLed = 7;
         c.lastLedCount = 256;
         c.maxLEDcount = 10;
@@ -338,7 +338,7 @@ void ColorPageTest::start_state_of_labels_and_fields() {
 }
 
 void ColorPageTest::controls_are_found_by_their_texts() {
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     for (const char* text : {"Verbinden", "Trennen", "Alle LED aus [CTRL-c]",
                              "Einstellungen vornehmen", "Programm Beenden", "Hilfe"}) {
         QVERIFY2(t->button(QString::fromUtf8(text)), text);
@@ -365,9 +365,7 @@ void ColorPageTest::controls_are_found_by_their_texts() {
 
 void ColorPageTest::led_command_for_address_color_and_count() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
     auto* p = t->page;
     probe(p).panel()->s_led()->setFocus();
@@ -388,7 +386,7 @@ void ColorPageTest::led_command_for_address_color_and_count() {
 }
 
 void ColorPageTest::nothing_is_written_without_a_link() {
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     t->window->setFocus();
     const QByteArray out = capture_stdout([&] {
@@ -405,7 +403,7 @@ void ColorPageTest::restarting_board_connects_on_one_press() {
     ledsim::HostOptions restarting;
     restarting.reset_ms = 1500;
     ledsim::PtyHost host({}, restarting);
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     test_support::ModalBoxWatch boxes;
     const QByteArray out = capture_stdout([&] { connect_to(*t, host); });
@@ -415,11 +413,11 @@ void ColorPageTest::restarting_board_connects_on_one_press() {
              QString("LED controller simulator ready"));
     QCOMPARE(out.count("Message send to ARDUINO:  #BEGIN\n"), 2);
     QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
-    QCOMPARE(host.ignored_bytes(), 7);
+    QCOMPARE(host.ignored_bytes(), ledlink::BEGIN_COMMAND_SIZE);
 }
 
 void ColorPageTest::failed_open_box_says_why() {
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     const QString missing = dir_.filePath("ttyUSB9");
     t->config->serportname = missing.toStdString();
@@ -441,7 +439,7 @@ void ColorPageTest::failed_open_box_says_why() {
 
 void ColorPageTest::board_closed_while_idle_shows_not_connected() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     capture_stdout([&] { connect_to(*t, host); });
     QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
@@ -494,9 +492,7 @@ void ColorPageTest::connect_shows_the_reply_as_written() {
     ledsim::EngineOptions board;
     board.begin_reply = reply;
     ledsim::PtyHost host(board);
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     QLabel* values = probe(t->page).panel()->s_ledcorvalue();
     QCOMPARE(values->text(), shown);
     // As a screen reader reads it: what the label renders.
@@ -511,7 +507,7 @@ void ColorPageTest::connect_shows_the_reply_as_written() {
 
 void ColorPageTest::status_label_follows_the_link() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     auto* status = probe(t->page).panel()->arduino_status();
     connect_to(*t, host);
@@ -551,7 +547,8 @@ void ColorPageTest::status_label_follows_the_link() {
 
 void ColorPageTest::exit_writes_back_the_parameter_file() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, {}, R"({"color": "#abcdef", "Lednum": 4, "comport": "COM3", "x": 1})");
+    auto t =
+        make_page_tool(dir_, {}, R"({"color": "#abcdef", "Lednum": 4, "comport": "COM3", "x": 1})");
     QCOMPARE(probe(t->page).old_color(), (picker::Rgb{171, 205, 239}));
     t->show_active();
     connect_to(*t, host);
@@ -574,9 +571,7 @@ void ColorPageTest::exit_completes_when_the_board_goes_during_its_all_off() {
     ledsim::EngineOptions quiet_off;
     quiet_off.off_reply.clear();
     ledsim::PtyHost host(quiet_off);
-    auto t = make_tool(dir_, {}, R"({"color": "#123456", "Lednum": 7})");
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host, {}, R"({"color": "#123456", "Lednum": 7})");
     const qsizetype before_exit = host.received().size();
     std::thread unplug([&host, before_exit] {
         if (host.wait_for_received(before_exit + 1, test_support::WAIT_MS))
@@ -599,7 +594,7 @@ void ColorPageTest::board_back_on_its_name_is_connected_and_lit_again() {
     // terminal under the same name: the page connects it and lights the LEDs as shown.
     ledsim::Pluggable board(dir_.filePath("usb-board-if00"));
     board.plug_in();
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#123456"; });
+    auto t = make_page_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#123456"; });
     t->show_active();
     connect_to(*t, board.name().path());
     QLabel* status = probe(t->page).panel()->arduino_status();
@@ -639,7 +634,7 @@ void ColorPageTest::no_reconnect_after_disconnect_or_a_request() {
     QFETCH(bool, request);
     ledsim::Pluggable board(dir_.filePath("usb-board-if00"));
     board.plug_in();
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     connect_to(*t, board.name().path());
     QLabel* status = probe(t->page).panel()->arduino_status();
@@ -672,7 +667,7 @@ void ColorPageTest::port_that_will_not_open_is_tried_again_without_a_box() {
     ledsim::PtyHost first;
     ledsim::StableName name(dir_.filePath("usb-board-if00"));
     name.point_at(first.slave_path());
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     connect_to(*t, name.path());
     QLabel* status = probe(t->page).panel()->arduino_status();
@@ -737,9 +732,7 @@ void ColorPageTest::exit_stores_a_color_never_a_half_typed_hex() {
     QFETCH(QString, typed);
     QFETCH(QByteArray, stored);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, {}, R"({"color": "#00ff00"})");
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host, {}, R"({"color": "#00ff00"})");
     probe(t->page).fields()->hexa()->setFocus();
     probe(t->page).fields()->hexa()->selectAll();
     t->type_text(typed);
@@ -774,9 +767,7 @@ void ColorPageTest::hex_field_return() {
     QFETCH(QList<int>, rgb);
     QFETCH(int, commands);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     auto* p = t->page;
     probe(p).fields()->hexa()->setFocus();
     probe(p).fields()->hexa()->selectAll();
@@ -792,7 +783,7 @@ void ColorPageTest::hex_field_return() {
 
 void ColorPageTest::typing_hex_letters_gives_that_color() {
     // Letters that are also shortcut keys go into the hex field only.
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     auto* p = t->page;
     probe(p).fields()->hexa()->setFocus();
@@ -867,9 +858,7 @@ void ColorPageTest::hex_field_keeps_hex_characters_and_passes_other_keys() {
     QFETCH(QList<int>, led);
     QFETCH(QByteArray, sent);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.lastLed = 5; });
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host, [](settings::ConfigFile& c) { c.lastLed = 5; });
     auto* p = t->page;
     QLineEdit* field = probe(p).fields()->hexa();
     field->setFocus();
@@ -892,9 +881,7 @@ void ColorPageTest::hex_field_keeps_hex_characters_and_passes_other_keys() {
 
 void ColorPageTest::leaving_unchanged_spin_box_sends_nothing() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     probe(t->page).fields()->s_s()->setFocus();
     const QByteArray out = capture_stdout([&] {
         t->type(Qt::Key_Return);
@@ -911,9 +898,7 @@ void ColorPageTest::leaving_unchanged_spin_box_sends_nothing() {
 
 void ColorPageTest::typed_led_address_takes_effect_with_next_change() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     probe(t->page).panel()->s_led()->setFocus();
     probe(t->page).panel()->s_led()->select_all_text();
     const QByteArray out = capture_stdout([&] {
@@ -991,11 +976,9 @@ void ColorPageTest::field_shows_the_value_in_force() {
     QFETCH(QString, used_by);
     QFETCH(QString, shown);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+    auto t = connected_page_tool(dir_, host, [](settings::ConfigFile& c) {
         c.palette = ordered_json::parse(R"(["Heiss \n 30000K"])");
     });
-    t->show_active();
-    connect_to(*t, host);
     auto* p = t->page;
     const std::map<QString, picker::Spinbox*> fields{
         {"hue", probe(p).fields()->s_h()},         {"saturation", probe(p).fields()->s_s()},
@@ -1030,12 +1013,10 @@ void ColorPageTest::field_shows_the_value_in_force() {
 void ColorPageTest::drag_sends_one_command_per_motion() {
     ledsim::PtyHost host;
     // A strip of 10 LEDs: the board takes a command every 3.8 ms.
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+    auto t = connected_page_tool(dir_, host, [](settings::ConfigFile& c) {
         c.colorview = 0;
         c.maxLEDcount = 10;
     });
-    t->show_active();
-    connect_to(*t, host);
     QWidget* area = probe(t->page).area();
     // A pointer reporting at 125 Hz: the line carries a command in 1.6 ms and the board drives
     // its strip in 0.3 ms, so every motion sends its own at once.
@@ -1064,9 +1045,7 @@ void ColorPageTest::fast_drag_ends_on_the_pointers_color() {
     ledsim::HostOptions line;
     line.baud = 115200;
     ledsim::PtyHost host({}, line);
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.colorview = 1; });
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host, [](settings::ConfigFile& c) { c.colorview = 1; });
     QWidget* area = probe(t->page).area();
     int motions = 0;
     QElapsedTimer clock;
@@ -1110,9 +1089,7 @@ void ColorPageTest::drag_paints_once_a_frame_and_ends_showing_the_color_sent() {
     ledsim::HostOptions line;
     line.baud = 115200;
     ledsim::PtyHost host({}, line);
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.colorview = 1; });
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host, [](settings::ConfigFile& c) { c.colorview = 1; });
     colorpage::ColorCheckPage* p = t->page;
     const picker::FramePacer* pacer = picker::FramePacer::of(p);
     QVERIFY(pacer);
@@ -1184,9 +1161,7 @@ void ColorPageTest::link_lost_while_a_command_waits_shows_not_connected() {
     // The board vanishes while a command waits for the line: the command's own write fails
     // later, from a timer. The status label must not go on claiming a link.
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     t->window->setFocus();
     capture_stdout([&] {
         for (int i = 0; i < 1000 && !ledlink::probe(t->window->link()).command_waiting(); ++i)
@@ -1208,12 +1183,10 @@ void ColorPageTest::link_lost_while_a_command_waits_shows_not_connected() {
 
 void ColorPageTest::bar_release_sends_once() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+    auto t = connected_page_tool(dir_, host, [](settings::ConfigFile& c) {
         c.colorview = 0;
         c.old_color = "#ff0000";
     });
-    t->show_active();
-    connect_to(*t, host);
     QWidget* bar = probe(t->page).bar();
     const int y = bar->height() / 2;
     const QByteArray out = capture_stdout([&] {
@@ -1230,7 +1203,7 @@ void ColorPageTest::bar_release_sends_once() {
 void ColorPageTest::old_swatch_restores_stored_color() {
     // 255, 204, 1 does not survive the whole-number HSV round trip; the swatch brings the
     // stored color back exactly after a change.
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+    auto t = make_page_tool(dir_, [](settings::ConfigFile& c) {
         c.old_color = ordered_json::array({255, 204, 1});
     });
     t->show_active();
@@ -1246,7 +1219,7 @@ void ColorPageTest::old_swatch_restores_stored_color() {
 }
 
 void ColorPageTest::control_a_selects_text_and_nothing_else() {
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     auto* p = t->page;
     probe(p).fields()->s_red()->setFocus();
@@ -1265,7 +1238,7 @@ void ColorPageTest::control_a_selects_text_and_nothing_else() {
 }
 
 void ColorPageTest::press_on_area_keeps_spin_box_focus() {
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     auto* p = t->page;
     probe(p).fields()->s_green()->setFocus();
@@ -1283,9 +1256,7 @@ void ColorPageTest::press_on_area_keeps_spin_box_focus() {
 
 void ColorPageTest::palette_click_with_correction_off_and_on() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     auto* p = t->page;
     auto* gluehlampe = probe(p).palette()->cells()[2];
     QTest::mouseClick(gluehlampe->label(), Qt::LeftButton);
@@ -1315,13 +1286,11 @@ void ColorPageTest::stored_correction_is_in_force_from_the_start_data() {
 void ColorPageTest::stored_correction_is_in_force_from_the_start() {
     QFETCH(int, view);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [&](settings::ConfigFile& c) {
+    auto t = connected_page_tool(dir_, host, [&](settings::ConfigFile& c) {
         c.use_led_correction = 1;
         c.colorview = view;
         c.old_color = "#FF8010";
     });
-    t->show_active();
-    connect_to(*t, host);
     auto* p = t->page;
     // The start color is shown as stored: the correction acts on what the area shows.
     QCOMPARE(fields_rgb(p), (QList<int>{255, 128, 16}));
@@ -1337,7 +1306,7 @@ void ColorPageTest::stored_correction_is_in_force_from_the_start() {
 }
 
 void ColorPageTest::kelvin_keys_apply_correction() {
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
+    auto t = make_page_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
     t->show_active();
     auto* p = t->page;
     probe(p).fields()->s_ct()->setFocus();
@@ -1354,9 +1323,8 @@ void ColorPageTest::kelvin_keys_apply_correction() {
 
 void ColorPageTest::check_button_resends_color_unchanged() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#102030"; });
-    t->show_active();
-    connect_to(*t, host);
+    auto t =
+        connected_page_tool(dir_, host, [](settings::ConfigFile& c) { c.old_color = "#102030"; });
     const QList<int> before = fields_rgb(t->page);
     const QString hex_before = probe(t->page).fields()->hexa()->text();
     const QByteArray out = capture_stdout(
@@ -1369,7 +1337,7 @@ void ColorPageTest::check_button_resends_color_unchanged() {
 }
 
 void ColorPageTest::typed_percentage_is_used_unchanged() {
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
+    auto t = make_page_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
     t->show_active();
     auto* p = t->page;
     for (auto [box, text] : {std::pair{probe(p).panel()->cs_red(), "29"},
@@ -1409,9 +1377,7 @@ void ColorPageTest::exit_and_close_send_nothing_after_them() {
     QFETCH(bool, escape);
     QFETCH(QByteArray, sent_after_begin);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     QWidget* target = field == "hexa" ? static_cast<QWidget*>(probe(t->page).fields()->hexa())
                                       : probe(t->page).fields()->s_red();
     target->setFocus();
@@ -1441,10 +1407,11 @@ void ColorPageTest::check_button_runs_its_command_however_toggled_data() {
 void ColorPageTest::check_button_runs_its_command_however_toggled() {
     QFETCH(QString, how);
     ledsim::PtyHost host;
-    std::unique_ptr<Tool> t;
+    std::unique_ptr<PageTool> t;
     // Setting the stored state at start runs nothing.
-    const QByteArray built = capture_stdout(
-        [&] { t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; }); });
+    const QByteArray built = capture_stdout([&] {
+        t = make_page_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
+    });
     QVERIFY(!built.contains("update checkbutton"));
     auto* p = t->page;
     QVERIFY(probe(p).panel()->s_ledcor()->isChecked());
@@ -1480,9 +1447,7 @@ void ColorPageTest::check_button_runs_its_command_however_toggled() {
 
 void ColorPageTest::right_click_in_hex_field_is_no_loss_of_focus() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     const QByteArray before = after_begin(*t, host);
     auto* p = t->page;
     probe(p).fields()->hexa()->setFocus();
@@ -1509,7 +1474,7 @@ void ColorPageTest::value_label_shows_a_whole_reply() {
     // 40 characters and the line end, which is not shown.
     wide.begin_reply = "MMMM controller WWWW simulator ready OKM\r\n";
     ledsim::PtyHost host(wide);
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     const QSize window_size = t->window->size();
     connect_to(*t, host);
@@ -1536,7 +1501,7 @@ void ColorPageTest::own_backgrounds_keep_readable_text_under_a_dark_palette() {
     const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
 
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     auto* p = t->page;
     const auto text_on = [](const QWidget* w) { return w->palette().color(QPalette::WindowText); };
@@ -1554,7 +1519,7 @@ void ColorPageTest::own_backgrounds_keep_readable_text_under_a_dark_palette() {
 
 void ColorPageTest::failed_exit_save_is_shown_and_page_keeps_working() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     // A directory where the settings file should be: the save fails.
     QVERIFY(QDir().mkpath(dir_.filePath("CorviluxTest_config.json")));
     const auto cleanup =
@@ -1581,8 +1546,8 @@ void ColorPageTest::failed_exit_save_is_shown_and_page_keeps_working() {
 
 void ColorPageTest::disconnect_request_at_start_up() {
     QVERIFY(test_support::write_file("CorviluxTest_disconnect.txt", "x"));
-    std::unique_ptr<Tool> t;
-    const QByteArray out = capture_stdout([&] { t = make_tool(dir_); });
+    std::unique_ptr<PageTool> t;
+    const QByteArray out = capture_stdout([&] { t = make_page_tool(dir_); });
     QCOMPARE(out, QByteArray("disconnect\n"));
     QVERIFY(!QFile::exists("CorviluxTest_disconnect.txt"));
     QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Nicht Verbunden"));
@@ -1590,9 +1555,7 @@ void ColorPageTest::disconnect_request_at_start_up() {
 
 void ColorPageTest::disconnect_request_while_connected() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     QVERIFY(test_support::write_file("CorviluxTest_disconnect.txt", ""));
     const QByteArray out = capture_stdout(
         [&] { QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists("CorviluxTest_disconnect.txt"), 3000); });
@@ -1605,9 +1568,9 @@ void ColorPageTest::disconnect_request_while_connected() {
 
 void ColorPageTest::disconnect_request_directory_is_ignored() {
     QVERIFY(QDir().mkdir("CorviluxTest_disconnect.txt"));
-    std::unique_ptr<Tool> t;
+    std::unique_ptr<PageTool> t;
     const QByteArray out = capture_stdout([&] {
-        t = make_tool(dir_);
+        t = make_page_tool(dir_);
         pass_the_next_watch_check();
     });
     QCOMPARE(out, QByteArray());
@@ -1622,9 +1585,9 @@ void ColorPageTest::disconnect_request_is_looked_for_in_working_directory_only()
         QDir(QCoreApplication::applicationDirPath()).filePath("CorviluxTest_disconnect.txt");
     QVERIFY(QDir::currentPath() != QCoreApplication::applicationDirPath());
     QVERIFY(test_support::write_file(beside_program, ""));
-    std::unique_ptr<Tool> t;
+    std::unique_ptr<PageTool> t;
     const QByteArray out = capture_stdout([&] {
-        t = make_tool(dir_);
+        t = make_page_tool(dir_);
         pass_the_next_watch_check();
     });
     const bool still_there = QFile::exists(beside_program);

@@ -86,10 +86,12 @@ void PageKeyboardTest::init() {
 }
 
 void PageKeyboardTest::tab_goes_through_the_page_as_the_eye_reads() {
-    // Top to bottom, left to right: the value column beside the color view, the start color
+    // Top to bottom, left to right: the color view, the value column beside it, the start color
     // and the palette column after column below it, the controller panel, the buttons; then
     // around again. No control has the focus at start.
-    QStringList expected{"Farbton [F/f]",
+    QStringList expected{"Helligkeit",  // the bar of the color wheel
+                         "Farbrad",
+                         "Farbton [F/f]",
                          "Sättigung [S/s]",
                          "Helligkeit [H/h]",
                          "Rot (LED 1)[R/r]",
@@ -114,8 +116,8 @@ void PageKeyboardTest::tab_goes_through_the_page_as_the_eye_reads() {
                             "Einstellungen vornehmen",
                             "Programm Beenden",
                             "Hilfe",
-                            "Farbton [F/f]"};
-    auto t = make_tool(dir_);
+                            "Helligkeit"};
+    auto t = make_page_tool(dir_);
     t->show_active();
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(t->window));
     QStringList order;
@@ -143,7 +145,7 @@ void PageKeyboardTest::click_keys_on_a_cell_send_its_color_once() {
     QFETCH(int, key);
     QFETCH(QString, text);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     connect_to(*t, host);
     auto* p = t->page;
@@ -182,7 +184,7 @@ void PageKeyboardTest::arrows_go_through_the_palette_and_choose_nothing() {
     QFETCH(int, key);
     QFETCH(int, to);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     connect_to(*t, host);
     auto* p = t->page;
@@ -207,7 +209,7 @@ void PageKeyboardTest::click_keys_on_the_old_swatch_bring_back_the_start_color()
     // 255, 204, 1 does not survive the whole-number HSV round trip: the swatch brings it back
     // exactly, as a click does.
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+    auto t = make_page_tool(dir_, [](settings::ConfigFile& c) {
         c.old_color = settings::ordered_json::array({255, 204, 1});
     });
     t->show_active();
@@ -231,7 +233,7 @@ void PageKeyboardTest::click_keys_on_the_old_swatch_bring_back_the_start_color()
 }
 
 void PageKeyboardTest::one_key_shortcuts_act_while_a_cell_or_swatch_has_the_focus() {
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     auto* p = t->page;
     const QList<QWidget*> focused{probe(p).palette()->cells()[0], probe(p).old_preview(),
@@ -257,7 +259,7 @@ void PageKeyboardTest::menu_keys_open_the_copy_menu_once_at_the_values_line_data
 void PageKeyboardTest::menu_keys_open_the_copy_menu_once_at_the_values_line() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     QLabel* line = probe(t->page).panel()->s_ledcorvalue();
     line->setFocus(Qt::TabFocusReason);
@@ -322,7 +324,7 @@ void PageKeyboardTest::focus_frame_shows_inside_and_moves_nothing() {
         p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
         QApplication::setPalette(p);
     }
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#000000"; });
+    auto t = make_page_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#000000"; });
     t->show_active();
     auto* p = t->page;
     QWidget* focused = probe(p).panel()->s_ledcorvalue();
@@ -362,7 +364,7 @@ void PageKeyboardTest::focus_frame_shows_inside_and_moves_nothing() {
 }
 
 void PageKeyboardTest::screen_reader_reads_cells_swatches_and_values_line() {
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+    auto t = make_page_tool(dir_, [](settings::ConfigFile& c) {
         c.old_color = "#aabbcc";
         c.palette = settings::ordered_json::array({"Natriumlampe \n 2000K", "Mein Licht"});
     });
@@ -411,7 +413,7 @@ void PageKeyboardTest::screen_reader_reads_cells_swatches_and_values_line() {
 
 void PageKeyboardTest::screen_reader_press_acts_as_a_click() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#aabbcc"; });
+    auto t = make_page_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#aabbcc"; });
     t->show_active();
     connect_to(*t, host);
     auto* p = t->page;
@@ -427,7 +429,7 @@ void PageKeyboardTest::screen_reader_press_acts_as_a_click() {
 }
 
 void PageKeyboardTest::swatch_names_follow_the_color() {
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     auto* p = t->page;
     t->type_text("rg");

@@ -30,7 +30,7 @@ namespace {
 
 // What the board receives while fn runs, as all_received() gives it.
 template <typename Fn>
-QByteArray sent_by(Tool& t, const ledsim::PtyHost& host, Fn&& fn) {
+QByteArray sent_by(PageTool& t, const ledsim::PtyHost& host, Fn&& fn) {
     const qsizetype before = host.received().size();
     capture_stdout(fn);
     return all_received(t, host).mid(before);
@@ -82,7 +82,7 @@ void choose(QComboBox* box, const QString& text) {
 }
 
 // Types a color into the hex field and presses Return; gives what the board receives.
-QByteArray enter_hex(Tool& t, const ledsim::PtyHost& host, const QString& hex) {
+QByteArray enter_hex(PageTool& t, const ledsim::PtyHost& host, const QString& hex) {
     return sent_by(t, host, [&] {
         QLineEdit* field = probe(t.page).fields()->hexa();
         field->setFocus();
@@ -152,12 +152,10 @@ void PageToolsTest::lamp_finder_switches_off_what_leaves_the_selection() {
     QFETCH(QString, keys);
     QFETCH(QByteArray, sent);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [&](settings::ConfigFile& c) {
+    auto t = connected_page_tool(dir_, host, [&](settings::ConfigFile& c) {
         c.lastLed = address;
         c.lastLedCount = count;
     });
-    t->show_active();
-    connect_to(*t, host);
     // The chosen LEDs lit, as after any change of color. The hex field's loss of focus shows
     // the color once more.
     enter_hex(*t, host, "#ffffff");
@@ -192,9 +190,7 @@ void PageToolsTest::lamp_walked_faster_than_the_line_leaves_one_lamp_lit() {
     ledsim::HostOptions line;
     line.baud = 115200;
     ledsim::PtyHost host({}, line);
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     enter_hex(*t, host, "#ff8000");
     QTest::mouseClick(probe(t->page).finder(), Qt::LeftButton, {},
                       {6, probe(t->page).finder()->height() / 2});
@@ -276,9 +272,7 @@ void PageToolsTest::history_moves() {
 
 void PageToolsTest::history_keys_show_and_send_recalled_colors() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     auto* p = t->page;
     QLineEdit* hexa = probe(p).fields()->hexa();
     hexa->setFocus();
@@ -335,7 +329,7 @@ void PageToolsTest::history_keys_show_and_send_recalled_colors() {
 }
 
 void PageToolsTest::drag_is_one_step_of_the_history() {
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) {
+    auto t = make_page_tool(dir_, [](settings::ConfigFile& c) {
         c.colorview = 0;
         c.old_color = "#336699";
     });
@@ -363,9 +357,7 @@ void PageToolsTest::drag_is_one_step_of_the_history() {
 
 void PageToolsTest::copy_key_copies_the_color_sent_and_switches_nothing_off() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     enter_hex(*t, host, "#abcdef");
     QGuiApplication::clipboard()->clear();
     QCOMPARE(
@@ -391,7 +383,7 @@ void PageToolsTest::value_label_menu_copies_either_form() {
     QFETCH(int, entry);
     QFETCH(QString, copied);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
+    auto t = make_page_tool(dir_);
     t->show_active();
     enter_hex(*t, host, "#abcdef");
     QLabel* label = probe(t->page).panel()->s_ledcorvalue();
@@ -417,9 +409,8 @@ void PageToolsTest::value_label_menu_copies_either_form() {
 
 void PageToolsTest::correction_preset_sets_the_fields_and_the_output() {
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
-    t->show_active();
-    connect_to(*t, host);
+    auto t =
+        connected_page_tool(dir_, host, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
     auto* panel = probe(t->page).panel();
     QComboBox* preset = probe(t->page).preset();
     QCOMPARE(preset->currentText(), QString("LED-Streifen 100/69/94"));
@@ -471,9 +462,8 @@ void PageToolsTest::correction_preset_acts_once_however_chosen_data() {
 void PageToolsTest::correction_preset_acts_once_however_chosen() {
     QFETCH(QString, how);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
-    t->show_active();
-    connect_to(*t, host);
+    auto t =
+        connected_page_tool(dir_, host, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
     auto* panel = probe(t->page).panel();
     QComboBox* preset = probe(t->page).preset();
     QCOMPARE(preset->currentIndex(), 0);

@@ -24,6 +24,7 @@ struct Ref {
 };
 
 // The roles the tests look for (AtspiRole).
+inline constexpr unsigned ROLE_COLOR_CHOOSER = 9;
 inline constexpr unsigned ROLE_FRAME = 23;
 inline constexpr unsigned ROLE_LABEL = 29;
 inline constexpr unsigned ROLE_MENU_ITEM = 35;

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
 #include "ledsim/pty_host.h"
+#include "link/led_command.h"
 #include "settings/config_file.h"
 #include "settings/param_file.h"
 #include "support/test_support.h"
@@ -221,7 +222,8 @@ colorpage::ColorCheckPage& color_page(app::LEDColorTest& window) {
 QList<QByteArray> led_commands(const ledsim::PtyHost& host) {
     const QByteArray all = host.received();
     QList<QByteArray> commands;
-    for (const QByteArray& line : all.mid(all.lastIndexOf("#BEGIN\n") + 7).split('\n')) {
+    const qsizetype begin = all.lastIndexOf(ledlink::BEGIN_COMMAND);
+    for (const QByteArray& line : all.mid(begin + ledlink::BEGIN_COMMAND_SIZE).split('\n')) {
         if (line.startsWith("#L"))
             commands << line + '\n';
     }

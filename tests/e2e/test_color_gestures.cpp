@@ -44,7 +44,7 @@ QByteArray config_for(const ledsim::PtyHost& host, const QByteArray& more = {}) 
 
 struct Places {
     QPoint connect, correction, area_centre, palette_lamp, red, all_off;
-    QPoint bar_origin;  // the brightness bar's top left
+    QPoint bar_origin;  // the top left of the brightness bar's gradient
     int bar_width = 0;
 };
 
@@ -67,8 +67,8 @@ Places places_of(const Program& program) {
         at.red = text_of_spin_box(probe(page).fields()->s_red(), &twin);
         at.all_off = center_in(button_of(twin, "Alle LED aus [CTRL-c]"), &twin);
         const picker::ColorBar* bar = probe(page).bar();
-        at.bar_origin = bar->mapTo(&twin, QPoint(0, 0));
-        at.bar_width = bar->width();
+        at.bar_origin = bar->mapTo(&twin, bar->gradient_rect().topLeft());
+        at.bar_width = bar->gradient_rect().width();
     });
     return at;
 }

@@ -128,7 +128,7 @@ void EndToEndTest::connect_keys_and_escape_through_the_real_program() {
     QVERIFY(!program.start().isEmpty());
 
     program.click(connect_at);
-    QVERIFY(host.wait_for_received(7, test_support::WAIT_MS));
+    QVERIFY(host.wait_for_received(ledlink::BEGIN_COMMAND_SIZE, test_support::WAIT_MS));
     QVERIFY(program.output_contains("Feedback from ARDUINO"));
 
     // The start color #ff8000 shows as whole-number HSV 30, 100, 100; F steps the hue up, r the
@@ -189,7 +189,7 @@ void EndToEndTest::lamp_finder_flip_and_copy_through_the_real_program() {
     });
     QVERIFY(!program.start().isEmpty());
     program.click(connect_at);
-    QVERIFY(host.wait_for_received(7, test_support::WAIT_MS));
+    QVERIFY(host.wait_for_received(ledlink::BEGIN_COMMAND_SIZE, test_support::WAIT_MS));
     QVERIFY(program.output_contains("Feedback from ARDUINO"));
 
     // The lamp finder on: + moves the lit lamp from address 3 to 4. r takes some red away,
@@ -259,7 +259,8 @@ void EndToEndTest::exit_and_close_control_send_nothing_after_them() {
     QVERIFY(program.finished());
     QVERIFY(test_support::wait_until_idle(host));
     const QByteArray all = host.received();
-    QCOMPARE(all.mid(all.indexOf("#BEGIN\n") + 7), sent_after_begin);
+    QCOMPARE(all.mid(all.indexOf(ledlink::BEGIN_COMMAND) + ledlink::BEGIN_COMMAND_SIZE),
+             sent_after_begin);
     // The close control writes nothing; the exit stores its values.
     QCOMPARE(read_file(program.config_path()) == config, !escape);
 }
@@ -536,12 +537,13 @@ void EndToEndTest::kelvin_beyond_the_range_shows_the_value_sent() {
     program.keys({"ctrl+a", "4", "0", "0", "0", "0", "Return"});
     const picker::Rgb hottest = colorpage::_convert_K_to_RGB(20000);
     const QByteArray sent = ledlink::led_command(0, hottest.r, hottest.g, hottest.b, 1);
-    QVERIFY(host.wait_for_received(7 + sent.size(), test_support::WAIT_MS));
+    const QByteArray wire = "#BEGIN\n" + sent;
+    QVERIFY(host.wait_for_received(wire.size(), test_support::WAIT_MS));
     // The field's text, copied as a user copies it (Control-c also switches the LEDs off).
     program.keys({"ctrl+a", "ctrl+c"});
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QString("20000"),
                               test_support::WAIT_MS);
-    escape_ends_with_all_off(program, host, "#BEGIN\n" + sent + "#L00 00 00 00 FF\n");
+    escape_ends_with_all_off(program, host, wire + "#L00 00 00 00 FF\n");
 }
 
 void EndToEndTest::all_off_darkens_a_strip_of_256_leds() {

@@ -38,10 +38,11 @@ struct Stop {
     unsigned role = 0;  // 0: any
 };
 
-// Every stop from the start, once around: the value column, the start color, the palette
-// column after column, the controller panel, the buttons, and the first again.
+// Every stop from the start, once around: the color view (the wheel's brightness bar, the
+// wheel), the value column, the start color, the palette column after column, the controller
+// panel, the buttons, and the first again.
 QList<Stop> tab_stops() {
-    QList<Stop> stops;
+    QList<Stop> stops{{"Helligkeit", atspi::ROLE_SLIDER}, {"Farbrad", atspi::ROLE_COLOR_CHOOSER}};
     for (const char* spin : {"Farbton [F/f]", "Sättigung [S/s]", "Helligkeit [H/h]",
                              "Rot (LED 1)[R/r]", "Grün (LED2) [G/g]", "Blau (LED3) [B/b]"})
         stops << Stop{QString::fromUtf8(spin), atspi::ROLE_SPIN_BUTTON};
@@ -63,8 +64,7 @@ QList<Stop> tab_stops() {
           << Stop{"Blau", atspi::ROLE_SPIN_BUTTON} << Stop{"(18,52,86)  #123456", atspi::ROLE_LABEL}
           << Stop{"Einstellungen vornehmen", atspi::ROLE_PUSH_BUTTON}
           << Stop{"Programm Beenden", atspi::ROLE_PUSH_BUTTON}
-          << Stop{"Hilfe", atspi::ROLE_PUSH_BUTTON}
-          << Stop{"Farbton [F/f]", atspi::ROLE_SPIN_BUTTON};
+          << Stop{"Hilfe", atspi::ROLE_PUSH_BUTTON} << Stop{"Helligkeit", atspi::ROLE_SLIDER};
     return stops;
 }
 
@@ -117,6 +117,7 @@ class KeyboardAccessTest : public QObject {
     void tab_from_the_start_reaches_every_control_in_order();
     void keys_of_cells_swatch_and_values_line_act_and_send();
     void screen_reader_focus_and_press_act_on_cells_and_swatch();
+    void arrows_on_the_bar_and_the_wheel_send_and_are_read();
 };
 
 void KeyboardAccessTest::initTestCase() {
@@ -168,9 +169,9 @@ void KeyboardAccessTest::keys_of_cells_swatch_and_values_line_act_and_send() {
     QVERIFY2(client_->description(values).contains("Umschalt+F10"),
              qPrintable(client_->description(values)));
 
-    // "Verbinden" by keys: the 24th stop.
+    // "Verbinden" by keys: the 26th stop.
     QStringList tabs;
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < 26; ++i)
         tabs << "Tab";
     program.keys(tabs + QStringList{"space"});
     QVERIFY(program.output_contains("Feedback from ARDUINO"));
@@ -251,6 +252,66 @@ void KeyboardAccessTest::screen_reader_focus_and_press_act_on_cells_and_swatch()
     QVERIFY(client_->do_action(start, "Press"));
     QVERIFY(commands_arrive(host, 3));
     QCOMPARE(led_commands(host).last(), command_for(0x12, 0x34, 0x56));
+    program.keys({"Escape"});
+    QVERIFY(program.finished());
+}
+
+void KeyboardAccessTest::arrows_on_the_bar_and_the_wheel_send_and_are_read() {
+    Program program(tool_);
+    ledsim::PtyHost host;
+    QVERIFY(write_file(program.config_path(), settings_for(host)));
+    const std::optional<Ref> app = start_accessible(program);
+    QVERIFY(app);
+    const Ref values = find(*app, atspi::ROLE_LABEL, "(18,52,86)  #123456");
+    QVERIFY(!values.service.isEmpty());
+    // Connected; the values line shows the board's answer until the next color.
+    QVERIFY(client_->do_action(find(*app, atspi::ROLE_PUSH_BUTTON, "Verbinden"), "Press"));
+    QVERIFY(program.output_contains("Feedback from ARDUINO"));
+    // What is sent is what the values line says.
+    const auto sent_as_shown = [&](int n) {
+        if (!commands_arrive(host, n))
+            return false;
+        const picker::Rgb rgb = rgb_of_command(led_commands(host).last());
+        return QTest::qWaitFor(
+            [&] {
+                return client_->name(values).startsWith(
+                    QStringLiteral("(%1,%2,%3)").arg(rgb.r).arg(rgb.g).arg(rgb.b));
+            },
+            WAIT_MS);
+    };
+
+    // The first stop: the brightness bar, a slider from 0 to 100 at the start color's 34.
+    const std::optional<Ref> bar = focus_after(program, *app, {"Tab"}, *client_->focused(*app));
+    QVERIFY(bar);
+    QCOMPARE(client_->name(*bar), QString("Helligkeit"));
+    const std::optional<atspi::Value> start = client_->value(*bar);
+    QVERIFY(start);
+    QCOMPARE(start->minimum, 0.0);
+    QCOMPARE(start->maximum, 100.0);
+    QCOMPARE(start->current, 34.0);
+    program.keys({"Left"});
+    QVERIFY(sent_as_shown(1));
+    QTRY_COMPARE(client_->value(*bar)->current, 33.0);
+    program.keys({"Page_Down"});
+    QVERIFY(sent_as_shown(2));
+    QTRY_COMPARE(client_->value(*bar)->current, 23.0);
+
+    // The wheel next: its value said as text, which an arrow changes.
+    const std::optional<Ref> wheel = focus_after(program, *app, {"Tab"}, *bar);
+    QVERIFY(wheel);
+    QCOMPARE(client_->name(*wheel), QString("Farbrad"));
+    const QString before = client_->description(*wheel);
+    QVERIFY2(before.startsWith(QString::fromUtf8("Farbton 210°, Sättigung 79 %")),
+             qPrintable(before));
+    program.keys({"Down"});
+    QVERIFY(sent_as_shown(3));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return client_->description(*wheel) ==
+                   QString::fromUtf8("Farbton 210°, Sättigung 78 %");
+        },
+        WAIT_MS));
+    QCOMPARE(led_commands(host).size(), 3);
     program.keys({"Escape"});
     QVERIFY(program.finished());
 }

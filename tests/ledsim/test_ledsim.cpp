@@ -538,8 +538,9 @@ void LedsimTest::unplugged_board_comes_back_under_its_name() {
     QCOMPARE(board.name().target(), first->slave_path());
     Port before(path);
     QVERIFY(before.is_open());
-    QVERIFY(before.write("#BEGIN\n"));
-    QVERIFY(first->wait_for_received(7, test_support::WAIT_MS));
+    const QByteArray begin = "#BEGIN\n";
+    QVERIFY(before.write(begin));
+    QVERIFY(first->wait_for_received(begin.size(), test_support::WAIT_MS));
 
     board.unplug();
     QVERIFY(!board.plugged_in());
@@ -547,7 +548,7 @@ void LedsimTest::unplugged_board_comes_back_under_its_name() {
     QVERIFY(!name_exists(path));
     QVERIFY(before.wait_for_hang_up());
     QCOMPARE(board.host(), first);  // still readable until the next board
-    QCOMPARE(first->received(), QByteArray("#BEGIN\n"));
+    QCOMPARE(first->received(), begin);
 
     EngineOptions engine;
     engine.begin_reply = "second board\r\n";
@@ -557,9 +558,9 @@ void LedsimTest::unplugged_board_comes_back_under_its_name() {
     QCOMPARE(board.name().target(), second->slave_path());
     Port after(path);
     QVERIFY(after.is_open());
-    QVERIFY(after.write("#BEGIN\n"));
-    QVERIFY(second->wait_for_received(7, test_support::WAIT_MS));
-    QCOMPARE(second->received(), QByteArray("#BEGIN\n"));
+    QVERIFY(after.write(begin));
+    QVERIFY(second->wait_for_received(begin.size(), test_support::WAIT_MS));
+    QCOMPARE(second->received(), begin);
     const QByteArray reply = after.read_until("\r\n");
     QCOMPARE(reply, QByteArray("second board\r\n"));
 }

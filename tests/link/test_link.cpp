@@ -454,9 +454,9 @@ void LinkTest::silence_means_not_answering() {
     // The partial line is dropped unlogged; the port is closed without the end command.
     const QByteArray again = partial_line ? "" : "Message send to ARDUINO:  #BEGIN\n\n";
     QCOMPARE(log, start_lines(host.slave_path()) + again);
-    QVERIFY(host.wait_for_received(partial_line ? 7 : 14));
-    QCOMPARE(host.received(),
-             partial_line ? QByteArray("#BEGIN\n") : QByteArray("#BEGIN\n#BEGIN\n"));
+    const QByteArray wire = partial_line ? "#BEGIN\n" : "#BEGIN\n#BEGIN\n";
+    QVERIFY(host.wait_for_received(wire.size()));
+    QCOMPARE(host.received(), wire);
 }
 
 void LinkTest::disconnect_during_error_box_leaves_no_port_behind() {
@@ -674,7 +674,7 @@ void LinkTest::restarting_board_connects_on_one_press() {
     QCOMPARE(log, start_lines(host.slave_path()) + "Message send to ARDUINO:  #BEGIN\n\n" +
                       "Feedback from ARDUINO: " + READY + "\n");
     QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
-    QCOMPARE(host.ignored_bytes(), 7);
+    QCOMPARE(host.ignored_bytes(), ledlink::BEGIN_COMMAND_SIZE);
     QCOMPARE(host.command_count(), 1);
 }
 

@@ -586,7 +586,8 @@ void AreaTest::press_keeps_the_keyboard_focus_in_a_spinbox() {
     QVERIFY(w.box->hasFocus());
     QCOMPARE(QApplication::focusWidget(), w.box);
     QCOMPARE(w.box->get(), QStringLiteral("12"));  // the typed text is still pending
-    QCOMPARE(w.widget->focusPolicy(), Qt::NoFocus);
+    // Tab reaches the widget; a click takes the focus only from a widget that is not a field.
+    QCOMPARE(w.widget->focusPolicy(), Qt::TabFocus);
 }
 
 static RegisterPickerTest<AreaTest> register_area_test;

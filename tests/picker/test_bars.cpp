@@ -33,6 +33,11 @@ bool show_and_activate(QWidget& w) {
     return QTest::qWaitForWindowActive(&w);
 }
 
+// A point of the gradient (0, 0 its top-left pixel) in the bar, which keeps a margin around it.
+QPoint on_bar(const ColorBar* bar, int x, int y = 10) {
+    return bar->gradient_rect().topLeft() + QPoint(x, y);
+}
+
 Rgb rgb_of(QColor c) {
     return {c.red(), c.green(), c.blue()};
 }
@@ -50,7 +55,7 @@ Q_DECLARE_METATYPE(BarKind)
 class BarTest : public QObject {
     Q_OBJECT
   private slots:
-    void is_200_wide_and_takes_no_focus();
+    void is_200_wide_and_takes_the_focus_by_tab();
     void press_picks_the_value_at_the_point_data();
     void press_picks_the_value_at_the_point();
     void signals_come_after_the_cursor_has_moved_data();
@@ -61,13 +66,16 @@ class BarTest : public QObject {
     void cursor_repaints_alone_and_stays_visible_at_the_ends();
 };
 
-void BarTest::is_200_wide_and_takes_no_focus() {
+void BarTest::is_200_wide_and_takes_the_focus_by_tab() {
     GradientBar hue(nullptr);
     LightGradientBar light(nullptr);
     for (ColorBar* bar : {static_cast<ColorBar*>(&hue), static_cast<ColorBar*>(&light)}) {
-        QCOMPARE(bar->width(), 200);
-        QCOMPARE(bar->height(), ColorBar::bar_height);
-        QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(bar->gradient_rect().size(), QSize(200, ColorBar::bar_height));
+        // A margin on every side, for the cursor at either end and the focus frame.
+        QCOMPARE(bar->size(),
+                 QSize(200, ColorBar::bar_height) + 2 * QSize(ColorBar::margin, ColorBar::margin));
+        QCOMPARE(bar->gradient_rect().topLeft(), QPoint(ColorBar::margin, ColorBar::margin));
+        QCOMPARE(bar->focusPolicy(), Qt::TabFocus);
     }
     QCOMPARE(hue.get(), 0);
     QCOMPARE(light.get(), 100);
@@ -91,7 +99,7 @@ void BarTest::press_picks_the_value_at_the_point() {
     QFETCH(int, expected);
     BarWindow w(kind, 77, 33);
     QVERIFY(show_and_activate(w));
-    QTest::mouseClick(w.bar, Qt::LeftButton, {}, QPoint(x, 10));
+    QTest::mouseClick(w.bar, Qt::LeftButton, {}, on_bar(w.bar, x));
     QCOMPARE(w.bar->get(), expected);
 }
 
@@ -113,10 +121,10 @@ void BarTest::signals_come_after_the_cursor_has_moved() {
     connect(w.bar, &ColorBar::pressed, [&] { names << "pressed", seen << w.bar->get(); });
     connect(w.bar, &ColorBar::dragged, [&] { names << "dragged", seen << w.bar->get(); });
     connect(w.bar, &ColorBar::released, [&] { names << "released", seen << w.bar->get(); });
-    QTest::mousePress(w.bar, Qt::LeftButton, {}, QPoint(0, 10));
-    QTest::mouseMove(w.bar, QPoint(199, 10));
-    QTest::mouseMove(w.bar, QPoint(400, 50));
-    QTest::mouseRelease(w.bar, Qt::LeftButton, {}, QPoint(-30, 10));
+    QTest::mousePress(w.bar, Qt::LeftButton, {}, on_bar(w.bar, 0));
+    QTest::mouseMove(w.bar, on_bar(w.bar, 199));
+    QTest::mouseMove(w.bar, on_bar(w.bar, 400, 50));
+    QTest::mouseRelease(w.bar, Qt::LeftButton, {}, on_bar(w.bar, -30));
     QCOMPARE(names, (QStringList{"pressed", "dragged", "dragged", "released"}));
     QCOMPARE(seen, expected);
 }
@@ -136,8 +144,8 @@ void BarTest::pixel_under_the_pointer_is_the_value_reported() {
     QVERIFY(show_and_activate(w));
     const QImage shown = w.bar->grab().toImage();
     for (int x : {20, 55, 66, 100, 133, 170, 199}) {
-        QTest::mouseClick(w.bar, Qt::LeftButton, {}, QPoint(x, 10));
-        QCOMPARE(rgb_of(pixel_at(shown, QPoint(x, 10))), color_for(kind, w.bar->get(), 30, 100));
+        QTest::mouseClick(w.bar, Qt::LeftButton, {}, on_bar(w.bar, x));
+        QCOMPARE(rgb_of(pixel_at(shown, on_bar(w.bar, x))), color_for(kind, w.bar->get(), 30, 100));
     }
 }
 
@@ -152,12 +160,12 @@ void BarTest::set_moves_the_cursor_and_light_bar_follows_hue_and_saturation() {
     QVERIFY(show_and_activate(light));
     light.bar->set(120, 50, 0);
     QCOMPARE(light.bar->get(), 0);
-    const QPoint right_end(199, 10);
+    const QPoint right_end = on_bar(light.bar, 199);
     QCOMPARE(rgb_of(pixel_at(light.bar->grab().toImage(), right_end)), (Rgb{128, 255, 128}));
     light.bar->set(240, 100, 10);
     QCOMPARE(light.bar->get(), 10);
     QCOMPARE(rgb_of(pixel_at(light.bar->grab().toImage(), right_end)), (Rgb{0, 0, 255}));
-    QCOMPARE(rgb_of(pixel_at(light.bar->grab().toImage(), QPoint(199 / 2 + 40, 10))).r, 0);
+    QCOMPARE(rgb_of(pixel_at(light.bar->grab().toImage(), on_bar(light.bar, 199 / 2 + 40))).r, 0);
 }
 
 void BarTest::cursor_repaints_alone_and_stays_visible_at_the_ends() {
@@ -175,14 +183,18 @@ void BarTest::cursor_repaints_alone_and_stays_visible_at_the_ends() {
     QVERIFY((recorder.painted - QRegion(old_cursor) - QRegion(w.bar->marker_rect())).isEmpty());
     QCOMPARE(w.bar->gradient_image().cacheKey(), cached);
 
-    // At either end the cursor's black frame and white core are both on screen.
+    // At either end the cursor is whole: its white core and its black frame on both sides,
+    // the outer one in the margin.
     for (int hue : {0, 360}) {
         w.bar->set(hue, 100, 100);
         const QImage shown = w.bar->grab().toImage();
         const int x = hue == 0 ? 0 : 199;
-        const int inward = hue == 0 ? 1 : -1;
-        QCOMPARE(pixel_at(shown, QPoint(x, 10)), QColor(Qt::white));
-        QCOMPARE(pixel_at(shown, QPoint(x + 2 * inward, 10)), QColor(Qt::black));
+        for (int dx : {-1, 0, 1})
+            QCOMPARE(pixel_at(shown, on_bar(w.bar, x + dx)), QColor(Qt::white));
+        QCOMPARE(pixel_at(shown, on_bar(w.bar, x - 2)), QColor(Qt::black));
+        QCOMPARE(pixel_at(shown, on_bar(w.bar, x + 2)), QColor(Qt::black));
+        QCOMPARE(pixel_at(shown, on_bar(w.bar, x, 0)), QColor(Qt::black));
+        QCOMPARE(pixel_at(shown, on_bar(w.bar, x, ColorBar::bar_height - 1)), QColor(Qt::black));
     }
 }
 

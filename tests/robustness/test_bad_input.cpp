@@ -132,7 +132,7 @@ QStringList lines_of(const QByteArray& out) {
 }
 
 // Connects the tool to the simulator through the "Verbinden" button.
-void connect_to(Tool& t, const ledsim::PtyHost& host) {
+void connect_to(WindowTool& t, const ledsim::PtyHost& host) {
     t.config->serportname = host.slave_path().toStdString();
     QPushButton* button = t.button(QStringLiteral("Verbinden"));
     QVERIFY(button);
@@ -219,10 +219,11 @@ void BadInputTest::settings_value_of_any_type_survives_keys_save_and_exit() {
     CHECK_JSON(loaded[key], ordered_json::parse(value.toStdString()));
 
     ModalBoxWatch boxes;
-    std::unique_ptr<Tool> t;
+    std::unique_ptr<WindowTool> t;
     // The start page as the file has it (the fixture would raise the color check page).
     const QByteArray start_errors = capture_stderr([&] {
-        t = make_tool(dir_, [&](settings::ConfigFile& c) { c.startpage = loaded["startpage"]; });
+        t = make_window_tool(dir_,
+                             [&](settings::ConfigFile& c) { c.startpage = loaded["startpage"]; });
     });
     // At start, a value that cannot be used is named; nothing else is said.
     verify_only_named(start_errors, kConfig, member);
@@ -314,9 +315,9 @@ void BadInputTest::parameter_value_of_any_type_is_replaced_at_the_exit() {
     handed[key] = bad;
 
     ModalBoxWatch boxes;
-    std::unique_ptr<Tool> t;
-    const QByteArray start_errors =
-        capture_stderr([&] { t = make_tool(dir_, {}, QByteArray::fromStdString(handed.dump())); });
+    std::unique_ptr<WindowTool> t;
+    const QByteArray start_errors = capture_stderr(
+        [&] { t = make_window_tool(dir_, {}, QByteArray::fromStdString(handed.dump())); });
     verify_only_named(start_errors, kParam, member);
     QByteArray errors;
     QVERIFY(t->params->fileexists);
@@ -368,7 +369,7 @@ void BadInputTest::start_reply_flood_without_line_feed_is_refused() {
     ledsim::EngineOptions flood;
     flood.begin_reply = without_line_feed(1024 * 1024);
     ledsim::PtyHost host(flood);
-    auto t = make_tool(dir_);
+    auto t = make_window_tool(dir_);
     t->show_active();
     t->config->serportname = host.slave_path().toStdString();
     QPushButton* connect_button = t->button(QStringLiteral("Verbinden"));
@@ -429,7 +430,7 @@ void BadInputTest::all_off_reply_garbage_or_silence() {
     QFETCH(QByteArray, reply);
     QFETCH(QString, logged);
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
+    auto t = make_window_tool(dir_);
     t->show_active();
     connect_to(*t, host);
     ledlink::SerialLink& link = t->window->link();
@@ -479,7 +480,7 @@ void BadInputTest::all_off_reply_that_never_ends_is_cut_at_the_time_out() {
     // A board that keeps sending without a line feed: the reply read has 2 seconds in all, not
     // 2 seconds per byte, or such a board would hold the tool for as long as it sends.
     ledsim::PtyHost host;
-    auto t = make_tool(dir_);
+    auto t = make_window_tool(dir_);
     t->show_active();
     connect_to(*t, host);
     QVERIFY(t->window->link().held());
@@ -529,7 +530,7 @@ void BadInputTest::disconnect_request_a_thousand_times_data() {
 void BadInputTest::disconnect_request_a_thousand_times() {
     QFETCH(bool, connected);
     std::unique_ptr<ledsim::PtyHost> host;
-    auto t = make_tool(dir_);
+    auto t = make_window_tool(dir_);
     t->show_active();
     if (connected) {
         host = std::make_unique<ledsim::PtyHost>();
@@ -554,8 +555,9 @@ void BadInputTest::disconnect_request_a_thousand_times() {
     QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QStringLiteral("Nicht Verbunden"));
     if (connected) {
         // Served once on the line: all off and the end command; the other 999 find no link.
-        QVERIFY(host->wait_for_received(7 + 17 + 5, test_support::WAIT_MS));
-        QCOMPARE(host->received(), QByteArray("#BEGIN\n#L00 00 00 00 FF\n#END\n"));
+        const QByteArray wire = "#BEGIN\n#L00 00 00 00 FF\n#END\n";
+        QVERIFY(host->wait_for_received(wire.size(), test_support::WAIT_MS));
+        QCOMPARE(host->received(), wire);
     }
     QVERIFY2(errors.isEmpty(), errors.constData());
 
@@ -592,7 +594,7 @@ void BadInputTest::target_that_cannot_be_replaced_keeps_the_window_open() {
     if (target == kConfig)
         QVERIFY(block());
     const QByteArray handed = target == kParam ? R"({"color": "#102030", "Lednum": 3})" : "";
-    auto t = make_tool(dir_, {}, handed);
+    auto t = make_window_tool(dir_, {}, handed);
     if (target == kParam) {
         // Read at start-up; replaced by a directory before the exit.
         QVERIFY(t->params->fileexists);

@@ -7,6 +7,7 @@
 #include "colorpage/color_check_page.h"
 #include "colorpage/color_fields.h"
 #include "ledsim/pty_host.h"
+#include "link/led_command.h"
 #include "link/serial_link.h"
 #include "support/board_checks.h"
 #include "support/color_page_probe.h"
@@ -81,8 +82,8 @@ QByteArray all_received(ToolOf<Window>& t, const ledsim::PtyHost& host) {
 
 // What the board has received after the last start command, as all_received() gives it.
 inline QByteArray after_begin(const QByteArray& all) {
-    const qsizetype at = all.lastIndexOf("#BEGIN\n");
-    return at < 0 ? all : all.mid(at + 7);
+    const qsizetype at = all.lastIndexOf(ledlink::BEGIN_COMMAND);
+    return at < 0 ? all : all.mid(at + ledlink::BEGIN_COMMAND_SIZE);
 }
 
 inline QByteArray after_begin(const ledsim::PtyHost& host) {

@@ -352,13 +352,12 @@ if [ -n "$setup" ]; then
         [ "${pixels:-0}" -ge 500 ]
     }
     check "it shows the handed color" color_shown
-    # The page takes the handed color as whole-number HSV, as on Linux: #3c8d2f comes back as
-    # #3b8c2e (the old-color swatch keeps the handed one, as the screenshot shows).
+    # The handed color comes back exactly, as the hex field shows it (upper case), as on Linux.
     written_back() {
         local param="$installed_dir/CorviluxTest_param.json"
         settings_with_crlf "$installed_dir/CorviluxTest_config.json" 6 &&
             [ "$(grep -c $'\r$' "$param")" -eq "$(wc -l <"$param")" ] &&
-            grep -q '"color": "#3b8c2e",' "$param" && grep -q '"cor_color": "#3B8C2E",' "$param" &&
+            grep -q '"color": "#3C8D2F",' "$param" && grep -q '"cor_color": "#3C8D2F",' "$param" &&
             grep -q '"Lednum": 6,' "$param" && grep -q '"LedCount": 2,' "$param"
     }
     check "at its exit it wrote the parameter file back, and its settings beside it" written_back

@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPalette>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -46,6 +48,15 @@ class Gallery : public QWidget {
   public:
     Gallery() {
         setWindowTitle("kit-gallery");
+        make_widgets();
+        lay_out();
+        wire();
+        show_picks();
+    }
+
+  private:
+    // Each widget of the kit, with the color it starts from.
+    void make_widgets() {
         hue_bar_ = new GradientBar(this, 200);
         square_ = new ColorSquare(this, 200, 200, 200, {200, 60, 80});
         light_bar_ = new LightGradientBar(this, 30, 90);
@@ -54,14 +65,15 @@ class Gallery : public QWidget {
 
         hue_box_ = new Spinbox(this, 0, 360, 5, "spinbox", hue_);
         value_box_ = new Spinbox(this, 0, 100, 5, "spinbox", value_);
-        connect(hue_box_, &Spinbox::stepped, this, [this] { hue_changed(); });
-        connect(value_box_, &Spinbox::stepped, this, [this] { value_changed(); });
         hue_->set(200);
         value_->set(90);
         correction_ = new QCheckBox("correction 100 / 69 / 94", this);
         square_text_ = new QLabel(this);
         wheel_text_ = new QLabel(this);
+    }
 
+    // The bars above their areas, the spin boxes and the switch beneath, then the reports.
+    void lay_out() {
         auto* grid = new QGridLayout(this);
         grid->addWidget(framed(this, hue_bar_), 0, 0, Qt::AlignTop);
         grid->addWidget(framed(this, square_), 1, 0, Qt::AlignTop);
@@ -80,7 +92,12 @@ class Gallery : public QWidget {
         grid->addWidget(square_text_, 3, 0, 1, 2);
         grid->addWidget(wheel_text_, 4, 0, 1, 2);
         grid->setSizeConstraint(QLayout::SetFixedSize);
+    }
 
+    // Each bar drives its area, each spin box its area and bar, the switch both corrections.
+    void wire() {
+        connect(hue_box_, &Spinbox::stepped, this, [this] { hue_changed(); });
+        connect(value_box_, &Spinbox::stepped, this, [this] { value_changed(); });
         connect(hue_bar_, &ColorBar::released, this, [this] {
             square_->set_hue(hue_bar_->get());
             hue_->set(hue_bar_->get());
@@ -115,10 +132,8 @@ class Gallery : public QWidget {
             wheel_->set_colorcorrection(100, g, b);
             show_picks();
         });
-        show_picks();
     }
 
-  private:
     void hue_changed() {
         square_->set_hue(hue_->get());
         hue_bar_->set(hue_->get(), 100, 100);
@@ -148,10 +163,27 @@ class Gallery : public QWidget {
     QLabel* wheel_text_;
 };
 
+// A dark theme, to look at the focus frame where #4D4D4D would hardly show.
+void use_dark_theme(QApplication& app) {
+    app.setStyle(QStyleFactory::create("Fusion"));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    app.setPalette(dark);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--dark")))
+        use_dark_theme(app);
     Gallery gallery;
     gallery.show();
     return app.exec();

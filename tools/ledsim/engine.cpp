@@ -8,20 +8,25 @@ namespace ledsim {
 
 namespace {
 
+// A hex digit's value, either case; -1 for anything else.
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // One hex field of one to three digits, either case, within 0 to max.
 std::optional<int> hex_field(QByteArrayView text, int max) {
     if (text.isEmpty() || text.size() > 3)
         return std::nullopt;
     int value = 0;
     for (const char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = hex_digit(c);
+        if (digit < 0)
             return std::nullopt;
         value = value * 16 + digit;
     }
@@ -183,15 +188,6 @@ QString escape_bytes(QByteArrayView bytes) {
 
 QByteArray decode_escapes(const QString& text) {
     const QByteArray in = text.toUtf8();
-    const auto hex_digit = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     QByteArray out;
     for (qsizetype i = 0; i < in.size(); ++i) {
         const char next = i + 1 < in.size() ? in[i + 1] : '\0';

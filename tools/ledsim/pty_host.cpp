@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -31,23 +32,35 @@ void set_nonblocking(int fd) {
         fail("fcntl");
 }
 
-// One byte at 8N1: a start bit, eight data bits, a stop bit.
-std::chrono::steady_clock::duration byte_time(int baud) {
-    if (baud <= 0)
-        return std::chrono::steady_clock::duration::zero();
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::nanoseconds(10'000'000'000LL / baud));
+// A terminal does not tell when bytes were written, only when they are read: the host reads
+// them as the line's start. On a loaded machine an ordinary thread may wake milliseconds late
+// and take bytes written apart as one piece, which a real converter would not. So the host asks
+// for real-time priority (it sleeps in poll() between bytes); where that is not allowed it runs
+// as it is.
+void ask_for_real_time() {
+    sched_param priority{};
+    priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
 }
 
-constexpr std::size_t HISTORY = 65536;
+// The time from now until the given moment, for ppoll(); none for max().
+std::optional<timespec> time_until(std::chrono::steady_clock::time_point at) {
+    if (at == std::chrono::steady_clock::time_point::max())
+        return std::nullopt;
+    const auto left = std::max(std::chrono::steady_clock::duration::zero(),
+                               at - std::chrono::steady_clock::now());
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    timespec timeout{};
+    timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    return timeout;
+}
 
 }  // namespace
 
 PtyHost::PtyHost(EngineOptions engine, HostOptions host)
     : host_options_(std::move(host)),
-      engine_(std::move(engine)),
-      byte_time_(byte_time(host_options_.baud)),
-      drive_time_(std::max(0, host_options_.leds) * LED_DRIVE_TIME) {
+      board_(std::move(engine), host_options_.baud, host_options_.leds) {
     // None of the host's descriptors may pass to a program it starts (a test starts the tool):
     // a copy of the master there would keep the terminal from hanging up when the board goes.
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -120,13 +133,13 @@ void PtyHost::wake() {
 
 QByteArray PtyHost::received() const {
     std::lock_guard lock(mutex_);
-    return received_;
+    return board_.received();
 }
 
 bool PtyHost::wait_for_received(qsizetype size, int timeout_ms) const {
     std::unique_lock lock(mutex_);
     return received_changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                                      [&] { return received_.size() >= size; });
+                                      [&] { return board_.received().size() >= size; });
 }
 
 void PtyHost::send(const QByteArray& bytes) {
@@ -152,7 +165,7 @@ qsizetype PtyHost::sent_to_program() const {
 
 void PtyHost::set_engine_options(const EngineOptions& options) {
     std::lock_guard lock(mutex_);
-    engine_.options() = options;
+    board_.engine().options() = options;
 }
 
 void PtyHost::close_master() {
@@ -168,24 +181,24 @@ void PtyHost::close_master() {
 
 std::vector<Command> PtyHost::history() const {
     std::lock_guard lock(mutex_);
-    return {history_.begin(), history_.end()};
+    return {board_.history().begin(), board_.history().end()};
 }
 
 std::chrono::nanoseconds PtyHost::longest_queued() const {
     std::lock_guard lock(mutex_);
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(longest_queued_);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(board_.longest_queued());
 }
 
 qsizetype PtyHost::ignored_bytes() const {
     std::lock_guard lock(mutex_);
-    return ignored_;
+    return board_.ignored();
 }
 
 qsizetype PtyHost::backlog() const {
     int in_terminal = 0;
     if (master_ < 0 || ioctl(master_, FIONREAD, &in_terminal) != 0)
         in_terminal = 0;
-    return line_size_ + in_terminal;
+    return board_.waiting() + in_terminal;
 }
 
 qsizetype PtyHost::line_backlog() const {
@@ -195,13 +208,13 @@ qsizetype PtyHost::line_backlog() const {
 
 bool PtyHost::idle() const {
     std::lock_guard lock(mutex_);
-    return backlog() == 0 && uart_.isEmpty() && Clock::now() >= busy_until_;
+    return backlog() == 0 && board_.settled_at(Clock::now());
 }
 
 void PtyHost::set_baud(int baud) {
     {
         std::lock_guard lock(mutex_);
-        byte_time_ = byte_time(baud);
+        board_.set_baud(baud);
     }
     wake();
 }
@@ -213,7 +226,7 @@ void PtyHost::set_delay_ms(int delay_ms) {
 
 qsizetype PtyHost::lost_bytes() const {
     std::lock_guard lock(mutex_);
-    return lost_;
+    return board_.lost();
 }
 
 bool PtyHost::master_open() const {
@@ -223,192 +236,50 @@ bool PtyHost::master_open() const {
 
 std::array<Rgb, LED_COUNT> PtyHost::leds() const {
     std::lock_guard lock(mutex_);
-    return engine_.leds();
+    return board_.engine().leds();
 }
 int PtyHost::command_count() const {
     std::lock_guard lock(mutex_);
-    return engine_.command_count();
+    return board_.engine().command_count();
 }
 int PtyHost::malformed_count() const {
     std::lock_guard lock(mutex_);
-    return engine_.malformed_count();
+    return board_.engine().malformed_count();
 }
 int PtyHost::garbled_count() const {
     std::lock_guard lock(mutex_);
-    return engine_.garbled_count();
+    return board_.engine().garbled_count();
 }
 QByteArray PtyHost::last_command() const {
     std::lock_guard lock(mutex_);
-    return engine_.last_command();
-}
-
-PtyHost::Clock::time_point PtyHost::release(Clock::time_point now, std::vector<Command>& done) {
-    for (;;) {
-        Clock::time_point next = Clock::time_point::max();  // when the next byte comes off
-        if (!line_.empty()) {
-            // A byte goes out on the line once it is there and the line is free; it has come
-            // off the line a byte time later.
-            next = std::max(line_.front().entered, line_free_) + byte_time_;
-        }
-        if (!uart_.isEmpty() && busy_until_ <= std::min(next, now)) {
-            drain_uart(done);
-            continue;
-        }
-        if (next > now)
-            return uart_.isEmpty() ? next : std::min(next, busy_until_);
-
-        Chunk& chunk = line_.front();
-        const char byte = chunk.bytes[chunk.taken++];
-        const Clock::time_point entered = chunk.entered;
-        if (chunk.taken == chunk.bytes.size())
-            line_.pop_front();
-        --line_size_;
-        const Clock::time_point start = next - byte_time_;
-        line_free_ = next;
-        received_ += byte;
-        if (next < reset_until_) {
-            // The board is restarting: what comes now is lost.
-            ++ignored_;
-            continue;
-        }
-        if (at_line_start_) {
-            line_queued_ = start - entered;
-            at_line_start_ = false;
-        }
-        if (byte == '\n')
-            at_line_start_ = true;
-        if (next < busy_until_) {
-            // The board drives its strip and reads nothing: the UART keeps what it has room
-            // for, and once it has lost a byte it keeps nothing more until it is read (so that
-            // what it holds stays ahead of the loss).
-            if (uart_.size() < UART_BUFFER && overrun_ == 0) {
-                uart_ += byte;
-            } else {
-                ++overrun_;
-                ++lost_;
-            }
-            continue;
-        }
-        deliver(byte, next, done);
-    }
-}
-
-void PtyHost::deliver(char byte, Clock::time_point at, std::vector<Command>& done) {
-    for (Command& command : engine_.feed(QByteArrayView(&byte, 1))) {
-        command.arrived = at;
-        command.queued = std::chrono::duration_cast<std::chrono::nanoseconds>(line_queued_);
-        longest_queued_ = std::max(longest_queued_, line_queued_);
-        if (command.kind == Command::Kind::Garbled) {
-            command.lost = damage_;
-            damage_ = 0;
-        }
-        if (command.kind == Command::Kind::Led && drive_time_ > Clock::duration::zero())
-            busy_until_ = at + drive_time_;
-        history_.push_back(command);
-        if (history_.size() > HISTORY)
-            history_.pop_front();
-        done.push_back(std::move(command));
-    }
-}
-
-void PtyHost::drain_uart(std::vector<Command>& done) {
-    // Read in order once the strip is done. Should one of them end an LED command, the board
-    // drives its strip again and the rest stay in the UART.
-    const Clock::time_point read_at = busy_until_;
-    while (!uart_.isEmpty()) {
-        const char byte = uart_.front();
-        uart_.remove(0, 1);
-        deliver(byte, read_at, done);
-        if (busy_until_ != read_at)
-            return;
-    }
-    if (overrun_ > 0) {
-        engine_.damage_line();
-        damage_ = overrun_;
-        overrun_ = 0;
-    }
+    return board_.engine().last_command();
 }
 
 void PtyHost::run() {
-    // A terminal does not tell when bytes were written, only when they are read: the host
-    // reads them as the line's start. On a loaded machine an ordinary thread may wake
-    // milliseconds late and take bytes written apart as one piece, which a real converter
-    // would not. So the host asks for real-time priority (it sleeps in poll() between bytes);
-    // where that is not allowed it runs as it is.
-    sched_param priority{};
-    priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
-
+    ask_for_real_time();
     QByteArray unsent;  // due bytes the terminal has not taken yet
     for (;;) {
-        Clock::time_point wake_at = Clock::time_point::max();
-        std::vector<Command> commands;
-        bool room = true;
-        bool moved = false;
-        {
-            std::lock_guard lock(mutex_);
-            const qsizetype before = received_.size();
-            if (stop_ || close_requested_)
-                return;
-            const auto now = Clock::now();
-            while (!scheduled_.empty() && scheduled_.front().due <= now) {
-                unsent += scheduled_.front().bytes;
-                scheduled_.pop_front();
-            }
-            wake_at = release(now, commands);
-            moved = received_.size() != before;
-            if (!scheduled_.empty())
-                wake_at = std::min(wake_at, scheduled_.front().due);
-            const auto due = now + std::chrono::milliseconds(host_options_.delay_ms);
-            for (const Command& command : commands) {
-                if (!command.reply.isEmpty()) {
-                    scheduled_.push_back({due, command.reply});
-                    wake_at = std::min(wake_at, due);
-                }
-            }
-            room = line_size_ < host_options_.line_buffer;
-        }
-        if (moved)
+        const std::optional<Turn> turn = take_turn(unsent);
+        if (!turn)
+            return;
+        if (turn->moved)
             received_changed_.notify_all();
-        if (!commands.empty()) {
-            bool hang_up = false;
-            for (const Command& command : commands) {
-                if (host_options_.on_command)
-                    host_options_.on_command(command);
-                if (host_options_.hang_up_after_begin && command.kind == Command::Kind::Begin)
-                    hang_up = true;
-            }
-            if (hang_up) {
+        if (!turn->commands.empty()) {
+            if (report(turn->commands)) {
                 close_fds();
                 return;
             }
             continue;  // replies may be due at once
         }
+        write_replies(unsent);
 
-        if (!unsent.isEmpty()) {
-            const ssize_t n = write(master_, unsent.constData(), unsent.size());
-            if (n > 0) {
-                unsent.remove(0, n);
-                std::lock_guard lock(mutex_);
-                sent_ += n;
-            }
-        }
-
-        timespec timeout{};
-        timespec* wait = nullptr;
-        if (wake_at != Clock::time_point::max()) {
-            const auto left = std::max(Clock::duration::zero(), wake_at - Clock::now());
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-            timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-            timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-            wait = &timeout;
-        }
+        std::optional<timespec> timeout = time_until(turn->wake_at);
         pollfd fds[3] = {
             {wake_pipe_[0], POLLIN, 0},
-            {master_, short((room ? POLLIN : 0) | (unsent.isEmpty() ? 0 : POLLOUT)), 0},
+            {master_, short((turn->room ? POLLIN : 0) | (unsent.isEmpty() ? 0 : POLLOUT)), 0},
             {opened_, POLLIN, 0},
         };
-        if (ppoll(fds, opened_ >= 0 ? 3 : 2, wait, nullptr) < 0) {
+        if (ppoll(fds, opened_ >= 0 ? 3 : 2, timeout ? &*timeout : nullptr, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -418,37 +289,89 @@ void PtyHost::run() {
             while (read(wake_pipe_[0], drain, sizeof drain) > 0) {
             }
         }
-        if (opened_ >= 0 && (fds[2].revents & POLLIN)) {
-            if (opened_since(opened_)) {
-                {
-                    std::lock_guard lock(mutex_);
-                    reset_until_ = Clock::now() + std::chrono::milliseconds(host_options_.reset_ms);
-                }
-                if (host_options_.on_open)
-                    host_options_.on_open();
-            }
-        }
-        if (!room || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
-
-        char buffer[4096];
-        qsizetype want = sizeof buffer;
-        {
-            std::lock_guard lock(mutex_);
-            want = std::min<qsizetype>(want, host_options_.line_buffer - line_size_);
-        }
-        const ssize_t n = want > 0 ? read(master_, buffer, static_cast<size_t>(want)) : 0;
-        if (n <= 0) {
-            // Only when no slave descriptor is open, which the host's own prevents; do not
-            // spin on it should it happen anyway.
-            if (n < 0 && errno != EAGAIN && errno != EINTR)
-                poll(nullptr, 0, 10);
-            continue;
-        }
-        std::lock_guard lock(mutex_);
-        line_.push_back({Clock::now(), QByteArray(buffer, n)});
-        line_size_ += n;
+        if (opened_ >= 0 && (fds[2].revents & POLLIN))
+            notice_open();
+        if (turn->room && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+            read_terminal();
     }
+}
+
+std::optional<PtyHost::Turn> PtyHost::take_turn(QByteArray& unsent) {
+    Turn turn;
+    std::lock_guard lock(mutex_);
+    const qsizetype before = board_.received().size();
+    if (stop_ || close_requested_)
+        return std::nullopt;
+    const auto now = Clock::now();
+    while (!scheduled_.empty() && scheduled_.front().due <= now) {
+        unsent += scheduled_.front().bytes;
+        scheduled_.pop_front();
+    }
+    turn.wake_at = board_.release(now, turn.commands);
+    turn.moved = board_.received().size() != before;
+    if (!scheduled_.empty())
+        turn.wake_at = std::min(turn.wake_at, scheduled_.front().due);
+    const auto due = now + std::chrono::milliseconds(host_options_.delay_ms);
+    for (const Command& command : turn.commands) {
+        if (!command.reply.isEmpty()) {
+            scheduled_.push_back({due, command.reply});
+            turn.wake_at = std::min(turn.wake_at, due);
+        }
+    }
+    turn.room = board_.waiting() < host_options_.line_buffer;
+    return turn;
+}
+
+bool PtyHost::report(const std::vector<Command>& commands) const {
+    bool hang_up = false;
+    for (const Command& command : commands) {
+        if (host_options_.on_command)
+            host_options_.on_command(command);
+        if (host_options_.hang_up_after_begin && command.kind == Command::Kind::Begin)
+            hang_up = true;
+    }
+    return hang_up;
+}
+
+void PtyHost::write_replies(QByteArray& unsent) {
+    if (unsent.isEmpty())
+        return;
+    const ssize_t n = write(master_, unsent.constData(), unsent.size());
+    if (n > 0) {
+        unsent.remove(0, n);
+        std::lock_guard lock(mutex_);
+        sent_ += n;
+    }
+}
+
+void PtyHost::notice_open() {
+    if (!opened_since(opened_))
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        board_.restart_until(Clock::now() + std::chrono::milliseconds(host_options_.reset_ms));
+    }
+    if (host_options_.on_open)
+        host_options_.on_open();
+}
+
+void PtyHost::read_terminal() {
+    char buffer[4096];
+    qsizetype want = sizeof buffer;
+    {
+        std::lock_guard lock(mutex_);
+        want = std::min<qsizetype>(want, host_options_.line_buffer - board_.waiting());
+    }
+    const ssize_t n = want > 0 ? read(master_, buffer, static_cast<size_t>(want)) : 0;
+    if (n <= 0) {
+        // Only when no slave descriptor is open, which the host's own prevents; do not spin on
+        // it should it happen anyway.
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            poll(nullptr, 0, 10);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    board_.take(Clock::now(), QByteArray(buffer, n));
 }
 
 }  // namespace ledsim

@@ -14,7 +14,8 @@
 //
 // With a strip length set, the board drives its strip after each LED command it carries out
 // and does not read its line meanwhile: the UART keeps the first bytes that come off the line
-// and loses the rest, as on a board whose LED library turns interrupts off.
+// and loses the rest, as on a board whose LED library turns interrupts off. The line and the
+// board's reading of it are a BoardLine; the host feeds it from the terminal on its thread.
 
 #include <QByteArray>
 #include <QString>
@@ -24,17 +25,14 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "ledsim/board_line.h"
 #include "ledsim/engine.h"
 
 namespace ledsim {
-
-// What one LED on the strip takes to drive, and how many bytes the board's UART holds while
-// nothing reads it.
-inline constexpr std::chrono::microseconds LED_DRIVE_TIME{30};
-inline constexpr int UART_BUFFER = 2;
 
 struct HostOptions {
     // Wait before each reply goes out, in milliseconds.
@@ -133,33 +131,36 @@ class PtyHost {
     QByteArray last_command() const;
 
   private:
-    using Clock = std::chrono::steady_clock;
+    using Clock = BoardLine::Clock;
     struct Outgoing {
         Clock::time_point due;
         QByteArray bytes;
     };
-    // Bytes taken from the terminal at one moment, on their way over the line.
-    struct Chunk {
-        Clock::time_point entered;
-        QByteArray bytes;
-        qsizetype taken = 0;  // how many of them have come off the line
+    // What one turn of the host's thread found with the mutex held.
+    struct Turn {
+        std::vector<Command> commands;  // carried out in this turn
+        Clock::time_point wake_at = Clock::time_point::max();
+        bool room = true;    // the host may take more bytes from the terminal
+        bool moved = false;  // bytes came off the line
     };
 
+    // The host's thread: turns until the host stops or the terminal closes.
     void run();
+    // Moves the replies now due to unsent, lets the line carry what it has carried by now and
+    // schedules the replies of the commands carried out; nothing once the host is to stop.
+    std::optional<Turn> take_turn(QByteArray& unsent);
+    // Tells the caller of each command; true when the board is to vanish now.
+    bool report(const std::vector<Command>& commands) const;
+    // Hands the terminal what it takes of the due replies.
+    void write_replies(QByteArray& unsent);
+    // The program has opened the terminal: with reset_ms the board restarts.
+    void notice_open();
+    // Takes what the program has written, as much as the line buffer has room for.
+    void read_terminal();
     void wake();
     // What line_backlog() gives; called with the mutex held.
     qsizetype backlog() const;
     void close_fds();
-    // Moves the bytes whose line time has passed by now to the engine; the finished commands
-    // are appended to done. Gives when the next byte comes off the line (max() for none).
-    // Called with the mutex held.
-    Clock::time_point release(Clock::time_point now, std::vector<Command>& done);
-    // Hands one byte that came off the line at the given time to the engine; a finished command
-    // goes to done, and an LED command sets the board driving its strip.
-    void deliver(char byte, Clock::time_point at, std::vector<Command>& done);
-    // The strip is done: the bytes the UART held reach the engine, then the loss, if any,
-    // garbles the line it fell in.
-    void drain_uart(std::vector<Command>& done);
 
     int master_ = -1;
     int slave_ = -1;
@@ -170,26 +171,9 @@ class PtyHost {
 
     mutable std::mutex mutex_;
     mutable std::condition_variable received_changed_;
-    Engine engine_;
-    QByteArray received_;
+    BoardLine board_;
     std::deque<Outgoing> scheduled_;
-    std::deque<Chunk> line_;
-    qsizetype line_size_ = 0;
-    Clock::duration byte_time_{0};
-    Clock::time_point line_free_{};   // when the byte on the line has come off it
-    bool at_line_start_ = true;       // the next byte is the first of a line
-    Clock::duration line_queued_{0};  // how long the current line's first byte waited
-    Clock::time_point reset_until_{};
-    qsizetype ignored_ = 0;
-    Clock::duration drive_time_{0};   // how long the board drives its strip per LED command
-    Clock::time_point busy_until_{};  // when it is done with the strip
-    QByteArray uart_;                 // what the UART holds meanwhile
-    qsizetype overrun_ = 0;           // bytes lost after those it holds
-    qsizetype damage_ = 0;            // bytes lost from the line being received
-    qsizetype lost_ = 0;
     qsizetype sent_ = 0;  // bytes written to the terminal for the program
-    std::deque<Command> history_;
-    Clock::duration longest_queued_{0};
     bool stop_ = false;
     bool close_requested_ = false;
     bool master_open_ = false;
