@@ -49,23 +49,21 @@ void set_own_background(QWidget* w, const QColor& color) {
 void draw_focus_frame(QPainter& painter, const QRect& rect, const QWidget* widget,
                       bool on_any_color) {
     const QColor ring = focus_color(widget);
-    const QRect inner = rect.adjusted(2, 2, -2, -2);
-    painter.save();
-    painter.setClipRegion(QRegion(rect).subtracted(QRegion(inner)));
-    painter.fillRect(rect, ring);
+    picker::draw_focus_frame(painter, rect, ring);
     if (on_any_color) {
+        const int w = picker::focus_frame_width;
         const QColor c = ring.toRgb();
-        painter.setClipRegion(QRegion(inner).subtracted(QRegion(inner.adjusted(1, 1, -1, -1))));
-        painter.fillRect(inner, picker::contrast_color({c.red(), c.green(), c.blue()}));
+        painter.save();
+        painter.setPen(picker::contrast_color({c.red(), c.green(), c.blue()}));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(w, w, -w - 1, -w - 1));
+        painter.restore();
     }
-    painter.restore();
 }
 
 QColor focus_color(const QWidget* widget) {
-    const QPalette& palette = widget->palette();
-    if (palette.color(QPalette::Window).lightness() < 128)
-        return palette.color(QPalette::Highlight);
-    return QColor(QStringLiteral("#4D4D4D"));
+    // As the color area and the bar frame their focus.
+    return picker::focus_frame_color(widget->palette(), QPalette::Window);
 }
 
 bool is_click_key(const QKeyEvent* event) {

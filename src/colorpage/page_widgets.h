@@ -46,7 +46,7 @@ void set_own_background(QWidget* w, const QColor& color);
 void draw_focus_frame(QPainter& painter, const QRect& rect, const QWidget* widget,
                       bool on_any_color = false);
 // The palette's focus color "#4D4D4D"; under a dark theme, where that dark gray hardly shows,
-// the theme's own focus color.
+// the theme's own focus color (as the color area and the bar have it).
 QColor focus_color(const QWidget* widget);
 
 // Whether a key press acts as a click on a button: Return, Enter or Space, not repeated.

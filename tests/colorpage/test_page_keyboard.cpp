@@ -1,7 +1,7 @@
-// The color check page by keyboard alone and through a screen reader's eyes (Qt's
-// accessibility interfaces): the way Tab goes, the keys of the palette cells, the old-color
-// swatch and the values line, their focus frames, and their names. Real key events, with the
-// simulated LED controller on a pseudo-terminal wherever what is sent matters.
+// The color check page by keyboard alone: the way Tab goes, the keys of the palette cells, the
+// old-color swatch, the values line and the color view after a click, and the focus frames.
+// Real key events, with the simulated LED controller on a pseudo-terminal wherever what is
+// sent matters. What a screen reader reads of them: test_page_access.cpp.
 
 #include <QAccessible>
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <map>
 
 #include "colorpage/color_math.h"
+#include "keyboard_steps.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "page_fixture.h"
@@ -23,29 +24,12 @@ using colorpage::PaletteCell;
 
 namespace {
 
-QAccessibleInterface* access_of(const QWidget* w) {
-    return QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
-}
-
-// What a screen reader says of w first.
-QString spoken(const QWidget* w) {
-    if (!w)
-        return QStringLiteral("no focus");
-    const QAccessibleInterface* a = access_of(w);
-    return a ? a->text(QAccessible::Name) : QStringLiteral("nothing");
-}
-
 // The names of the default palette's cells, column after column.
 const QStringList kCellNames{
     "Kerze, 1500 K",       "Natriumlampe, 2000 K",  "Gluehlampe, 2600 K",   "Hallogenlampe, 3000 K",
     "Fotolampe, 3400 K",   "Neonroehre, 4000 K",    "Mondlicht, 4120 K",    "Xeonlampe, 4500 K",
     "Morgensonne, 5000 K", "Nachmtgsonne, 5500 K",  "Mittagssonne, 5800 K", "Bed. Himmel, 7000 K",
     "Nebel, 8000 K",       "Blauer Himmel, 10000 K"};
-
-// The LED command for rgb at the default address and count.
-QByteArray command_for(int r, int g, int b) {
-    return ledlink::led_command(0, r, g, b, 1);
-}
 
 // A key press as the keyboard sends it while the key is held down.
 void send_repeated(QWidget* w, Qt::Key key, const QString& text) {
@@ -71,13 +55,11 @@ class PageKeyboardTest : public QObject {
     void click_keys_on_the_old_swatch_bring_back_the_start_color_data();
     void click_keys_on_the_old_swatch_bring_back_the_start_color();
     void one_key_shortcuts_act_while_a_cell_or_swatch_has_the_focus();
+    void click_on_the_color_view_leaves_the_focus_there();
     void menu_keys_open_the_copy_menu_once_at_the_values_line_data();
     void menu_keys_open_the_copy_menu_once_at_the_values_line();
     void focus_frame_shows_inside_and_moves_nothing_data();
     void focus_frame_shows_inside_and_moves_nothing();
-    void screen_reader_reads_cells_swatches_and_values_line();
-    void screen_reader_press_acts_as_a_click();
-    void swatch_names_follow_the_color();
 };
 
 void PageKeyboardTest::init() {
@@ -249,6 +231,33 @@ void PageKeyboardTest::one_key_shortcuts_act_while_a_cell_or_swatch_has_the_focu
     }
 }
 
+void PageKeyboardTest::click_on_the_color_view_leaves_the_focus_there() {
+    // The area and the bar take the focus with a click, for the arrow keys after it; a
+    // palette cell that had it turns raised again.
+    ledsim::PtyHost host;
+    auto t = connected_page_tool(dir_, host);
+    auto* p = t->page;
+    PaletteCell* cell = probe(p).palette()->cells()[2];
+    QTest::mouseClick(cell->label(), Qt::LeftButton);
+    QVERIFY(cell->hasFocus());
+    QWidget* area = probe(p).area();
+    QTest::mouseClick(area, Qt::LeftButton, {}, area->rect().center());
+    QCOMPARE(QApplication::focusWidget(), area);
+    QCOMPARE(cell->frameShadow(), QFrame::Raised);
+    const QList<int> clicked = fields_rgb(p);
+    settle(*t);
+    const qsizetype before = all_received(host).size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(fields_rgb(p) != clicked);
+    const QList<int> stepped = fields_rgb(p);
+    QCOMPARE(all_received(*t, host).mid(before),
+             command_for(stepped.value(0), stepped.value(1), stepped.value(2)));
+
+    QWidget* bar = probe(p).bar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
+    QCOMPARE(QApplication::focusWidget(), bar);
+}
+
 void PageKeyboardTest::menu_keys_open_the_copy_menu_once_at_the_values_line_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -361,83 +370,6 @@ void PageKeyboardTest::focus_frame_shows_inside_and_moves_nothing() {
     // And it goes with the focus.
     t->window->setFocus();
     QTRY_COMPARE(focused->grab().toImage(), unfocused);
-}
-
-void PageKeyboardTest::screen_reader_reads_cells_swatches_and_values_line() {
-    auto t = make_page_tool(dir_, [](settings::ConfigFile& c) {
-        c.old_color = "#aabbcc";
-        c.palette = settings::ordered_json::array({"Natriumlampe \n 2000K", "Mein Licht"});
-    });
-    t->show_active();
-    auto* p = t->page;
-    const std::vector<PaletteCell*>& cells = probe(p).palette()->cells();
-    QAccessibleInterface* cell = access_of(cells[0]);
-    QCOMPARE(cell->role(), QAccessible::Button);
-    QCOMPARE(cell->text(QAccessible::Name), QString("Natriumlampe, 2000 K"));
-    QVERIFY(cell->state().focusable);
-    // The label's two lines are not said a second time.
-    QCOMPARE(cell->childCount(), 0);
-    QVERIFY(
-        cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    QAccessibleInterface* no_kelvin = access_of(cells[1]);
-    QCOMPARE(no_kelvin->text(QAccessible::Name), QString("Mein Licht"));
-    QVERIFY(no_kelvin->text(QAccessible::Description).contains("keine Farbe"));
-
-    QAccessibleInterface* old_swatch = access_of(probe(p).old_preview());
-    QCOMPARE(old_swatch->role(), QAccessible::Button);
-    QCOMPARE(old_swatch->text(QAccessible::Name), QString("Startfarbe #AABBCC"));
-    QVERIFY(old_swatch->actionInterface()->actionNames().contains(
-        QAccessibleActionInterface::pressAction()));
-    QAccessibleInterface* current = access_of(probe(p).color_preview());
-    QCOMPARE(current->role(), QAccessible::StaticText);
-    QCOMPARE(current->text(QAccessible::Name), QString("Aktuelle Farbe #AABBCC"));
-    QVERIFY(!current->actionInterface()->actionNames().contains(
-        QAccessibleActionInterface::pressAction()));
-    QVERIFY(!current->state().focusable);
-
-    QAccessibleInterface* line = access_of(probe(p).panel()->s_ledcorvalue());
-    QCOMPARE(line->role(), QAccessible::StaticText);
-    QCOMPARE(line->text(QAccessible::Name), QString("(170,187,204)  #AABBCC"));
-    const QString description = line->text(QAccessible::Description);
-    for (const char* said : {"geschickten Werte", "Kontextmenütaste", "Umschalt+F10", "Kopiermenü"})
-        QVERIFY2(description.contains(QString::fromUtf8(said)), qPrintable(description));
-    QVERIFY(line->state().focusable);
-    const auto labels = line->relations(QAccessible::Label);
-    QCOMPARE(labels.size(), 1);
-    QCOMPARE(labels.constFirst().first->text(QAccessible::Name), QString("ARDUINO:"));
-    // Its menu by the action, as by the keys.
-    line->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
-    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-    QApplication::activePopupWidget()->close();
-}
-
-void PageKeyboardTest::screen_reader_press_acts_as_a_click() {
-    ledsim::PtyHost host;
-    auto t = make_page_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#aabbcc"; });
-    t->show_active();
-    connect_to(*t, host);
-    auto* p = t->page;
-    PaletteCell* kerze = probe(p).palette()->cells()[0];
-    access_of(kerze)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(fields_rgb(p), (QList<int>{255, 108, 0}));
-    QVERIFY(kerze->hasFocus());
-    access_of(probe(p).old_preview())
-        ->actionInterface()
-        ->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(fields_rgb(p), (QList<int>{170, 187, 204}));
-    QCOMPARE(after_begin(*t, host), command_for(255, 108, 0) + command_for(170, 187, 204));
-}
-
-void PageKeyboardTest::swatch_names_follow_the_color() {
-    auto t = make_page_tool(dir_);
-    t->show_active();
-    auto* p = t->page;
-    t->type_text("rg");
-    QCOMPARE(spoken(probe(p).color_preview()), QString("Aktuelle Farbe #FEFEFF"));
-    QTest::mouseClick(probe(p).palette()->cells()[0]->label(), Qt::LeftButton);
-    QCOMPARE(spoken(probe(p).color_preview()), QString("Aktuelle Farbe #FF6C00"));
-    // The start color stays what it was.
-    QCOMPARE(spoken(probe(p).old_preview()), QString("Startfarbe #FFFFFF"));
 }
 
 QTEST_MAIN(PageKeyboardTest)
