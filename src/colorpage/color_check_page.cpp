@@ -234,9 +234,7 @@ void ColorCheckPage::make_bindings() {
     on(panel_, &ControllerPanel::correction_stepped, [this] { _update_cor_rgb(); });
     on(panel_, &ControllerPanel::correction_toggled, [this] { cb(); });
     on(panel_, &ControllerPanel::values_menu_requested,
-       [this](const QPoint& global, bool by_keyboard) {
-           show_values_menu(this, global, color_.rgb, by_keyboard);
-       });
+       [this](const QPoint& at, bool keys) { show_values_menu(this, at, color_.rgb, keys); });
     // A link lost by a failure (a write or read that failed, a board unplugged while idle)
     // shows at once, and the page waits for the board to come back.
     on(&controller_->link(), &ledlink::SerialLink::lost, [this] { wait_for_the_board(); });

@@ -159,8 +159,13 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     show_preset();
     place(grid, values_frame, 2, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 3);
 
+    add_values_line(grid, 4);
+    return frame;
+}
+
+void ControllerPanel::add_values_line(QGridLayout* grid, int row) {
     auto* values_caption = new QLabel(_(QStringLiteral("ARDUINO:")));
-    place(grid, values_caption, 4, 0, pad(4, 4), Qt::AlignLeft);
+    place(grid, values_caption, row, 0, pad(4, 4), Qt::AlignLeft);
     s_ledcorvalue_ = new ValuesLine;
     s_ledcorvalue_->setText(QStringLiteral(" "));
     // A screen reader names the line by its caption, and reads what it is for from here.
@@ -180,8 +185,7 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
                  metrics.horizontalAdvance(QStringLiteral("(888,888,888)  #DDDDDD"))) +
             8,
         metrics.height() + 4);
-    place(grid, s_ledcorvalue_, 4, 2, pad(4, 4), Qt::AlignLeft);
-    return frame;
+    place(grid, s_ledcorvalue_, row, 2, pad(4, 4), Qt::AlignLeft);
 }
 
 QComboBox* ControllerPanel::build_preset_box() {

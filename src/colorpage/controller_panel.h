@@ -19,6 +19,7 @@ class ConfigFile;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -85,6 +86,8 @@ class ControllerPanel : public QFrame {
     QFrame* build_led_frame(const settings::ConfigFile& config);
     QFrame* build_correction_frame(const settings::ConfigFile& config);
     QComboBox* build_preset_box();
+    // The caption "ARDUINO:" and the values line behind it, in that row of grid.
+    void add_values_line(QGridLayout* grid, int row);
     // Sets the correction fields to the chosen preset's percentages.
     void apply_preset(int index);
     // The preset box names the preset the correction fields hold, or "Eigene".
