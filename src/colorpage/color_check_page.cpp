@@ -12,6 +12,7 @@
 #include "colorpage/controller_panel.h"
 #include "colorpage/disconnect_watch.h"
 #include "colorpage/key_bindings.h"
+#include "colorpage/led_output.h"
 #include "colorpage/page_access.h"
 #include "colorpage/page_widgets.h"
 #include "colorpage/palette_well.h"
@@ -83,6 +84,7 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
     QWidget* preview_area = build_preview_area();
     fields_ = new ColorFields;
     panel_ = new ControllerPanel(config);
+    output_ = std::make_unique<LedOutput>(controller_->link(), *panel_);
 
     // The page grid: rows 0 to 5, row 2 empty, nothing grows.
     QGridLayout* grid = grid_of(this);
@@ -98,7 +100,7 @@ ColorCheckPage::ColorCheckPage(QWidget* parent, Controller* controller)
         new ReconnectWatch([this] { return controller_->list_ports(); },
                            [this] { return settings::port_name(controller_->config()); }, this);
     on(reconnect_, &ReconnectWatch::found, [this](const QString& name) { reconnect(name); });
-    on(reconnect_, &ReconnectWatch::abandoned, [this] { show_not_connected(); });
+    on(reconnect_, &ReconnectWatch::abandoned, [this] { output_->show_not_connected(); });
 
     make_bindings();
     // The start values reach the views as every later change does: the stored correction as a

@@ -3,10 +3,14 @@
 // shown and, while the link is held, sent to the LEDs at once.
 //
 // The page is the mediator of its parts, which never talk to each other: the color area and
-// the bar, the value fields, the palette, the controller panel and the disconnect-request
-// watch. The page holds its color in one place, color_; every handler below works out a new
-// color and hands it to one routine, show_color(), which brings every view to it and ends in
-// the output step.
+// the bar, the value fields, the palette, the controller panel, the LED output and the two
+// watches (the disconnect request, the board that went). The page holds its color in one
+// place, color_. A handler works out the new color and hands it to show_color(), which brings
+// the fields, the hex field, the area and the bar to it and ends in the output step
+// (_update_preview): the current-color swatch, the values line, the history and the LEDs.
+// Besides the color, a handler may set what is not a view of it: the kelvin field (the
+// palette and the kelvin field's own handler), and the correction the area shows its colors
+// through (show_correction(), after the correction's own output step).
 
 #include <QFrame>
 #include <memory>
@@ -16,7 +20,6 @@
 #include "colorpage/color_history.h"
 #include "colorpage/stored_values.h"
 #include "link/found_ports.h"
-#include "link/led_command.h"
 #include "pages/controller.h"
 #include "picker/color.h"
 
@@ -34,6 +37,7 @@ class ColorFields;
 class ControllerPanel;
 class DisconnectWatch;
 class KeyBindings;
+class LedOutput;
 class PaletteCell;
 class PaletteWell;
 class ReconnectWatch;
@@ -51,10 +55,19 @@ class ColorCheckPage : public QFrame {
     ColorCheckPage(QWidget* parent, pages::Controller* controller);
     ~ColorCheckPage() override;
 
+    // True once the exit or the window's close has begun: from then on no handler acts.
+    bool closing() const { return closing_; }
+
+    // The values text of the last output step, "(r,g,b)  #rrggbb".
+    QString ledcorvalue() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
     // The output step, after every change of the color or the LEDs: shows the page's color in
     // the current-color swatch and its values in the value label, records it in the color
-    // history, and with a link held sends it to the chosen LEDs (with the lamp finder on, after
-    // switching off those no longer chosen). Throws ColorError when the hex field holds no
+    // history, and hands it to the LED output. Throws ColorError when the hex field holds no
     // color (a half-typed text): then nothing is shown or sent.
     void _update_preview();
     // The controller panel's buttons. connect() and disconnect() hide QObject's members of the
@@ -93,16 +106,6 @@ class ColorCheckPage : public QFrame {
     // One check for the disconnect-request file; arms the next one.
     void onCheckDisconnectFile();
 
-    // True once the exit or the window's close has begun: from then on no handler acts.
-    bool closing() const { return closing_; }
-
-    // The values text of the last output step, "(r,g,b)  #rrggbb".
-    QString ledcorvalue() const;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
     // The page's color. hsv belongs to rgb as the handler that made it says: the HSV fields
     // that rgb was made from, or rgb_to_hsv(rgb).
     struct Color {
@@ -128,8 +131,6 @@ class ColorCheckPage : public QFrame {
     void send_rgb_fields();
     // Shows a color of the history, as a palette click shows its color; nothing for none.
     void show_recalled(const std::optional<picker::Rgb>& rgb);
-    // With the lamp finder on, switches off the LEDs that were lit and are no longer chosen.
-    void switch_off_left_out(const ledlink::LedRange& chosen);
 
     // Wraps a handler for a signal or a timer: it runs guarded, and not at all once the page
     // is closing.
@@ -148,7 +149,6 @@ class ColorCheckPage : public QFrame {
     void make_bindings();
     // Serves a disconnect request: all LEDs off, then the link ends.
     void serve_disconnect_request();
-    void show_not_connected();
     // The link was lost by a failure: the page waits for the board to come back.
     void wait_for_the_board();
     // The board is back under name: connects it as "Verbinden" does, without a box, and sends
@@ -174,6 +174,7 @@ class ColorCheckPage : public QFrame {
     PaletteWell* palette_ = nullptr;
     ColorFields* fields_ = nullptr;
     ControllerPanel* panel_ = nullptr;
+    std::unique_ptr<LedOutput> output_;
     DisconnectWatch* watch_ = nullptr;
     ReconnectWatch* reconnect_ = nullptr;
     // The port of the last link made, and the USB identity the system told of it: what a link
@@ -181,8 +182,7 @@ class ColorCheckPage : public QFrame {
     QString connected_port_;
     std::optional<ledlink::PortIdentity> connected_identity_;
 
-    Color color_;            // what the LEDs get and every view shows
-    ledlink::LedRange lit_;  // the LEDs of the last output step
+    Color color_;  // what the LEDs get and every view shows
     ColorHistory history_;
 
     std::unique_ptr<KeyBindings> keys_;

@@ -2,12 +2,12 @@
 // page shows when the link is lost.
 
 #include <QColor>
-#include <QTime>
 
 #include "colorpage/color_check_page.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/color_math.h"
 #include "colorpage/controller_panel.h"
+#include "colorpage/led_output.h"
 #include "colorpage/page_widgets.h"
 #include "colorpage/reconnect_watch.h"
 #include "common/defaults.h"
@@ -24,11 +24,6 @@ namespace colorpage {
 using common::_;
 using picker::Rgb;
 
-void ColorCheckPage::show_not_connected() {
-    // Capital V, where the panel starts with "Nicht verbunden": intended, both stay as they are.
-    panel_->show_not_connected(_(QStringLiteral("Nicht Verbunden")));
-}
-
 void ColorCheckPage::_update_preview() {
     // A half-typed hex text holds the step: nothing is shown or sent until it is a color.
     const QString hex_text = fields_->hex_text();
@@ -36,46 +31,24 @@ void ColorCheckPage::_update_preview() {
         throw ColorError("unknown color name \"" + hex_text.toStdString() + "\"");
     const Rgb rgb = color_.rgb;
     color_preview_->set_color(QColor(rgb.r, rgb.g, rgb.b));
-    // The LED fields show what the command carries.
-    panel_->show_leds_in_force();
-
-    const int count = panel_->led_count();
-    const int address = panel_->led_address();
-    const QByteArray command = ledlink::led_command(address, rgb.r, rgb.g, rgb.b, count);
-
     panel_->show_values(ledcorvalue().toUpper());
     history_.record(rgb);
-
-    const ledlink::LedRange chosen{address, count};
-    ledlink::SerialLink& link = controller_->link();
-    // A failed write throws and ends the step; the link has told the page through lost().
-    if (link.held()) {
-        switch_off_left_out(chosen);
-        link.write_command(command);
-    }
-    lit_ = chosen;
+    output_->send(rgb);
 }
 
 QString ColorCheckPage::ledcorvalue() const {
     return values_text(color_.rgb.r, color_.rgb.g, color_.rgb.b);
 }
 
-void ColorCheckPage::switch_off_left_out(const ledlink::LedRange& chosen) {
-    if (!panel_->finder_on() || chosen == lit_)
-        return;
-    for (const ledlink::LedRange& dark : ledlink::left_out(lit_, chosen))
-        controller_->link().write_command(ledlink::led_command(dark.address, 0, 0, 0, dark.count));
-}
-
 void ColorCheckPage::connect() {
     reconnect_->stop();
     const bool held_before = controller_->link().held();
     if (controller_->connect()) {
-        panel_->set_status(_(QStringLiteral("Verbunden")), QColor(QStringLiteral("green")));
+        output_->show_connected();
         remember_connected_port(settings::port_name(controller_->config()));
     } else if (held_before) {
         // The attempt has closed the link held before it: the label must not claim one.
-        show_not_connected();
+        output_->show_not_connected();
     }
     panel_->show_values(message_text(controller_->link().ARDUINO_message()));
 }
@@ -85,7 +58,7 @@ void ColorCheckPage::disconnect() {
     // until the next "Verbinden".
     controller_->disconnect();
     reconnect_->stop();
-    show_not_connected();
+    output_->show_not_connected();
 }
 
 void ColorCheckPage::remember_connected_port(const QString& name) {
@@ -94,38 +67,35 @@ void ColorCheckPage::remember_connected_port(const QString& name) {
 }
 
 void ColorCheckPage::wait_for_the_board() {
-    show_not_connected();
-    if (connected_port_.isEmpty())
+    if (connected_port_.isEmpty()) {
+        output_->show_not_connected();
         return;
+    }
     reconnect_->start(connected_port_, connected_identity_);
-    panel_->set_status(_(QStringLiteral("Warte auf ARDUINO")), QColor(QStringLiteral("gold")));
-    // When it went, for a user who comes back to the window; the port may be longer than the
-    // line is wide.
-    panel_->show_values(_(QStringLiteral("Verbindung verloren um ")) +
-                        QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    output_->show_waiting();
 }
 
 void ColorCheckPage::reconnect(const QString& name) {
     ledlink::SerialLink& link = controller_->link();
     std::optional<ledlink::ConnectFailure> failure;
-    const bool connected =
-        pages::connect_quietly(link, controller_->config(), name,
-                               [&](const ledlink::ConnectFailure& f) { failure = f; });
+    const bool connected = pages::connect_quietly(
+        link, controller_->config(), name, [&](const ledlink::ConnectFailure& f) { failure = f; });
     if (connected) {
         reconnect_->stop();
         connected_port_ = name;
-        panel_->set_status(_(QStringLiteral("Verbunden")), QColor(QStringLiteral("green")));
+        output_->show_connected();
         // The LEDs show again what the page shows.
         send_rgb_fields();
         const QString again = _(QStringLiteral("Wieder verbunden: "));
         panel_->show_values(
-            again + message_text(link.ARDUINO_message()).left(common::MESSAGE_WIDTH - again.size()));
+            again +
+            message_text(link.ARDUINO_message()).left(common::MESSAGE_WIDTH - again.size()));
         return;
     }
     if (failure && failure->text == ledlink::NOT_ANSWERING) {
         // A port that opens to a board that does not answer: as after a failed "Verbinden".
         reconnect_->stop();
-        show_not_connected();
+        output_->show_not_connected();
         panel_->show_values(message_text(link.ARDUINO_message()));
         return;
     }

@@ -544,7 +544,7 @@ void BadInputTest::disconnect_request_a_thousand_times() {
         out = capture_stdout([&] {
             for (int i = 0; i < 1000; ++i) {
                 write_file(request, "release the port");
-                t->page->onCheckDisconnectFile();
+                probe(t->page).disconnect_watch()->check();
             }
         });
     });
