@@ -118,7 +118,17 @@ constexpr char TOOLS[] =
     "und verliert, was in dieser Zeit ankommt; so lange wartet das Programm vor dem nächsten "
     "Befehl. Eine zu große Zahl lässt die LEDs einer schnellen Mausbewegung nur langsamer "
     "folgen, eine zu kleine lässt Befehle verstümmelt ankommen. Die Zahl gilt nach "
-    "\"Konfiguration Speichern\" ab dem nächsten \"Verbinden\".\n";
+    "\"Konfiguration Speichern\" ab dem nächsten \"Verbinden\".\n"
+    "7. Ohne Maus:\n"
+    "Die Tabulatortaste geht die Seite der Reihe nach durch: Helligkeits- oder Farbbalken, "
+    "Farbrad oder Auswahlfläche, die Eingabefelder, die Startfarbe, die Felder der "
+    "Farbpalette, die ARDUINO Steuerung und die Schalter unten. Auf dem Balken und dem "
+    "Farbrad verschieben die Pfeiltasten die Auswahl um einen Schritt, Umschalt+Pfeil und "
+    "Bild↑/Bild↓ um zehn, Pos1 und Ende an die Enden; jede Taste wirkt wie ein Klick an der "
+    "neuen Stelle und schickt die Farbe. Auf einem Feld der Farbpalette und auf der "
+    "Startfarbe wirken die Eingabetaste und die Leertaste wie ein Klick. Auf den Werten "
+    "hinter \"ARDUINO:\" öffnen die Menütaste und Umschalt+F10 das Menü zum Kopieren. Die "
+    "Buchstabentasten wirken weiter, wo auch immer der Fokus steht.\n";
 
 // The presets by name, each in quotes, the last after "oder".
 QString quoted_presets() {

@@ -15,8 +15,8 @@
 
 #include "app/configuration_page.h"
 #include "app/help_page.h"
-#include "support/color_page_probe.h"
 #include "picker/spinbox.h"
+#include "support/color_page_probe.h"
 #include "window_fixture.h"
 
 using app::PageKind;
@@ -120,13 +120,14 @@ void HelpPageTest::help_page_tells_of_every_tool() {
     for (const char* heading :
          {"Weitere Werkzeuge:", "1. Eine Lampe finden:", "2. Zwei Farbtöne vergleichen:",
           "3. Werte kopieren:", "4. Vorgaben der Farbstichkorrektur:", "5. Mausrad:",
-          "6. Maximale LED Anzahl:"}) {
+          "6. Maximale LED Anzahl:", "7. Ohne Maus:"}) {
         while (line < lines.size() && lines[line] != QString::fromUtf8(heading))
             ++line;
         QVERIFY2(line < lines.size(), heading);
     }
     for (const char* key : {"+ und -", "Strg+Z", "Strg+Y", "Strg+Umschalt+Z", "Strg+Umschalt+C",
-                            "Rechtsklick", "Mausrad"})
+                            "Rechtsklick", "Mausrad", "Umschalt+Pfeil", "Bild↑/Bild↓", "Pos1",
+                            "Umschalt+F10", "Eingabetaste", "Leertaste"})
         QVERIFY2(tools.contains(QString::fromUtf8(key)), key);
 
     // Every name in double quotes is a text of the window, as it shows it (a button may add
