@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "picker/color.h"
+#include "picker/color_area.h"
+#include "picker/gradient_bar.h"
 
 using PickerTestFactory = std::function<std::unique_ptr<QObject>()>;
 std::vector<PickerTestFactory>& picker_test_classes();
@@ -24,6 +26,36 @@ struct RegisterPickerTest {
         picker_test_classes().push_back([] { return std::make_unique<T>(); });
     }
 };
+
+// The four kit widgets that show a gradient.
+enum class KitKind { square, wheel, hue_bar, light_bar };
+
+// The widget of that kind with parent, its selection at start; area or bar is set to it.
+inline picker::GradientWidget* make_kit_widget(QWidget* parent, KitKind kind, picker::Hsv start,
+                                               picker::ColorArea*& area, picker::ColorBar*& bar) {
+    switch (kind) {
+        case KitKind::square:
+            return area = new picker::ColorSquare(parent, start.h, 200, 200, start);
+        case KitKind::wheel:
+            return area = new picker::ColorWheel(parent, 200, 200, start);
+        case KitKind::hue_bar:
+            return bar = new picker::GradientBar(parent, start.h);
+        case KitKind::light_bar:
+            return bar = new picker::LightGradientBar(parent, start.h, start.v);
+    }
+    return nullptr;
+}
+
+inline bool show_and_activate(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+}
+
+// A point of the gradient (0, 0 its top-left pixel) in the widget, which keeps a margin around it.
+inline QPoint on_gradient(const picker::GradientWidget* w, QPoint p) {
+    return w->gradient_rect().topLeft() + p;
+}
 
 // The color of a rendered image at a logical (widget) position, whatever its pixel ratio.
 inline QColor pixel_at(const QImage& image, QPoint logical) {
@@ -80,3 +112,5 @@ namespace picker {
 char* toString(const Rgb& c);
 char* toString(const Hsv& c);
 }  // namespace picker
+
+Q_DECLARE_METATYPE(KitKind)

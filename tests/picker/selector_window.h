@@ -7,12 +7,11 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "picker/color_area.h"
-#include "picker/gradient_bar.h"
+#include "picker_tests.h"
 
 namespace selector_tests {
 
-enum class Kind { square, wheel, hue_bar, light_bar };
+using Kind = KitKind;
 
 // A button before the kit widget in the tab order; keys the widget leaves go on to here.
 struct KeyWindow : QWidget {
@@ -27,20 +26,7 @@ struct KeyWindow : QWidget {
         resize(300, 300);
         button = new QPushButton("before", this);
         button->move(230, 250);
-        switch (kind) {
-            case Kind::square:
-                widget = area = new picker::ColorSquare(this, start.h, 200, 200, start);
-                break;
-            case Kind::wheel:
-                widget = area = new picker::ColorWheel(this, 200, 200, start);
-                break;
-            case Kind::hue_bar:
-                widget = bar = new picker::GradientBar(this, start.h);
-                break;
-            case Kind::light_bar:
-                widget = bar = new picker::LightGradientBar(this, start.h, start.v);
-                break;
-        }
+        widget = make_kit_widget(this, kind, start, area, bar);
         widget->move(10, 10);
         connect(widget, &picker::GradientWidget::released, [this] { ++releases; });
     }
@@ -58,17 +44,6 @@ struct KeyWindow : QWidget {
     }
 };
 
-inline bool show_and_activate(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
-}
-
-inline QPoint on_gradient(const picker::GradientWidget* w, QPoint p) {
-    return w->gradient_rect().topLeft() + p;
-}
-
 }  // namespace selector_tests
 
-Q_DECLARE_METATYPE(selector_tests::Kind)
 Q_DECLARE_METATYPE(picker::Hsv)

@@ -23,7 +23,7 @@ using picker::Rgb;
 
 namespace {
 
-enum class Kind { square, wheel, hue_bar, light_bar };
+using Kind = KitKind;
 
 // A window holding one kit widget at (20, 20), and a spin box for the focus tests.
 struct KitWindow : QWidget {
@@ -34,39 +34,15 @@ struct KitWindow : QWidget {
 
     KitWindow(Kind kind, Hsv start) {
         resize(300, 300);
-        switch (kind) {
-            case Kind::square:
-                widget = area = new ColorSquare(this, start.h, 200, 200, start);
-                break;
-            case Kind::wheel:
-                widget = area = new ColorWheel(this, 200, 200, start);
-                break;
-            case Kind::hue_bar:
-                widget = bar = new picker::GradientBar(this, start.h);
-                break;
-            case Kind::light_bar:
-                widget = bar = new picker::LightGradientBar(this, start.h, start.v);
-                break;
-        }
+        widget = make_kit_widget(this, kind, start, area, bar);
         widget->move(20, 20);
         box = new picker::Spinbox(this, 0, 255, 5, "spinbox");
         box->move(20, 240);
     }
 };
 
-bool show_and_activate(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
-}
-
 QImage grab_image(QWidget* w) {
     return w->grab().toImage();
-}
-
-// A point of the gradient (0, 0 its top-left pixel) in the widget, which keeps a margin around it.
-QPoint on_gradient(const picker::GradientWidget* w, QPoint p) {
-    return w->gradient_rect().topLeft() + p;
 }
 
 Rgb rgb_of(QColor c) {
@@ -88,7 +64,6 @@ int count_color(const QImage& image, QRect logical, QColor color) {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(Hsv)
 Q_DECLARE_METATYPE(Rgb)
 Q_DECLARE_METATYPE(picker::Correction)

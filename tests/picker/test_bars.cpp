@@ -27,12 +27,6 @@ struct BarWindow : QWidget {
     }
 };
 
-bool show_and_activate(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
-}
-
 // A point of the gradient (0, 0 its top-left pixel) in the bar, which keeps a margin around it.
 QPoint on_bar(const ColorBar* bar, int x, int y = 10) {
     return bar->gradient_rect().topLeft() + QPoint(x, y);

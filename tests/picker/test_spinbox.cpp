@@ -54,12 +54,6 @@ struct SpinboxWindow : QWidget {
     void keyPressEvent(QKeyEvent* event) override { keys_reaching_window << event->key(); }
 };
 
-bool show_and_activate(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
-}
-
 QLineEdit* edit_of(Spinbox* box) {
     return box->findChild<QLineEdit*>();
 }
