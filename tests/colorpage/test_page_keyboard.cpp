@@ -127,9 +127,7 @@ void PageKeyboardTest::click_keys_on_a_cell_send_its_color_once() {
     QFETCH(int, key);
     QFETCH(QString, text);
     ledsim::PtyHost host;
-    auto t = make_page_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     auto* p = t->page;
     PaletteCell* gluehlampe = probe(p).palette()->cells()[2];
     gluehlampe->setFocus(Qt::TabFocusReason);
@@ -166,9 +164,7 @@ void PageKeyboardTest::arrows_go_through_the_palette_and_choose_nothing() {
     QFETCH(int, key);
     QFETCH(int, to);
     ledsim::PtyHost host;
-    auto t = make_page_tool(dir_);
-    t->show_active();
-    connect_to(*t, host);
+    auto t = connected_page_tool(dir_, host);
     auto* p = t->page;
     const std::vector<PaletteCell*>& cells = probe(p).palette()->cells();
     cells[std::size_t(from)]->setFocus(Qt::TabFocusReason);
