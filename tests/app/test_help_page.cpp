@@ -15,8 +15,8 @@
 
 #include "app/configuration_page.h"
 #include "app/help_page.h"
-#include "support/color_page_probe.h"
 #include "picker/spinbox.h"
+#include "support/color_page_probe.h"
 #include "window_fixture.h"
 
 using app::PageKind;
@@ -265,7 +265,7 @@ void HelpPageTest::tools_tell_what_they_do_and_their_keys() {
     else if (control == "Vorgabe")
         widgets << probe(t->page).preset() << label_showing(panel, control);
     else if (control == "ARDUINO:")
-        widgets << panel->s_ledcorvalue();
+        widgets << probe(t->page).s_ledcorvalue();
     else
         widgets << configuration->s_ledmaxcount << label_showing(configuration, control);
     for (const QWidget* widget : widgets) {
