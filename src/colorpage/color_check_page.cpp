@@ -179,16 +179,13 @@ QWidget* ColorCheckPage::build_preview_area() {
     grid->setRowStretch(1, 1);
 
     preview_frame_ = groove();
-    preview_frame_->setObjectName(QStringLiteral("preview"));
     QGridLayout* preview_grid = grid_of(preview_frame_);
     preview_grid->setContentsMargins(2, 2, 2, 2);
     preview_grid->setSpacing(2);
     const QColor swatch(start_hex_.left(7));
     old_preview_ = new Swatch(_(QStringLiteral("Startfarbe")));
-    old_preview_->setObjectName(QStringLiteral("old_color"));
     old_preview_->make_button();
     color_preview_ = new Swatch(_(QStringLiteral("Aktuelle Farbe")));
-    color_preview_->setObjectName(QStringLiteral("current_color"));
     for (Swatch* s : {old_preview_, color_preview_}) {
         s->setFixedSize(chars_wide(s, 5) + 4, s->fontMetrics().lineSpacing() * 2 + 4);
         s->set_color(swatch.isValid() ? swatch : QColor(Qt::white));

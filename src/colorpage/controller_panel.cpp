@@ -125,6 +125,13 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     // The presets over the value label's column, which is wide enough for them: a column of
     // their own would make the panel wider. A combo box is taller than the check box beside
     // it; less space above and below keeps the row as high as the check box makes it.
+    place(grid, build_preset_row(), 0, 2, pad(4, 1), Qt::AlignLeft);
+    place(grid, build_percentages_frame(config), 2, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 3);
+    add_values_line(grid, 4);
+    return frame;
+}
+
+QBoxLayout* ControllerPanel::build_preset_row() {
     auto* preset_label = new QLabel(_(QStringLiteral("Vorgabe")));
     preset_ = build_preset_box();
     preset_label->setBuddy(preset_);
@@ -132,21 +139,23 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
         w->setToolTip(
             _(QString::fromUtf8("Setzt die drei Prozentwerte auf einmal;\n"
                                 "angeklickt wählen auch die Pfeiltasten und das Mausrad.")));
-    auto* preset_row = new QHBoxLayout;
-    preset_row->setSpacing(8);
-    preset_row->addWidget(preset_label);
-    preset_row->addWidget(preset_);
-    place(grid, preset_row, 0, 2, pad(4, 1), Qt::AlignLeft);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(preset_label);
+    row->addWidget(preset_);
+    return row;
+}
 
-    QFrame* values_frame = ridge();
-    QGridLayout* values_grid = framed_grid(values_frame);
-    place(values_grid, new QLabel(_(QStringLiteral("Farbkorrektur (%)"))), 0, 0, pad(4, 4));
+QFrame* ControllerPanel::build_percentages_frame(const settings::ConfigFile& config) {
+    QFrame* frame = ridge();
+    QGridLayout* grid = framed_grid(frame);
+    place(grid, new QLabel(_(QStringLiteral("Farbkorrektur (%)"))), 0, 0, pad(4, 4));
     // A stored percentage shows in the form it was stored.
     const std::array<QString, 3> stored = settings::correction_texts(config);
-    const auto add_cor = [this, values_grid](int column, const QString& caption, int caption_pad,
-                                             const QString& text) {
+    const auto add_cor = [this, grid](int column, const QString& caption, int caption_pad,
+                                      const QString& text) {
         Spinbox* spin =
-            add_spin_row(values_grid, 0, column, {caption, 0, 100, 1, Qt::AlignRight, caption_pad});
+            add_spin_row(grid, 0, column, {caption, 0, 100, 1, Qt::AlignRight, caption_pad});
         spin->variable()->set(text);
         connect(spin, &Spinbox::stepped, this, &ControllerPanel::correction_stepped);
         return spin;
@@ -154,12 +163,10 @@ QFrame* ControllerPanel::build_correction_frame(const settings::ConfigFile& conf
     cs_red_ = add_cor(1, QStringLiteral("Rot"), 4, stored[0]);
     cs_green_ = add_cor(3, QStringLiteral("Grün"), 0, stored[1]);
     cs_blue_ = add_cor(5, QStringLiteral("Blau"), 4, stored[2]);
+    // Needs the preset box (build_preset_row comes first): it names the fields' preset.
     for (Spinbox* spin : {cs_red_, cs_green_, cs_blue_})
         connect(spin, &Spinbox::text_changed, this, &ControllerPanel::show_preset);
     show_preset();
-    place(grid, values_frame, 2, 0, pad(10, 10, 4), Qt::AlignLeft, 1, 3);
-
-    add_values_line(grid, 4);
     return frame;
 }
 
@@ -284,6 +291,10 @@ void ControllerPanel::show_not_connected(const QString& text) {
 
 void ControllerPanel::set_status(const QString& text, const QColor& background) {
     arduino_status_->setText(text);
+    // A label's name is its text: a screen reader alone on "Verbunden" would not say what is
+    // connected, and a fixed name would hide the state.
+    arduino_status_->setAccessibleName(_(QStringLiteral("Verbindungsstatus")) +
+                                       QStringLiteral(": ") + text);
     set_own_background(arduino_status_, background);
 }
 

@@ -17,6 +17,7 @@ class ConfigFile;
 }
 
 class QAbstractButton;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -55,15 +56,9 @@ class ControllerPanel : public QFrame {
     // The value label behind "ARDUINO:".
     void show_values(const QString& text);
 
-    // The controls, for the window-wide keys and for tests.
+    // The LED fields, for the window-wide keys that step them.
     picker::Spinbox* s_led() const { return s_led_; }
     picker::Spinbox* s_ledcount() const { return s_ledcount_; }
-    picker::Spinbox* cs_red() const { return cs_red_; }
-    picker::Spinbox* cs_green() const { return cs_green_; }
-    picker::Spinbox* cs_blue() const { return cs_blue_; }
-    QCheckBox* s_ledcor() const { return s_ledcor_; }
-    QLabel* arduino_status() const { return arduino_status_; }
-    ValuesLine* s_ledcorvalue() const { return s_ledcorvalue_; }
     // The controls that take the focus by Tab, in the order Tab goes.
     QList<QWidget*> tab_chain() const;
 
@@ -85,7 +80,11 @@ class ControllerPanel : public QFrame {
   private:
     QFrame* build_led_frame(const settings::ConfigFile& config);
     QFrame* build_correction_frame(const settings::ConfigFile& config);
+    // The caption "Vorgabe" and the preset box, side by side.
+    QBoxLayout* build_preset_row();
     QComboBox* build_preset_box();
+    // The three correction percentages under their caption, in a frame of their own.
+    QFrame* build_percentages_frame(const settings::ConfigFile& config);
     // The caption "ARDUINO:" and the values line behind it, in that row of grid.
     void add_values_line(QGridLayout* grid, int row);
     // Sets the correction fields to the chosen preset's percentages.

@@ -26,7 +26,6 @@ constexpr int ROWS = 4;
 PaletteCell::PaletteCell(const QString& text, const QString& hex, std::optional<int> kelvin,
                          QWidget* parent)
     : QFrame(parent), hex_(hex), kelvin_(kelvin), spoken_name_(palette_cell_name(text, kelvin)) {
-    setObjectName(QStringLiteral("palettecell"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setFocusPolicy(Qt::StrongFocus);

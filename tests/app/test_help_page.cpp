@@ -266,7 +266,7 @@ void HelpPageTest::tools_tell_what_they_do_and_their_keys() {
     else if (control == "Vorgabe")
         widgets << probe(t->page).preset() << label_showing(panel, control);
     else if (control == "ARDUINO:")
-        widgets << panel->s_ledcorvalue();
+        widgets << probe(t->page).s_ledcorvalue();
     else
         widgets << configuration->s_ledmaxcount << label_showing(configuration, control);
     for (const QWidget* widget : widgets) {

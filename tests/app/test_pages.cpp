@@ -24,8 +24,6 @@
 #include "app/help_page.h"
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
-#include "support/shown_page.h"
-#include "support/color_page_probe.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/page_widgets.h"
@@ -35,7 +33,9 @@
 #include "settings/config_file.h"
 #include "settings/param_file.h"
 #include "settings/readers.h"
+#include "support/color_page_probe.h"
 #include "support/page_window.h"
+#include "support/shown_page.h"
 #include "support/test_support.h"
 
 using app::ConfigurationPage;
@@ -441,8 +441,7 @@ void PagesTest::found_ports_follow_the_fixed_entries() {
     settings::ConfigFile config(QString{});
     config.serportnumber = serportnumber;
     config.serportname = serportname;
-    const app::ComboStart start =
-        app::port_start(entries, settings::port_name(config));
+    const app::ComboStart start = app::port_start(entries, settings::port_name(config));
     QCOMPARE(start.index, index);
     QCOMPARE(start.text, text);
 }
@@ -869,7 +868,7 @@ void PagesTest::fields_are_named_by_their_captions() {
         {panel->s_led(), "LED Adresse [+/-]"},
         {panel->s_ledcount(), "LED Anzahl [A/a]"},
         {probe(color).preset(), "Vorgabe"},
-        {panel->cs_green(), QString::fromUtf8("Grün")},
+        {probe(color).cs_green(), QString::fromUtf8("Grün")},
     };
     // What a screen reader takes for a field's caption: the labels that say they label it.
     // A combo box gives its current text as its name (on Linux, by design of Qt), so this is
@@ -990,9 +989,9 @@ void PagesTest::help_text_follows_its_structure() {
     QTRY_VERIFY(w.window->rect().contains(page_in_window()));
     const auto reachable = [&] {
         const QRect on_page(shown->mapTo(scroll->widget(), QPoint(0, 0)), shown->size());
-        const QRect scrolled_over(0, 0, scroll->viewport()->width(),
-                                  scroll->viewport()->height() +
-                                      scroll->verticalScrollBar()->maximum());
+        const QRect scrolled_over(
+            0, 0, scroll->viewport()->width(),
+            scroll->viewport()->height() + scroll->verticalScrollBar()->maximum());
         return scrolled_over.contains(on_page);
     };
     QTRY_VERIFY(reachable());

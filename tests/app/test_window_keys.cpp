@@ -12,14 +12,14 @@
 #include <QtTest>
 
 #include "app/configuration_page.h"
-#include "support/shown_page.h"
-#include "support/color_page_probe.h"
 #include "colorpage/color_math.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
 #include "picker/spinbox.h"
+#include "support/color_page_probe.h"
 #include "support/page_steps.h"
+#include "support/shown_page.h"
 #include "support/test_support.h"
 #include "window_fixture.h"
 
@@ -88,7 +88,7 @@ void WindowKeysTest::control_c_with_and_without_link() {
     QCOMPARE(out,
              QByteArray("Message send to ARDUINO:  #L00 00 00 00 FF\n\nARDUINO Feedback: OK\n"));
     QCOMPARE(after_begin(*t, host), QByteArray("#L00 00 00 00 FF\n"));
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(probe(t->page).arduino_status()->text(), QString("Verbunden"));
 }
 
 void WindowKeysTest::shortcut_on_help_page_steps_and_sends() {
@@ -366,9 +366,9 @@ void WindowKeysTest::connect_with_no_device_and_silent_board() {
         QTest::qWait(500);
         QVERIFY(boxes.boxes().isEmpty());
     }
-    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(), QString());
+    QCOMPARE(probe(t->page).s_ledcorvalue()->text(), QString());
     // No link was held, so none was dropped: the status label stays as built.
-    QLabel* status = probe(t->page).panel()->arduino_status();
+    QLabel* status = probe(t->page).arduino_status();
     QCOMPARE(status->text(), QString("Nicht verbunden"));
 
     ledsim::EngineOptions silent;
@@ -390,7 +390,7 @@ void WindowKeysTest::connect_with_no_device_and_silent_board() {
         QVERIFY(!busy_cursor_over_box);
     }
     QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(), QString("ARDUINO is not answering"));
+    QCOMPARE(probe(t->page).s_ledcorvalue()->text(), QString("ARDUINO is not answering"));
     QCOMPARE(status->text(), QString("Nicht verbunden"));
     QVERIFY(!t->window->link().held());
 
@@ -403,7 +403,7 @@ void WindowKeysTest::connect_with_no_device_and_silent_board() {
     QVERIFY(!t->window->link().held());
     QCOMPARE(status->text(), QString("Nicht Verbunden"));
     QCOMPARE(background(status), QColor("lightgray"));
-    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(), QString());
+    QCOMPARE(probe(t->page).s_ledcorvalue()->text(), QString());
 }
 
 void WindowKeysTest::busy_cursor_while_connecting() {
@@ -425,7 +425,7 @@ void WindowKeysTest::busy_cursor_while_connecting() {
     capture_stdout([&] { connect_to(*t, host); });
     QCOMPARE(shape.load(), int(Qt::WaitCursor));
     QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(probe(t->page).arduino_status()->text(), QString("Verbunden"));
 }
 
 QTEST_MAIN(WindowKeysTest)

@@ -19,7 +19,6 @@
 #include <memory>
 #include <sstream>
 
-#include "support/color_page_probe.h"
 #include "colorpage/color_math.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
@@ -28,6 +27,7 @@
 #include "picker/gradient_bar.h"
 #include "picker/spinbox.h"
 #include "support/board_checks.h"
+#include "support/color_page_probe.h"
 #include "support/page_steps.h"
 #include "support/test_support.h"
 
@@ -180,7 +180,7 @@ void Page::at_rest() {
     }
     if (output_seen_) {
         const QString label = colorpage::values_text(rgb.r, rgb.g, rgb.b).toUpper();
-        RC_ASSERT(text_of(probe(p).panel()->s_ledcorvalue()->text()) == text_of(label));
+        RC_ASSERT(text_of(probe(p).s_ledcorvalue()->text()) == text_of(label));
     }
     // After an all-off every LED of the strip is dark until the next LED command.
     if (all_off_seen_ && !last_led_command_) {
@@ -301,7 +301,7 @@ picker::Spinbox* spinbox_of(const colorpage::ColorCheckPage* p, Field f) {
         case Field::Count:
             return panel->s_ledcount();
         case Field::CorR:
-            return panel->cs_red();
+            return probe(p).cs_red();
         case Field::Hex:
             return nullptr;
     }
@@ -441,15 +441,15 @@ struct Correction : Gesture {
     int what = *rc::gen::inRange(0, 5);
     void run(const Model&, Page& page) const override {
         page.gesture([&] {
-            const auto* panel = probe(page.page()).panel();
+            QCheckBox* correction = probe(page.page()).s_ledcor();
             switch (what) {
                 case 0:
-                    QTest::mouseClick(panel->s_ledcor(), Qt::LeftButton, {},
-                                      QPoint(6, panel->s_ledcor()->height() / 2));
+                    QTest::mouseClick(correction, Qt::LeftButton, {},
+                                      QPoint(6, correction->height() / 2));
                     break;
                 case 1:
                 case 2: {
-                    QWidget* edit = panel->cs_green()->findChild<QLineEdit*>();
+                    QWidget* edit = probe(page.page()).cs_green()->findChild<QLineEdit*>();
                     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
                     page.tool().type(what == 1 ? Qt::Key_Up : Qt::Key_Down);
                     break;

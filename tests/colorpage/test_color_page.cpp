@@ -1,6 +1,7 @@
 // The color check page through real widgets and real events, with the simulated LED controller
 // as the peer over a pseudo-terminal wherever the bytes on the line matter.
 
+#include <unistd.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,27 +10,26 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QtTest>
-#include <QScopeGuard>
 #include <atomic>
-#include <thread>
-#include <unistd.h>
 #include <map>
+#include <thread>
 
-#include "support/color_page_probe.h"
 #include "colorpage/color_math.h"
-#include "ledsim/pty_host.h"
 #include "ledsim/open_watch.h"
+#include "ledsim/pty_host.h"
 #include "ledsim/stable_name.h"
 #include "link/led_command.h"
 #include "link/serial_link.h"
-#include "support/link_probe.h"
 #include "page_fixture.h"
 #include "picker/color_area.h"
 #include "picker/frame_pacer.h"
 #include "picker/gradient_bar.h"
 #include "picker/spinbox.h"
+#include "support/color_page_probe.h"
+#include "support/link_probe.h"
 #include "support/page_steps.h"
 #include "support/test_support.h"
 
@@ -172,8 +172,8 @@ void ColorPageTest::start_color_data() {
                                 << "#ff8c00";
     QTest::newRow("array") << QByteArray("[10, 20, 30]") << QList<int>{10, 20, 30} << "#0a141e";
     // Colors that the whole-number HSV would alter.
-    QTest::newRow("altered by HSV") << QByteArray("\"#ABCDEF\"") << QList<int>{171, 205, 239}
-                                    << "#abcdef";
+    QTest::newRow("altered by HSV")
+        << QByteArray("\"#ABCDEF\"") << QList<int>{171, 205, 239} << "#abcdef";
     QTest::newRow("array altered by HSV")
         << QByteArray("[255, 204, 1]") << QList<int>{255, 204, 1} << "#ffcc01";
     QTest::newRow("default array")
@@ -210,12 +210,11 @@ void ColorPageTest::start_color() {
     QCOMPARE(fields_rgb(p), old_color);
     QCOMPARE(probe(p).fields()->hexa()->text(), swatch.toUpper());
     QCOMPARE(background(probe(p).color_preview()), QColor(swatch));
-    QCOMPARE(probe(p).ledcorvalue(),
-             QStringLiteral("(%1,%2,%3)  %4")
-                 .arg(old_color[0])
-                 .arg(old_color[1])
-                 .arg(old_color[2])
-                 .arg(swatch));
+    QCOMPARE(probe(p).ledcorvalue(), QStringLiteral("(%1,%2,%3)  %4")
+                                         .arg(old_color[0])
+                                         .arg(old_color[1])
+                                         .arg(old_color[2])
+                                         .arg(swatch));
 }
 
 void ColorPageTest::color_view_follows_setting_data() {
@@ -324,16 +323,16 @@ void ColorPageTest::start_state_of_labels_and_fields() {
         c.startpage = 0;
     });
     const auto* p = t->page;
-    QCOMPARE(probe(p).panel()->s_ledcorvalue()->text(), QString("(255,255,255)  #FFFFFF"));
+    QCOMPARE(probe(p).s_ledcorvalue()->text(), QString("(255,255,255)  #FFFFFF"));
     QCOMPARE(probe(p).ledcorvalue(), QString("(255,255,255)  #ffffff"));
-    QCOMPARE(probe(p).panel()->arduino_status()->text(), QString("Nicht verbunden"));
-    QCOMPARE(background(probe(p).panel()->arduino_status()), QColor("lightgray"));
+    QCOMPARE(probe(p).arduino_status()->text(), QString("Nicht verbunden"));
+    QCOMPARE(background(probe(p).arduino_status()), QColor("lightgray"));
     QCOMPARE(probe(p).fields()->s_ct()->get(), QString("1000"));
     QCOMPARE(probe(p).panel()->s_led()->get(), QString("7"));
     QCOMPARE(probe(p).panel()->s_ledcount()->get(), QString("256"));
-    QCOMPARE(probe(p).panel()->cs_green()->get(), QString("55"));
-    QCOMPARE(probe(p).panel()->cs_blue()->get(), QString("94"));
-    QVERIFY(probe(p).panel()->s_ledcor()->isChecked());
+    QCOMPARE(probe(p).cs_green()->get(), QString("55"));
+    QCOMPARE(probe(p).cs_blue()->get(), QString("94"));
+    QVERIFY(probe(p).s_ledcor()->isChecked());
     QCOMPARE(probe(p).s_ledcorvar(), 1);
 }
 
@@ -354,8 +353,8 @@ void ColorPageTest::controls_are_found_by_their_texts() {
     QCOMPARE(buddies.value("HTML"), probe(t->page).fields()->hexa());
     QCOMPARE(buddies.value("LED Anzahl [A/a]"), probe(t->page).panel()->s_ledcount());
     QCOMPARE(buddies.value("Farbtemperature (K) [T/t]"), probe(t->page).fields()->s_ct());
-    QCOMPARE(buddies.value("Blau"), probe(t->page).panel()->cs_blue());
-    QCOMPARE(probe(t->page).panel()->s_ledcor()->text(), QString("LED Farbstichkorrektur"));
+    QCOMPARE(buddies.value("Blau"), probe(t->page).cs_blue());
+    QCOMPARE(probe(t->page).s_ledcor()->text(), QString("LED Farbstichkorrektur"));
     for (auto* s : t->page->findChildren<picker::Spinbox*>())
         QCOMPARE(s->objectName(), QString("spinbox"));
     QCOMPARE(probe(t->page).fields()->hexa()->objectName(), QString("entry"));
@@ -366,7 +365,7 @@ void ColorPageTest::controls_are_found_by_their_texts() {
 void ColorPageTest::led_command_for_address_color_and_count() {
     ledsim::PtyHost host;
     auto t = connected_page_tool(dir_, host);
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(probe(t->page).arduino_status()->text(), QString("Verbunden"));
     auto* p = t->page;
     probe(p).panel()->s_led()->setFocus();
     probe(p).panel()->s_led()->select_all_text();
@@ -382,7 +381,7 @@ void ColorPageTest::led_command_for_address_color_and_count() {
     });
     QCOMPARE(after_begin(*t, host), QByteArray("#L0a ab cd ef 100\n"));
     QCOMPARE(out, QByteArray("Message send to ARDUINO:  #L0a ab cd ef 100\n\n"));
-    QCOMPARE(probe(p).panel()->s_ledcorvalue()->text(), QString("(171,205,239)  #ABCDEF"));
+    QCOMPARE(probe(p).s_ledcorvalue()->text(), QString("(171,205,239)  #ABCDEF"));
 }
 
 void ColorPageTest::nothing_is_written_without_a_link() {
@@ -394,7 +393,7 @@ void ColorPageTest::nothing_is_written_without_a_link() {
         t->type_text("R");
     });
     QCOMPARE(out, QByteArray());
-    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(), QString("(255,255,255)  #FFFFFF"));
+    QCOMPARE(probe(t->page).s_ledcorvalue()->text(), QString("(255,255,255)  #FFFFFF"));
 }
 
 void ColorPageTest::restarting_board_connects_on_one_press() {
@@ -408,9 +407,8 @@ void ColorPageTest::restarting_board_connects_on_one_press() {
     test_support::ModalBoxWatch boxes;
     const QByteArray out = capture_stdout([&] { connect_to(*t, host); });
     QVERIFY(boxes.boxes().isEmpty());
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
-    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(),
-             QString("LED controller simulator ready"));
+    QCOMPARE(probe(t->page).arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(probe(t->page).s_ledcorvalue()->text(), QString("LED controller simulator ready"));
     QCOMPARE(out.count("Message send to ARDUINO:  #BEGIN\n"), 2);
     QCOMPARE(host.received(), QByteArray("#BEGIN\n#BEGIN\n"));
     QCOMPARE(host.ignored_bytes(), ledlink::BEGIN_COMMAND_SIZE);
@@ -432,8 +430,8 @@ void ColorPageTest::failed_open_box_says_why() {
     QCOMPARE(err, "Serial Interface to ARDUINO could not be opened: " + missing.toUtf8() +
                       ": No such file or directory\n");
     // No link was held before: the status label stays as built.
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Nicht verbunden"));
-    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(),
+    QCOMPARE(probe(t->page).arduino_status()->text(), QString("Nicht verbunden"));
+    QCOMPARE(probe(t->page).s_ledcorvalue()->text(),
              QString("ERROR! Connection could not be opened"));
 }
 
@@ -442,7 +440,7 @@ void ColorPageTest::board_closed_while_idle_shows_not_connected() {
     auto t = make_page_tool(dir_);
     t->show_active();
     capture_stdout([&] { connect_to(*t, host); });
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(probe(t->page).arduino_status()->text(), QString("Verbunden"));
     const qsizetype sent = host.received().size();
     QElapsedTimer clock;
     QByteArray out;
@@ -450,13 +448,13 @@ void ColorPageTest::board_closed_while_idle_shows_not_connected() {
         out = capture_stdout([&] {
             host.close_master();  // the board is unplugged; nothing is being sent
             clock.start();
-            QTRY_COMPARE_WITH_TIMEOUT(probe(t->page).panel()->arduino_status()->text(),
+            QTRY_COMPARE_WITH_TIMEOUT(probe(t->page).arduino_status()->text(),
                                       QString("Warte auf ARDUINO"), 1000);
         });
     });
     // Lost by a failure: the page waits for the board to come back, and says so.
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(background(probe(t->page).panel()->arduino_status()), QColor("gold"));
+    QCOMPARE(background(probe(t->page).arduino_status()), QColor("gold"));
     QVERIFY2(QRegularExpression("^Verbindung verloren um \\d\\d:\\d\\d:\\d\\d$")
                  .match(probe(t->page).values_line())
                  .hasMatch(),
@@ -493,12 +491,12 @@ void ColorPageTest::connect_shows_the_reply_as_written() {
     board.begin_reply = reply;
     ledsim::PtyHost host(board);
     auto t = connected_page_tool(dir_, host);
-    QLabel* values = probe(t->page).panel()->s_ledcorvalue();
+    QLabel* values = probe(t->page).s_ledcorvalue();
     QCOMPARE(values->text(), shown);
     // As a screen reader reads it: what the label renders.
     QCOMPARE(QAccessible::queryAccessibleInterface(values)->text(QAccessible::Name), shown);
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Verbunden"));
-    QCOMPARE(background(probe(t->page).panel()->arduino_status()), QColor("green"));
+    QCOMPARE(probe(t->page).arduino_status()->text(), QString("Verbunden"));
+    QCOMPARE(background(probe(t->page).arduino_status()), QColor("green"));
     // The next output step replaces it with the values text.
     t->window->setFocus();
     t->type_text("r");
@@ -509,7 +507,7 @@ void ColorPageTest::status_label_follows_the_link() {
     ledsim::PtyHost host;
     auto t = make_page_tool(dir_);
     t->show_active();
-    auto* status = probe(t->page).panel()->arduino_status();
+    auto* status = probe(t->page).arduino_status();
     connect_to(*t, host);
     QCOMPARE(status->text(), QString("Verbunden"));
 
@@ -522,7 +520,7 @@ void ColorPageTest::status_label_follows_the_link() {
     }
     QCOMPARE(status->text(), QString("Nicht Verbunden"));
     QCOMPARE(background(status), QColor("lightgray"));
-    QCOMPARE(probe(t->page).panel()->s_ledcorvalue()->text(),
+    QCOMPARE(probe(t->page).s_ledcorvalue()->text(),
              QString("ERROR! Connection could not be opened"));
 
     connect_to(*t, host);
@@ -586,7 +584,8 @@ void ColorPageTest::exit_completes_when_the_board_goes_during_its_all_off() {
     const QByteArray param = read_file(dir_.filePath("CorviluxTest_param.json"));
     QVERIFY2(param.contains("\"color\": \"#123456\",") && param.contains("\"Lednum\": 7,"),
              param.constData());
-    QVERIFY(read_file(dir_.filePath("CorviluxTest_config.json")).contains("\"old_color\": \"#123456\""));
+    QVERIFY(read_file(dir_.filePath("CorviluxTest_config.json"))
+                .contains("\"old_color\": \"#123456\""));
 }
 
 void ColorPageTest::board_back_on_its_name_is_connected_and_lit_again() {
@@ -597,7 +596,7 @@ void ColorPageTest::board_back_on_its_name_is_connected_and_lit_again() {
     auto t = make_page_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#123456"; });
     t->show_active();
     connect_to(*t, board.name().path());
-    QLabel* status = probe(t->page).panel()->arduino_status();
+    QLabel* status = probe(t->page).arduino_status();
     QCOMPARE(status->text(), QString("Verbunden"));
 
     capture_stderr([&] {
@@ -610,9 +609,9 @@ void ColorPageTest::board_back_on_its_name_is_connected_and_lit_again() {
         board.plug_in();
         since_back.start();
         // The page's own timers must run meanwhile: no blocking wait here.
-        QTRY_VERIFY_WITH_TIMEOUT(board.host()->received().size() >=
-                                     QByteArray("#BEGIN\n#L00 12 34 56 01\n").size(),
-                                 test_support::WAIT_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            board.host()->received().size() >= QByteArray("#BEGIN\n#L00 12 34 56 01\n").size(),
+            test_support::WAIT_MS);
         QTRY_COMPARE(status->text(), QString("Verbunden"));
     });
     qInfo("board back to its color sent: %lld ms", since_back.elapsed());
@@ -637,16 +636,15 @@ void ColorPageTest::no_reconnect_after_disconnect_or_a_request() {
     auto t = make_page_tool(dir_);
     t->show_active();
     connect_to(*t, board.name().path());
-    QLabel* status = probe(t->page).panel()->arduino_status();
+    QLabel* status = probe(t->page).arduino_status();
     QCOMPARE(status->text(), QString("Verbunden"));
     // The board goes while the link is ended: the request's all-off meets the hang-up.
     capture_stderr([&] {
         capture_stdout([&] {
             if (request) {
                 board.unplug();
-                QVERIFY(test_support::write_file(QDir::current().filePath(QLatin1String(
-                                                     settings::DISCONNECT_FILENAME)),
-                                                 ""));
+                QVERIFY(test_support::write_file(
+                    QDir::current().filePath(QLatin1String(settings::DISCONNECT_FILENAME)), ""));
                 QTRY_VERIFY_WITH_TIMEOUT(
                     !QFile::exists(QLatin1String(settings::DISCONNECT_FILENAME)),
                     test_support::WAIT_MS);
@@ -670,7 +668,7 @@ void ColorPageTest::port_that_will_not_open_is_tried_again_without_a_box() {
     auto t = make_page_tool(dir_);
     t->show_active();
     connect_to(*t, name.path());
-    QLabel* status = probe(t->page).panel()->arduino_status();
+    QLabel* status = probe(t->page).arduino_status();
     QCOMPARE(status->text(), QString("Verbunden"));
 
     // Back under its name, but as something no serial port opens: tried again, quietly, at
@@ -984,7 +982,7 @@ void ColorPageTest::field_shows_the_value_in_force() {
         {"hue", probe(p).fields()->s_h()},         {"saturation", probe(p).fields()->s_s()},
         {"red", probe(p).fields()->s_red()},       {"green", probe(p).fields()->s_green()},
         {"kelvin", probe(p).fields()->s_ct()},     {"address", probe(p).panel()->s_led()},
-        {"count", probe(p).panel()->s_ledcount()}, {"correction", probe(p).panel()->cs_red()}};
+        {"count", probe(p).panel()->s_ledcount()}, {"correction", probe(p).cs_red()}};
     picker::Spinbox* spin = fields.at(field);
     if (!typed.isEmpty()) {
         spin->setFocus();
@@ -1130,7 +1128,7 @@ void ColorPageTest::drag_paints_once_a_frame_and_ends_showing_the_color_sent() {
                         probe(p).fields()->s_blue(),
                         probe(p).fields()->hexa(),
                         probe(p).color_preview(),
-                        probe(p).panel()->s_ledcorvalue(),
+                        probe(p).s_ledcorvalue(),
                         probe(p).area(),
                         probe(p).bar()};
     // Widgets whose painted pixels differ from what they hold.
@@ -1147,7 +1145,7 @@ void ColorPageTest::drag_paints_once_a_frame_and_ends_showing_the_color_sent() {
              qPrintable(stale().join(", ")));
     QCOMPARE(probe(p).fields()->hexa()->text(),
              picker::rgb_to_hexa(sent.r, sent.g, sent.b).toUpper());
-    QCOMPARE(probe(p).panel()->s_ledcorvalue()->text(),
+    QCOMPARE(probe(p).s_ledcorvalue()->text(),
              colorpage::values_text(sent.r, sent.g, sent.b).toUpper());
     QCOMPARE(painted_color_at_middle_of(probe(p).color_preview()), QColor(sent.r, sent.g, sent.b));
     const auto led = [&] {
@@ -1170,14 +1168,14 @@ void ColorPageTest::link_lost_while_a_command_waits_shows_not_connected() {
     QVERIFY(ledlink::probe(t->window->link()).command_waiting());
     host.close_master();
     const QByteArray err = capture_stderr([&] {
-        QTRY_COMPARE_WITH_TIMEOUT(probe(t->page).panel()->arduino_status()->text(),
+        QTRY_COMPARE_WITH_TIMEOUT(probe(t->page).arduino_status()->text(),
                                   QString("Warte auf ARDUINO"), test_support::WAIT_MS);
     });
     // The timer's write or the port's own report of the hang-up, whichever comes first.
     QVERIFY2(err.startsWith("Serial link to ARDUINO lost: "), err.constData());
     QCOMPARE(err.count('\n'), 1);
     QVERIFY(!t->window->link().held());
-    QCOMPARE(background(probe(t->page).panel()->arduino_status()), QColor("gold"));
+    QCOMPARE(background(probe(t->page).arduino_status()), QColor("gold"));
     QVERIFY(t->window->isVisible());
 }
 
@@ -1266,7 +1264,7 @@ void ColorPageTest::palette_click_with_correction_off_and_on() {
     QVERIFY(gluehlampe->hasFocus());
 
     settle(*t);
-    QTest::mouseClick(probe(p).panel()->s_ledcor(), Qt::LeftButton);
+    QTest::mouseClick(probe(p).s_ledcor(), Qt::LeftButton);
     QCOMPARE(probe(p).s_ledcorvar(), 1);
     settle(*t);
     QTest::mouseClick(gluehlampe->label(), Qt::LeftButton);
@@ -1298,8 +1296,9 @@ void ColorPageTest::stored_correction_is_in_force_from_the_start() {
     // the LEDs show it through the correction.
     picker::ColorArea* area = probe(p).area();
     const QRect gradient = area->gradient_rect();
-    const QPoint white = gradient.topLeft() +
-                         (view == 1 ? QPoint(gradient.width() / 2, gradient.height() / 2) : QPoint());
+    const QPoint white =
+        gradient.topLeft() +
+        (view == 1 ? QPoint(gradient.width() / 2, gradient.height() / 2) : QPoint());
     QTest::mouseClick(area, Qt::LeftButton, {}, white);
     QCOMPARE(fields_rgb(p), (QList<int>{255, 175, 239}));
     QCOMPARE(after_begin(*t, host), QByteArray("#L00 ff af ef 01\n"));
@@ -1327,8 +1326,8 @@ void ColorPageTest::check_button_resends_color_unchanged() {
         connected_page_tool(dir_, host, [](settings::ConfigFile& c) { c.old_color = "#102030"; });
     const QList<int> before = fields_rgb(t->page);
     const QString hex_before = probe(t->page).fields()->hexa()->text();
-    const QByteArray out = capture_stdout(
-        [&] { QTest::mouseClick(probe(t->page).panel()->s_ledcor(), Qt::LeftButton); });
+    const QByteArray out =
+        capture_stdout([&] { QTest::mouseClick(probe(t->page).s_ledcor(), Qt::LeftButton); });
     QVERIFY(out.startsWith("update checkbutton\nMessage send to ARDUINO:  #L00 "));
     QCOMPARE(fields_rgb(t->page), before);
     QCOMPARE(probe(t->page).fields()->hexa()->text(), hex_before);
@@ -1340,9 +1339,9 @@ void ColorPageTest::typed_percentage_is_used_unchanged() {
     auto t = make_page_tool(dir_, [](settings::ConfigFile& c) { c.use_led_correction = 1; });
     t->show_active();
     auto* p = t->page;
-    for (auto [box, text] : {std::pair{probe(p).panel()->cs_red(), "29"},
-                             {probe(p).panel()->cs_green(), "150"},
-                             {probe(p).panel()->cs_blue(), "x"}}) {
+    for (auto [box, text] : {std::pair{probe(p).cs_red(), "29"},
+                             {probe(p).cs_green(), "150"},
+                             {probe(p).cs_blue(), "x"}}) {
         box->setFocus();
         box->select_all_text();
         t->type_text(text);
@@ -1414,21 +1413,21 @@ void ColorPageTest::check_button_runs_its_command_however_toggled() {
     });
     QVERIFY(!built.contains("update checkbutton"));
     auto* p = t->page;
-    QVERIFY(probe(p).panel()->s_ledcor()->isChecked());
+    QVERIFY(probe(p).s_ledcor()->isChecked());
     QCOMPARE(probe(p).s_ledcorvar(), 1);
     t->show_active();
     connect_to(*t, host);
 
     const auto toggle = [&] {
         if (how == "mouse") {
-            QTest::mouseClick(probe(p).panel()->s_ledcor(), Qt::LeftButton, {},
-                              QPoint(6, probe(p).panel()->s_ledcor()->height() / 2));
+            QTest::mouseClick(probe(p).s_ledcor(), Qt::LeftButton, {},
+                              QPoint(6, probe(p).s_ledcor()->height() / 2));
         } else if (how == "space") {
-            probe(p).panel()->s_ledcor()->setFocus();
-            QTest::keyClick(probe(p).panel()->s_ledcor(), Qt::Key_Space);
+            probe(p).s_ledcor()->setFocus();
+            QTest::keyClick(probe(p).s_ledcor(), Qt::Key_Space);
         } else {
             QAccessibleInterface* accessible =
-                QAccessible::queryAccessibleInterface(probe(p).panel()->s_ledcor());
+                QAccessible::queryAccessibleInterface(probe(p).s_ledcor());
             QVERIFY(accessible && accessible->actionInterface());
             accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         }
@@ -1436,7 +1435,7 @@ void ColorPageTest::check_button_runs_its_command_however_toggled() {
     for (bool expected : {false, true}) {
         const qsizetype sent_before = host.received().size();
         const QByteArray out = capture_stdout(toggle);
-        QCOMPARE(probe(p).panel()->s_ledcor()->isChecked(), expected);
+        QCOMPARE(probe(p).s_ledcor()->isChecked(), expected);
         QCOMPARE(probe(p).s_ledcorvar(), expected ? 1 : 0);
         QVERIFY2(out.contains("update checkbutton"), out.constData());
         // The command resends the current color unchanged (once the line is free for it).
@@ -1478,7 +1477,7 @@ void ColorPageTest::value_label_shows_a_whole_reply() {
     t->show_active();
     const QSize window_size = t->window->size();
     connect_to(*t, host);
-    QLabel* label = probe(t->page).panel()->s_ledcorvalue();
+    QLabel* label = probe(t->page).s_ledcorvalue();
     const QString line = label->text();
     QCOMPARE(line.size(), 40);
     QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(),
@@ -1506,15 +1505,15 @@ void ColorPageTest::own_backgrounds_keep_readable_text_under_a_dark_palette() {
     auto* p = t->page;
     const auto text_on = [](const QWidget* w) { return w->palette().color(QPalette::WindowText); };
     for (const colorpage::PaletteCell* cell : probe(p).palette()->cells())
-        QCOMPARE(text_on(cell->label()), QColor(Qt::black));  // every default cell is light
-    QCOMPARE(text_on(probe(p).panel()->arduino_status()), QColor(Qt::black));  // on lightgray
+        QCOMPARE(text_on(cell->label()), QColor(Qt::black));          // every default cell is light
+    QCOMPARE(text_on(probe(p).arduino_status()), QColor(Qt::black));  // on lightgray
     connect_to(*t, host);
-    QCOMPARE(background(probe(p).panel()->arduino_status()), QColor("green"));
-    QCOMPARE(text_on(probe(p).panel()->arduino_status()), QColor(Qt::white));
+    QCOMPARE(background(probe(p).arduino_status()), QColor("green"));
+    QCOMPARE(text_on(probe(p).arduino_status()), QColor(Qt::white));
     // Everything else keeps the desktop's colors.
     QCOMPARE(probe(p).fields()->hexa()->palette().color(QPalette::Base),
              dark.color(QPalette::Base));
-    QCOMPARE(text_on(probe(p).panel()->s_ledcorvalue()), dark.color(QPalette::WindowText));
+    QCOMPARE(text_on(probe(p).s_ledcorvalue()), dark.color(QPalette::WindowText));
 }
 
 void ColorPageTest::failed_exit_save_is_shown_and_page_keeps_working() {
@@ -1550,7 +1549,7 @@ void ColorPageTest::disconnect_request_at_start_up() {
     const QByteArray out = capture_stdout([&] { t = make_page_tool(dir_); });
     QCOMPARE(out, QByteArray("disconnect\n"));
     QVERIFY(!QFile::exists("CorviluxTest_disconnect.txt"));
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Nicht Verbunden"));
+    QCOMPARE(probe(t->page).arduino_status()->text(), QString("Nicht Verbunden"));
 }
 
 void ColorPageTest::disconnect_request_while_connected() {
@@ -1563,7 +1562,7 @@ void ColorPageTest::disconnect_request_while_connected() {
                              "disconnect\nMessage send to ARDUINO:  #END\n\n"));
     QCOMPARE(after_begin(*t, host), QByteArray("#L00 00 00 00 FF\n#END\n"));
     QVERIFY(!t->window->link().held());
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Nicht Verbunden"));
+    QCOMPARE(probe(t->page).arduino_status()->text(), QString("Nicht Verbunden"));
 }
 
 void ColorPageTest::disconnect_request_directory_is_ignored() {
@@ -1575,7 +1574,7 @@ void ColorPageTest::disconnect_request_directory_is_ignored() {
     });
     QCOMPARE(out, QByteArray());
     QVERIFY(QFileInfo("CorviluxTest_disconnect.txt").isDir());
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QString("Nicht verbunden"));
+    QCOMPARE(probe(t->page).arduino_status()->text(), QString("Nicht verbunden"));
     QDir().rmdir("CorviluxTest_disconnect.txt");
 }
 

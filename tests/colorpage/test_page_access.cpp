@@ -1,6 +1,7 @@
 // What a screen reader reads of the color check page's own controls through Qt's
 // accessibility interfaces, and what its press does: the palette cells as buttons named by
-// their light source, the swatches named by their color, the values line with what it is for.
+// their light source, the swatches named by their color, the values line with what it is for,
+// the link's status with its state.
 
 #include <QAccessible>
 #include <QApplication>
@@ -26,6 +27,7 @@ class PageAccessTest : public QObject {
     void screen_reader_reads_cells_swatches_and_values_line();
     void screen_reader_press_acts_as_a_click();
     void swatch_names_follow_the_color();
+    void status_name_says_the_state_of_the_link();
 };
 
 void PageAccessTest::init() {
@@ -65,7 +67,7 @@ void PageAccessTest::screen_reader_reads_cells_swatches_and_values_line() {
         QAccessibleActionInterface::pressAction()));
     QVERIFY(!current->state().focusable);
 
-    QAccessibleInterface* line = access_of(probe(p).panel()->s_ledcorvalue());
+    QAccessibleInterface* line = access_of(probe(p).s_ledcorvalue());
     QCOMPARE(line->role(), QAccessible::StaticText);
     QCOMPARE(line->text(QAccessible::Name), QString("(170,187,204)  #AABBCC"));
     const QString description = line->text(QAccessible::Description);
@@ -108,6 +110,18 @@ void PageAccessTest::swatch_names_follow_the_color() {
     QCOMPARE(spoken(probe(p).color_preview()), QString("Aktuelle Farbe #FF6C00"));
     // The start color stays what it was.
     QCOMPARE(spoken(probe(p).old_preview()), QString("Startfarbe #FFFFFF"));
+}
+
+void PageAccessTest::status_name_says_the_state_of_the_link() {
+    ledsim::PtyHost host;
+    auto t = make_page_tool(dir_);
+    t->show_active();
+    const QLabel* status = probe(t->page).arduino_status();
+    QCOMPARE(spoken(status), QString("Verbindungsstatus: Nicht verbunden"));
+    connect_to(*t, host);
+    QCOMPARE(spoken(status), QString("Verbindungsstatus: Verbunden"));
+    test_support::capture_stdout([&] { QTest::mouseClick(t->button("Trennen"), Qt::LeftButton); });
+    QCOMPARE(spoken(status), QString("Verbindungsstatus: Nicht Verbunden"));
 }
 
 QTEST_MAIN(PageAccessTest)

@@ -215,7 +215,7 @@ void PageKeyboardTest::one_key_shortcuts_act_while_a_cell_or_swatch_has_the_focu
     t->show_active();
     auto* p = t->page;
     const QList<QWidget*> focused{probe(p).palette()->cells()[0], probe(p).old_preview(),
-                                  probe(p).panel()->s_ledcorvalue()};
+                                  probe(p).s_ledcorvalue()};
     int red = 255;
     for (QWidget* w : focused) {
         w->setFocus(Qt::TabFocusReason);
@@ -266,7 +266,7 @@ void PageKeyboardTest::menu_keys_open_the_copy_menu_once_at_the_values_line() {
     QFETCH(int, modifiers);
     auto t = make_page_tool(dir_);
     t->show_active();
-    QLabel* line = probe(t->page).panel()->s_ledcorvalue();
+    QLabel* line = probe(t->page).s_ledcorvalue();
     line->setFocus(Qt::TabFocusReason);
     // Some window systems send the context-menu key as a menu event first, then the key: the
     // key alone opens the menu.
@@ -332,7 +332,7 @@ void PageKeyboardTest::focus_frame_shows_inside_and_moves_nothing() {
     auto t = make_page_tool(dir_, [](settings::ConfigFile& c) { c.old_color = "#000000"; });
     t->show_active();
     auto* p = t->page;
-    QWidget* focused = probe(p).panel()->s_ledcorvalue();
+    QWidget* focused = probe(p).s_ledcorvalue();
     if (control == "cell")
         focused = probe(p).palette()->cells()[5];
     else if (control == "old swatch")

@@ -14,13 +14,13 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "support/color_page_probe.h"
 #include "colorpage/color_history.h"
 #include "ledsim/pty_host.h"
 #include "link/led_command.h"
 #include "page_fixture.h"
 #include "picker/color_area.h"
 #include "picker/spinbox.h"
+#include "support/color_page_probe.h"
 #include "support/page_steps.h"
 #include "support/test_support.h"
 
@@ -386,7 +386,7 @@ void PageToolsTest::value_label_menu_copies_either_form() {
     auto t = make_page_tool(dir_);
     t->show_active();
     enter_hex(*t, host, "#abcdef");
-    QLabel* label = probe(t->page).panel()->s_ledcorvalue();
+    QLabel* label = probe(t->page).s_ledcorvalue();
     QCOMPARE(label->text(), QString("(171,205,239)  #ABCDEF"));
     QGuiApplication::clipboard()->clear();
     const QPoint at(10, label->height() / 2);
@@ -436,13 +436,13 @@ void PageToolsTest::correction_preset_sets_the_fields_and_the_output() {
     QCOMPARE(corrected, QByteArray("#L00 ff 8e 2b 01\n"));
 
     // Other values are "Eigene"; values of a preset are that preset, however they came.
-    panel->cs_blue()->setFocus();
+    probe(t->page).cs_blue()->setFocus();
     sent_by(*t, host, [&] { t->type(Qt::Key_Down); });
     QTRY_COMPARE(preset->currentText(), QString("Eigene"));
     QCOMPARE(sent_by(*t, host, [&] { choose(preset, "Eigene"); }), QByteArray());
     QCOMPARE(panel->correction_texts(), (std::array<QString, 3>{"100", "88", "54"}));
     QCOMPARE(preset->currentText(), QString("Eigene"));
-    for (picker::Spinbox* spin : {panel->cs_green(), panel->cs_blue()}) {
+    for (picker::Spinbox* spin : {probe(t->page).cs_green(), probe(t->page).cs_blue()}) {
         spin->setFocus();
         t->type(Qt::Key_A, Qt::ControlModifier);
         t->type_text("100");

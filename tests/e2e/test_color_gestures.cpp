@@ -9,8 +9,6 @@
 
 #include "app/main_window.h"
 #include "colorpage/color_check_page.h"
-#include "support/color_page_probe.h"
-#include "support/board_checks.h"
 #include "colorpage/color_fields.h"
 #include "colorpage/controller_panel.h"
 #include "colorpage/page_widgets.h"
@@ -23,6 +21,8 @@
 #include "picker/correction.h"
 #include "picker/gradient_bar.h"
 #include "picker/spinbox.h"
+#include "support/board_checks.h"
+#include "support/color_page_probe.h"
 #include "support/test_support.h"
 
 using namespace e2e;
@@ -59,7 +59,7 @@ Places places_of(const Program& program) {
     with_twin(program, [&](app::LEDColorTest& twin) {
         colorpage::ColorCheckPage& page = color_page(twin);
         at.connect = center_in(button_of(twin, "Verbinden"), &twin);
-        const QWidget* check = probe(page).panel()->s_ledcor();
+        const QWidget* check = probe(page).s_ledcor();
         at.correction = check->mapTo(&twin, QPoint(6, check->height() / 2));
         const QWidget* area = probe(page).area();
         at.area_centre = area->mapTo(&twin, QPoint(area->width() / 2, area->height() / 2));

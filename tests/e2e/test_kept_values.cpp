@@ -123,14 +123,15 @@ void KeptValuesTest::typed_port_survives_page_switches_and_saves() {
     Program program(tool_);
     QVERIFY(write_file(program.config_path(), "{\"startpage\": 0}"));
     using app::PageKind;
-    QPoint port_at, save_at, config_to_color_at, config_help_at, color_to_config_at,
-        color_help_at, help_to_config_at, help_to_color_at;
+    QPoint port_at, save_at, config_to_color_at, config_help_at, color_to_config_at, color_help_at,
+        help_to_config_at, help_to_color_at;
     with_twin(program, [&](app::LEDColorTest& twin) {
         auto* config_page =
             static_cast<app::ConfigurationPage*>(&shown_page(twin, PageKind::ConfigurationPage));
         port_at = text_point(config_page->combo->lineEdit(), &twin);
         save_at = button_on(twin, PageKind::ConfigurationPage, "Konfiguration Speichern");
-        config_to_color_at = button_on(twin, PageKind::ConfigurationPage, "Zur LED Farbauswahlseite");
+        config_to_color_at =
+            button_on(twin, PageKind::ConfigurationPage, "Zur LED Farbauswahlseite");
         config_help_at = button_on(twin, PageKind::ConfigurationPage, "Hilfe");
         color_to_config_at = button_on(twin, PageKind::ColorCheckPage, "Einstellungen vornehmen");
         color_help_at = button_on(twin, PageKind::ColorCheckPage, "Hilfe");
@@ -138,9 +139,9 @@ void KeptValuesTest::typed_port_survives_page_switches_and_saves() {
             button_on(twin, PageKind::HelpPage, QString::fromUtf8("zurück zu Einstellungen"));
         help_to_color_at = button_on(twin, PageKind::HelpPage, "zur LED Farbtestseite");
     });
-    for (const QPoint& at : {port_at, save_at, config_to_color_at, config_help_at,
-                             color_to_config_at, color_help_at, help_to_config_at,
-                             help_to_color_at})
+    for (const QPoint& at :
+         {port_at, save_at, config_to_color_at, config_help_at, color_to_config_at, color_help_at,
+          help_to_config_at, help_to_color_at})
         QVERIFY2(at.x() >= 0, "a control was not found in the twin");
     QVERIFY(!program.start().isEmpty());
 
@@ -202,14 +203,15 @@ void KeptValuesTest::start_color_comes_through_exactly() {
     with_twin(program, [&](app::LEDColorTest& twin) {
         colorpage::ColorCheckPage& page = color_page(twin);
         connect_at = center_in(button_of(twin, "Verbinden"), &twin);
-        const QWidget* check = probe(page).panel()->s_ledcor();
+        const QWidget* check = probe(page).s_ledcor();
         correction_at = check->mapTo(&twin, QPoint(6, check->height() / 2));
-        values_at = text_point(probe(page).panel()->s_ledcorvalue(), &twin);
+        values_at = text_point(probe(page).s_ledcorvalue(), &twin);
         const colorpage::ColorFields* f = probe(page).fields();
-        fields = {{"red", text_point(f->s_red(), &twin)},   {"green", text_point(f->s_green(), &twin)},
-                  {"blue", text_point(f->s_blue(), &twin)}, {"hue", text_point(f->s_h(), &twin)},
-                  {"saturation", text_point(f->s_s(), &twin)},
-                  {"value", text_point(f->s_v(), &twin)},  {"hex", text_point(f->hexa(), &twin)}};
+        fields = {
+            {"red", text_point(f->s_red(), &twin)},      {"green", text_point(f->s_green(), &twin)},
+            {"blue", text_point(f->s_blue(), &twin)},    {"hue", text_point(f->s_h(), &twin)},
+            {"saturation", text_point(f->s_s(), &twin)}, {"value", text_point(f->s_v(), &twin)},
+            {"hex", text_point(f->hexa(), &twin)}};
     });
     QVERIFY(!program.start().isEmpty());
 
@@ -255,9 +257,10 @@ void KeptValuesTest::stored_correction_is_in_force_from_the_first_click() {
     // on the wheel's white centre sends white corrected.
     Program program(tool_);
     ledsim::PtyHost host;
-    QVERIFY(write_file(program.config_path(), "{\"startpage\": 1, \"colorview\": 1, "
-                                              "\"use_led_correction\": 1, " +
-                                                  port_member(host) + "}"));
+    QVERIFY(write_file(program.config_path(),
+                       "{\"startpage\": 1, \"colorview\": 1, "
+                       "\"use_led_correction\": 1, " +
+                           port_member(host) + "}"));
     QPoint connect_at, centre_at;
     with_twin(program, [&](app::LEDColorTest& twin) {
         connect_at = center_in(button_of(twin, "Verbinden"), &twin);
@@ -301,9 +304,9 @@ void KeptValuesTest::exit_stores_the_values_when_the_board_goes_during_the_all_o
     const bool in_time = program.finished(3000);
     if (!in_time) {
         const bool later = program.finished(test_support::WAIT_MS);
-        QFAIL(qPrintable(later ? QStringLiteral("ended %1 ms after the unplug")
-                                     .arg(since_unplug.elapsed())
-                               : QStringLiteral("still runs 13 s after the unplug")));
+        QFAIL(qPrintable(
+            later ? QStringLiteral("ended %1 ms after the unplug").arg(since_unplug.elapsed())
+                  : QStringLiteral("still runs 13 s after the unplug")));
     }
 
     const QJsonObject config = json_of(program.config_path());
@@ -356,16 +359,24 @@ void KeptValuesTest::unusable_maximum_paces_as_for_256_leds() {
 
     // One motion every 8 ms (a 125 Hz mouse) along a line through the upper half of the area,
     // where each point is another color, in one run of xdotool.
-    QStringList drag{"mousemove", "--window", program.window(),
+    QStringList drag{"mousemove",
+                     "--window",
+                     program.window(),
                      QString::number(area.left() + area.width() / 5),
-                     QString::number(area.top() + area.height() / 3), "mousedown", "1"};
+                     QString::number(area.top() + area.height() / 3),
+                     "mousedown",
+                     "1"};
     constexpr int MOTIONS = 60;
     for (int i = 1; i <= MOTIONS; ++i) {
-        drag << "sleep" << "0.008" << "mousemove" << "--window" << program.window()
+        drag << "sleep"
+             << "0.008"
+             << "mousemove"
+             << "--window" << program.window()
              << QString::number(area.left() + area.width() / 5 + i * area.width() * 3 / 5 / MOTIONS)
              << QString::number(area.top() + area.height() / 3 + (i % 2) * 4);
     }
-    drag << "mouseup" << "1";
+    drag << "mouseup"
+         << "1";
     xdo(drag);
     QVERIFY2(commands_arrive(host, MOTIONS / 4), "the drag sent too few commands");
 
@@ -390,11 +401,12 @@ void KeptValuesTest::unusable_stored_values_are_named_on_standard_error_data() {
     QTest::addColumn<QList<QPair<QString, QString>>>("lines");
     const QString long_text(100, u'x');
     QTest::newRow("settings file")
-        << QByteArray("{\"startpage\": 1, \"serportname\": \"COM3\", \"serportnumber\": \"a\\tb\", "
-                      "\"lastLed\": \"abc\", \"lastLedCount\": 300, \"pos_x\": 1.5, \"pos_y\": 120, "
-                      "\"maxLEDcount\": 0, \"colorview\": 1, \"use_led_correction\": true, "
-                      "\"led_correction_r\": \"90\", \"old_color\": \"" +
-                      long_text.toUtf8() + "\", \"palette\": [\"Kerze \\n 1500K\", 5]}")
+        << QByteArray(
+               "{\"startpage\": 1, \"serportname\": \"COM3\", \"serportnumber\": \"a\\tb\", "
+               "\"lastLed\": \"abc\", \"lastLedCount\": 300, \"pos_x\": 1.5, \"pos_y\": 120, "
+               "\"maxLEDcount\": 0, \"colorview\": 1, \"use_led_correction\": true, "
+               "\"led_correction_r\": \"90\", \"old_color\": \"" +
+               long_text.toUtf8() + "\", \"palette\": [\"Kerze \\n 1500K\", 5]}")
         << QByteArray()
         << QList<QPair<QString, QString>>{
                {"CorviluxTest_config.json: serportnumber: \"a\\tb\" cannot be used; ", {}},
@@ -410,8 +422,9 @@ void KeptValuesTest::unusable_stored_values_are_named_on_standard_error_data() {
            };
     QTest::newRow("parameter file")
         << QByteArray("{\"startpage\": 1}")
-        << QByteArray("{\"color\": \"#AABBCC \", \"cor_color\": 12, \"Lednum\": \"5\", "
-                      "\"LedCount\": -2, \"comport\": 7}")
+        << QByteArray(
+               "{\"color\": \"#AABBCC \", \"cor_color\": 12, \"Lednum\": \"5\", "
+               "\"LedCount\": -2, \"comport\": 7}")
         << QList<QPair<QString, QString>>{
                {"CorviluxTest_param.json: color: \"#AABBCC \" cannot be used; ", "#FFFFFF"},
                {"CorviluxTest_param.json: Lednum: \"5\" cannot be used; ",

@@ -51,8 +51,7 @@ void verify_only_named(const QByteArray& said, const QString& file, const QStrin
         if (line.isEmpty())
             continue;
         const QByteArray prefix = file.toUtf8() + ": " + member.toUtf8();
-        QVERIFY2(line.startsWith(prefix + ": ") || line.startsWith(prefix + "["),
-                 line.constData());
+        QVERIFY2(line.startsWith(prefix + ": ") || line.startsWith(prefix + "["), line.constData());
         QVERIFY2(line.contains(" cannot be used; "), line.constData());
     }
 }
@@ -390,7 +389,7 @@ void BadInputTest::start_reply_flood_without_line_feed_is_refused() {
     QVERIFY(!link.held());
     QCOMPARE(link.ARDUINO_message(), QStringLiteral("ARDUINO is not answering"));
     // No link was held before the attempt: the status label stays as built.
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QStringLiteral("Nicht verbunden"));
+    QCOMPARE(probe(t->page).arduino_status()->text(), QStringLiteral("Nicht verbunden"));
     QVERIFY(out.contains("Message send to ARDUINO:  #BEGIN\n"));
     QVERIFY(!out.contains("Feedback from ARDUINO"));
     // Cut off by the bound on the line's length, not by waiting for the stream to end.
@@ -460,7 +459,7 @@ void BadInputTest::all_off_reply_garbage_or_silence() {
         QVERIFY2(waited < 1900, qPrintable(QString::number(waited)));
     QVERIFY(t->window);
     QVERIFY(link.held());
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QStringLiteral("Verbunden"));
+    QCOMPARE(probe(t->page).arduino_status()->text(), QStringLiteral("Verbunden"));
 
     // The exit switches off once more, gets the same answer, and ends without the end command.
     errors += capture_stderr([&] { out = capture_stdout([&] { t->type(Qt::Key_Escape); }); });
@@ -552,7 +551,7 @@ void BadInputTest::disconnect_request_a_thousand_times() {
     QCOMPARE(lines_of(out).count(QStringLiteral("disconnect")), 1000);
     QVERIFY(!QFileInfo::exists(request));
     QVERIFY(!t->window->link().held());
-    QCOMPARE(probe(t->page).panel()->arduino_status()->text(), QStringLiteral("Nicht Verbunden"));
+    QCOMPARE(probe(t->page).arduino_status()->text(), QStringLiteral("Nicht Verbunden"));
     if (connected) {
         // Served once on the line: all off and the end command; the other 999 find no link.
         const QByteArray wire = "#BEGIN\n#L00 00 00 00 FF\n#END\n";
