@@ -6,6 +6,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTest>
 
 Q_DECLARE_METATYPE(atspi::Ref)
@@ -217,6 +218,16 @@ void PropertyChanges::seen(const QDBusMessage& message) {
     const QVariantList args = message.arguments();
     if (!args.isEmpty() && args.constFirst().toString() == property_)
         ++counts_[message.path()];
+}
+
+QString set_up(QString& tool, std::unique_ptr<Client>& client) {
+    tool = qEnvironmentVariable("CORVILUX_TOOL");
+    if (!QFileInfo(tool).isExecutable())
+        return QStringLiteral("no program to test: \"%1\"").arg(tool);
+    client = std::make_unique<Client>();
+    if (!client->connected())
+        return QStringLiteral("no accessibility bus in this session");
+    return {};
 }
 
 }  // namespace atspi

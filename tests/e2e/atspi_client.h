@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace atspi {
@@ -107,5 +108,9 @@ class PropertyChanges : public QObject {
     QString property_;
     QHash<QString, int> counts_;  // by object path
 };
+
+// What a test over the accessibility bus starts from: the program under test (CORVILUX_TOOL)
+// and a client of the session's bus. An empty text when both are there, else what is missing.
+QString set_up(QString& tool, std::unique_ptr<Client>& client);
 
 }  // namespace atspi

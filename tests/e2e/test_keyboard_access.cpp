@@ -121,10 +121,8 @@ class KeyboardAccessTest : public QObject {
 };
 
 void KeyboardAccessTest::initTestCase() {
-    tool_ = qEnvironmentVariable("CORVILUX_TOOL");
-    QVERIFY2(QFileInfo(tool_).isExecutable(), qPrintable(tool_));
-    client_ = std::make_unique<atspi::Client>();
-    QVERIFY2(client_->connected(), "no accessibility bus in this session");
+    const QString missing = atspi::set_up(tool_, client_);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 void KeyboardAccessTest::tab_from_the_start_reaches_every_control_in_order() {

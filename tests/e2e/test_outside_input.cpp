@@ -92,10 +92,8 @@ class OutsideInputTest : public QObject {
 };
 
 void OutsideInputTest::initTestCase() {
-    tool_ = qEnvironmentVariable("CORVILUX_TOOL");
-    QVERIFY2(QFileInfo(tool_).isExecutable(), qPrintable(tool_));
-    client_ = std::make_unique<atspi::Client>();
-    QVERIFY2(client_->connected(), "no accessibility bus in this session");
+    const QString missing = atspi::set_up(tool_, client_);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 void OutsideInputTest::board_reply_and_palette_names_shown_as_written_data() {
