@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <optional>
 
+#include "e2e/accessible_program.h"
 #include "e2e/atspi_client.h"
 #include "e2e/e2e_support.h"
 #include "ledsim/pty_host.h"
@@ -21,9 +22,6 @@ using test_support::WAIT_MS;
 using test_support::write_file;
 
 namespace {
-
-// The program tells assistive technology about itself from its start.
-const QStringList ACCESSIBLE{QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1")};
 
 // The settings of a program on the color page with the start color #123456 that connects to
 // the simulated board.
@@ -79,13 +77,6 @@ class KeyboardAccessTest : public QObject {
     QString tool_;
     std::unique_ptr<atspi::Client> client_;
 
-    // Starts the program, which tells assistive technology about itself from its start, and
-    // gives it as a screen reader sees it once it has registered.
-    std::optional<Ref> start_accessible(Program& program) {
-        if (program.start(ACCESSIBLE).isEmpty())
-            return std::nullopt;
-        return client_->application(QStringLiteral("CorviluxTest"));
-    }
     // Presses the keys and waits until the focus has left from; the object that has it then
     // (the outermost one: a spin box's own line edit says it has the focus too).
     std::optional<Ref> focus_after(Program& program, const Ref& app, const QStringList& keys,
@@ -129,7 +120,7 @@ void KeyboardAccessTest::tab_from_the_start_reaches_every_control_in_order() {
     Program program(tool_);
     ledsim::PtyHost host;
     QVERIFY(write_file(program.config_path(), settings_for(host)));
-    const std::optional<Ref> app = start_accessible(program);
+    const std::optional<Ref> app = start_accessible(program, *client_);
     QVERIFY(app);
     // No control has the focus at start.
     std::optional<Ref> at = client_->focused(*app);
@@ -158,7 +149,7 @@ void KeyboardAccessTest::keys_of_cells_swatch_and_values_line_act_and_send() {
     ledsim::PtyHost host;
     QVERIFY(write_file(program.config_path(), settings_for(host)));
     const atspi::PropertyChanges renamed(*client_, QStringLiteral("accessible-name"));
-    const std::optional<Ref> app = start_accessible(program);
+    const std::optional<Ref> app = start_accessible(program, *client_);
     QVERIFY(app);
     const Ref current = find(*app, atspi::ROLE_LABEL, "Aktuelle Farbe #123456");
     QVERIFY(!current.service.isEmpty());
@@ -226,7 +217,7 @@ void KeyboardAccessTest::screen_reader_focus_and_press_act_on_cells_and_swatch()
     Program program(tool_);
     ledsim::PtyHost host;
     QVERIFY(write_file(program.config_path(), settings_for(host)));
-    const std::optional<Ref> app = start_accessible(program);
+    const std::optional<Ref> app = start_accessible(program, *client_);
     QVERIFY(app);
     const Ref connect = find(*app, atspi::ROLE_PUSH_BUTTON, "Verbinden");
     QVERIFY(client_->do_action(connect, "Press"));
@@ -258,7 +249,7 @@ void KeyboardAccessTest::arrows_on_the_bar_and_the_wheel_send_and_are_read() {
     Program program(tool_);
     ledsim::PtyHost host;
     QVERIFY(write_file(program.config_path(), settings_for(host)));
-    const std::optional<Ref> app = start_accessible(program);
+    const std::optional<Ref> app = start_accessible(program, *client_);
     QVERIFY(app);
     const Ref values = find(*app, atspi::ROLE_LABEL, "(18,52,86)  #123456");
     QVERIFY(!values.service.isEmpty());

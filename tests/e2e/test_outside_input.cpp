@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <cerrno>
 
+#include "e2e/accessible_program.h"
 #include "e2e/atspi_client.h"
 #include "e2e/e2e_support.h"
 #include "ledsim/pty_host.h"
@@ -24,9 +25,6 @@ using test_support::read_file;
 using test_support::write_file;
 
 namespace {
-
-// The program tells assistive technology about itself from its start.
-const QStringList ACCESSIBLE{QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1")};
 
 // Whether some process holds the FIFO open for reading (or waits to): a writer that will not
 // wait can open it only then.
@@ -67,14 +65,6 @@ class OutsideInputTest : public QObject {
     QString tool_;
     std::unique_ptr<atspi::Client> client_;
 
-    // Starts the program, which tells assistive technology about itself from its start, and
-    // gives it as a screen reader sees it once it has registered; nothing when its window did
-    // not show or it did not register.
-    std::optional<Ref> start_accessible(Program& program) {
-        if (program.start(ACCESSIBLE).isEmpty())
-            return std::nullopt;
-        return client_->application(QStringLiteral("CorviluxTest"));
-    }
     // Clicks the middle of an accessible object, with the real pointer.
     void click(Program& program, const Ref& object) {
         program.click_on_screen(client_->extents(object).center());
@@ -129,7 +119,7 @@ void OutsideInputTest::board_reply_and_palette_names_shown_as_written() {
     QVERIFY(write_file(program.config_path(), "{\"startpage\": 1, \"serportname\": \"" +
                                                   host.slave_path().toUtf8() +
                                                   "\", \"palette\": " + json_list(palette) + "}"));
-    const std::optional<Ref> started = start_accessible(program);
+    const std::optional<Ref> started = start_accessible(program, *client_);
     QVERIFY2(started, "no window, or not registered with the accessibility bus");
     const Ref app = *started;
     for (const QString& name : spoken)
@@ -151,7 +141,7 @@ void OutsideInputTest::spin_boxes_tell_assistive_technology_their_values() {
     QVERIFY(write_file(program.config_path(),
                        "{\"startpage\": 1, \"lastLed\": 12, \"lastLedCount\": 30, "
                        "\"old_color\": \"#ff8000\", \"maxLEDcount\": 200}"));
-    const std::optional<Ref> started = start_accessible(program);
+    const std::optional<Ref> started = start_accessible(program, *client_);
     QVERIFY2(started, "no window, or not registered with the accessibility bus");
     const Ref app = *started;
     // Current value, minimum and maximum, by the spin box's name.
@@ -203,7 +193,7 @@ void OutsideInputTest::settings_with_a_byte_order_mark_read_and_stored_again() {
                        "\xEF\xBB\xBF{\r\n    \"startpage\": 1,\r\n    \"lastLed\": 12,\r\n"
                        "    \"serportname\": \"COM7\",\r\n"
                        "    \"palette\": [\"Mein Licht \\n 3300K\"]\r\n}\r\n"));
-    const std::optional<Ref> started = start_accessible(program);
+    const std::optional<Ref> started = start_accessible(program, *client_);
     QVERIFY2(started, "no window, or not registered with the accessibility bus");
     const Ref app = *started;
     const std::optional<Ref> address =
@@ -250,7 +240,7 @@ void OutsideInputTest::wide_palette_scrolls_sideways_within_the_screen() {
     Program program(tool_);
     QVERIFY(write_file(program.config_path(),
                        "{\"startpage\": 1, \"palette\": " + json_list(palette) + "}"));
-    const std::optional<Ref> started = start_accessible(program);
+    const std::optional<Ref> started = start_accessible(program, *client_);
     QVERIFY2(started, "no window, or not registered with the accessibility bus");
     const Ref app = *started;
     const QString window = program.window();
